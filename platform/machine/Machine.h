@@ -1,0 +1,97 @@
+// The simulated machine: the state Windows would hold for the programs that run on it.
+//
+// Each platform area keeps its own state as a component of the machine (Get<T>()), so areas
+// stay independent and a fresh machine starts every area afresh. Programs use the current
+// machine; tests make a fresh one per test (see TestMachine).
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "win/types.h"
+
+namespace platform {
+
+enum class WindowsVersion {
+  XP,    // 5.1
+  XP64,  // 5.2 (XP x64 / Server 2003)
+  Vista  // 6.0
+};
+
+class Machine {
+ public:
+  // State an area keeps on the machine. Components are made on first use and destroyed with
+  // the machine, newest first.
+  class Component {
+   public:
+    virtual ~Component() = default;
+  };
+
+  explicit Machine(std::filesystem::path folder);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // The machine programs run on: the one made current, else one in the folder that
+  // SONAVEL_MACHINE names (default: ~/.sonavel-machine), made on first use.
+  static Machine& Current();
+  static void SetCurrent(Machine* machine);
+  static Machine* CurrentOrNull();
+
+  const std::filesystem::path& Folder() const { return folder_; }
+
+  // Settings.
+  UINT AnsiCodePage() const { return ansiCodePage_.load(); }
+  void SetAnsiCodePage(UINT codePage) { ansiCodePage_.store(codePage); }
+  WindowsVersion Version() const { return version_.load(); }
+  void SetVersion(WindowsVersion version) { version_.store(version); }
+  bool DebuggerPresent() const { return debuggerPresent_.load(); }
+  void SetDebuggerPresent(bool present) { debuggerPresent_.store(present); }
+
+  // Debugger output, as OutputDebugString delivered it, one entry per call.
+  void AppendDebugOutput(std::u16string text);
+  std::vector<std::u16string> DebugOutput() const;
+  std::u16string DebugText() const;  // all calls joined
+  void ClearDebugOutput();
+  void NoteDebugBreak() { debugBreaks_.fetch_add(1); }
+  int DebugBreakCount() const { return debugBreaks_.load(); }
+
+  template <class T>
+  T& Get() {
+    std::lock_guard<std::recursive_mutex> lock(componentsMutex_);
+    auto it = components_.find(std::type_index(typeid(T)));
+    if (it != components_.end()) return static_cast<T&>(*it->second);
+    std::unique_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, Machine&>)
+      made = std::make_unique<T>(*this);
+    else
+      made = std::make_unique<T>();
+    T& ref = *made;
+    components_.emplace(std::type_index(typeid(T)), made.get());
+    order_.push_back(std::move(made));
+    return ref;
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::atomic<UINT> ansiCodePage_{1252};
+  std::atomic<WindowsVersion> version_{WindowsVersion::XP};
+  std::atomic<bool> debuggerPresent_{false};
+  std::atomic<int> debugBreaks_{0};
+
+  mutable std::mutex debugMutex_;
+  std::vector<std::u16string> debugOutput_;
+
+  std::recursive_mutex componentsMutex_;
+  std::unordered_map<std::type_index, Component*> components_;
+  std::vector<std::unique_ptr<Component>> order_;
+};
+
+}  // namespace platform
