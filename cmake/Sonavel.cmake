@@ -19,9 +19,14 @@ set(SONAVEL_PLATFORM_INCLUDE ${CMAKE_SOURCE_DIR}/platform/include)
 
 # sonavel_library(<target> [STATIC|SHARED|INTERFACE] SOURCES ... [DEPS ...] [PUBLIC_INCLUDE dir...])
 # In the thread-sanitizer build, libraries are built only when a threaded test needs them.
+# Platform libraries (platform_*) are shared: a program and the libraries it loads at run time
+# (the co-installer, the effect library) must see one machine, not a copy each.
 function(sonavel_library target)
   cmake_parse_arguments(ARG "STATIC;SHARED;INTERFACE" "" "SOURCES;DEPS;PUBLIC_INCLUDE" ${ARGN})
   set(kind STATIC)
+  if(target MATCHES "^platform_" AND NOT ARG_STATIC)
+    set(kind SHARED)
+  endif()
   if(ARG_SHARED)
     set(kind SHARED)
   elseif(ARG_INTERFACE)
