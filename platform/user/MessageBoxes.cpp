@@ -1,0 +1,72 @@
+#include "platform/user/MessageBoxes.h"
+
+#include <array>
+
+#include "win/errors.h"
+#include "win/user.h"
+
+namespace platform {
+
+namespace {
+// Buttons of each MB_ type in the order they stand in the box; 0 ends a row.
+constexpr std::array<std::array<int, 3>, 7> kButtons{{
+    {IDOK, 0, 0},
+    {IDOK, IDCANCEL, 0},
+    {IDABORT, IDRETRY, IDIGNORE},
+    {IDYES, IDNO, IDCANCEL},
+    {IDYES, IDNO, 0},
+    {IDRETRY, IDCANCEL, 0},
+    {IDCANCEL, IDTRYAGAIN, IDCONTINUE},
+}};
+}  // namespace
+
+int MessageBoxes::DefaultAnswer(UINT type) {
+  const UINT buttons = type & MB_TYPEMASK;
+  if (buttons >= kButtons.size()) return 0;
+  const auto& row = kButtons[buttons];
+  const UINT index = (type & MB_DEFMASK) >> 8;
+  if (index < row.size() && row[index] != 0) return row[index];
+  return row[0];
+}
+
+void MessageBoxes::QueueAnswer(int answer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  answers_.push_back(answer);
+}
+
+std::vector<MessageBoxRecord> MessageBoxes::Shown() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return shown_;
+}
+
+std::optional<MessageBoxRecord> MessageBoxes::Last() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (shown_.empty()) return std::nullopt;
+  return shown_.back();
+}
+
+void MessageBoxes::Clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  shown_.clear();
+  answers_.clear();
+}
+
+int MessageBoxes::Show(MessageBoxRecord box) {
+  const int fallback = DefaultAnswer(box.type);
+  if (fallback == 0) return 0;
+  std::lock_guard<std::mutex> lock(mutex_);
+  shown_.push_back(std::move(box));
+  if (answers_.empty()) return fallback;
+  const int answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
+}  // namespace platform
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  platform::MessageBoxRecord box{owner, text != nullptr ? text : u"", caption != nullptr ? caption : u"Error", type};
+  const int answer = platform::Machine::Current().Get<platform::MessageBoxes>().Show(std::move(box));
+  if (answer == 0) SetLastError(ERROR_INVALID_MSGBOX_STYLE);
+  return answer;
+}

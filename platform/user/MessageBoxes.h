@@ -1,0 +1,44 @@
+// The message boxes programs show on the machine: each one is recorded, and tests script
+// the buttons the user presses.
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/machine/Machine.h"
+#include "win/types.h"
+
+namespace platform {
+
+struct MessageBoxRecord {
+  HWND owner = nullptr;
+  std::u16string text;
+  std::u16string caption;
+  UINT type = 0;
+};
+
+class MessageBoxes : public Machine::Component {
+ public:
+  // The next box answers with this button id; boxes left unscripted press their default button.
+  void QueueAnswer(int answer);
+  std::vector<MessageBoxRecord> Shown() const;
+  std::optional<MessageBoxRecord> Last() const;
+  void Clear();
+
+  // Records a box and gives its answer; 0 when the type names no known set of buttons.
+  int Show(MessageBoxRecord box);
+
+  // The button that Enter would press: the one MB_DEFBUTTONn names, the first when there is no
+  // such button; 0 for an unknown set of buttons.
+  static int DefaultAnswer(UINT type);
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<int> answers_;
+  std::vector<MessageBoxRecord> shown_;
+};
+
+}  // namespace platform
