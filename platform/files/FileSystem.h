@@ -1,0 +1,70 @@
+// The machine's drives: Windows paths mapped onto folders inside the machine's folder.
+//
+// Drive C: is the folder "drive/c" of the machine; a test may add more drives. Every name of a
+// path is looked up without regard to case, as Windows does; names that do not exist yet keep
+// the case they were given. The component also keeps the current directory, the renames and
+// deletions waiting for the next restart, and the special folders the machine reports missing.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files/WindowsPath.h"
+#include "platform/machine/Machine.h"
+#include "win/types.h"
+
+namespace platform {
+
+struct ResolvedPath {
+  WindowsPath path;            // existing names spelled as stored
+  std::filesystem::path host;  // where the item lives, or would live, on the host
+  bool exists = false;
+  bool isDirectory = false;
+  std::u16string Text() const { return path.Text(); }
+};
+
+// A rename or deletion the machine carries out at its next restart; an empty target deletes.
+struct PendingRename {
+  std::u16string source;
+  std::u16string target;
+};
+
+class FileSystem : public Machine::Component {
+ public:
+  explicit FileSystem(Machine& machine);
+
+  // Resolves a path from outside. Beyond the errors of WindowsPath::Parse: ERROR_PATH_NOT_FOUND
+  // when the drive does not exist or a folder on the way is missing or is a file.
+  DWORD Resolve(std::u16string_view text, ResolvedPath& out, bool wildcards = false) const;
+
+  // Test controls and machine settings.
+  std::filesystem::path DriveFolder(char16_t letter = u'C') const;
+  void AddDrive(char16_t letter);
+  bool HasDrive(char16_t letter) const;
+  WindowsPath CurrentDirectory() const;
+  // Fails (false) when the path does not name an existing folder.
+  bool SetCurrentDirectory(std::u16string_view path);
+  // The host path of a Windows path, for tests that look at files directly.
+  std::filesystem::path HostPath(std::u16string_view windowsPath) const;
+
+  void AddPendingRename(PendingRename rename);
+  std::vector<PendingRename> PendingRenames() const;
+
+  // A number for GetTempFileNameW: 1, 2, ... 0xFFFF, then round again.
+  UINT NextTempNumber();
+
+ private:
+  std::filesystem::path driveRoot_;
+  mutable std::mutex mutex_;
+  std::set<char16_t> drives_;
+  WindowsPath current_;
+  std::vector<PendingRename> pending_;
+  UINT tempNumber_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+// Name comparison without regard to case, as the file system and profile files compare names.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The upper-case form of one UTF-16 unit (Latin, Greek and Cyrillic letters; others unchanged).
+char16_t UpcaseUnit(char16_t c);
+std::u16string Upcase(std::u16string_view text);
+bool EqualNoCase(std::u16string_view a, std::u16string_view b);
+
+}  // namespace platform
