@@ -1,0 +1,88 @@
+// Overlapped I/O for objects of other areas (devices, serial ports, files opened for overlapped
+// use).
+//
+// An area derives its object from IoTarget and implements StartIo. ReadFileEx, WriteFileEx and
+// overlapped ReadFile/WriteFile hand it one IoRequest each; the target completes the request
+// now or later, from any thread, with IoRequest::Complete. Completion stores the result in the
+// caller's OVERLAPPED, then queues the caller's completion routine as an APC to the thread that
+// issued the request (it runs in that thread's next alertable wait), or, without a routine,
+// signals the OVERLAPPED's event. CancelIo completes the calling thread's requests on the
+// handle with ERROR_OPERATION_ABORTED; closing the last handle cancels every request.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/kernel/KernelObject.h"
+#include "win/kernel.h"
+
+namespace platform {
+
+class Thread;
+
+class IoRequest {
+ public:
+  enum class Kind { Read, Write };
+
+  IoRequest(Kind kind, BYTE* buffer, DWORD length, OVERLAPPED* overlapped, LPOVERLAPPED_COMPLETION_ROUTINE routine,
+            std::shared_ptr<Thread> issuer, std::shared_ptr<KernelObject> event);
+  IoRequest(const IoRequest&) = delete;
+  IoRequest& operator=(const IoRequest&) = delete;
+
+  Kind Type() const { return kind_; }
+  // Read: where the data goes (Length() bytes at most). Write: the bytes to send.
+  BYTE* Buffer() const { return buffer_; }
+  DWORD Length() const { return length_; }
+  // File position from the OVERLAPPED's Offset and OffsetHigh.
+  ULONGLONG Offset() const { return offset_; }
+  DWORD IssuingThreadId() const;
+
+  // Finishes the request once; later calls do nothing and return false. Any thread.
+  bool Complete(DWORD error, DWORD bytes);
+  bool Completed() const { return completed_.load(); }
+
+ private:
+  Kind kind_;
+  BYTE* buffer_;
+  DWORD length_;
+  ULONGLONG offset_;
+  OVERLAPPED* overlapped_;
+  LPOVERLAPPED_COMPLETION_ROUTINE routine_;
+  std::shared_ptr<Thread> issuer_;
+  std::shared_ptr<KernelObject> event_;
+  std::atomic<bool> completed_{false};
+};
+
+class IoTarget : public KernelObject {
+ public:
+  using KernelObject::KernelObject;
+
+  // Issues one transfer on this object for the calling thread (see the top of this file).
+  // Returns ERROR_SUCCESS when the target took the request (it may have completed already),
+  // else the error with which the target refused it; a refused request never completes.
+  DWORD Issue(IoRequest::Kind kind, BYTE* buffer, DWORD length, OVERLAPPED* overlapped,
+              LPOVERLAPPED_COMPLETION_ROUTINE routine);
+  // Completes the pending requests of thread `threadId` with ERROR_OPERATION_ABORTED.
+  void CancelFrom(DWORD threadId);
+  void CancelAll();
+
+  void OnLastHandleClosed() override { CancelAll(); }
+
+ protected:
+  // Takes a request: return ERROR_SUCCESS and complete it (now or later), or return an error to
+  // refuse it. A cancelled request is already complete when the target gets to it; completing it
+  // again does nothing.
+  virtual DWORD StartIo(const std::shared_ptr<IoRequest>& request) = 0;
+  // A request was cancelled; a target that keeps a queue may drop it here. Any thread.
+  virtual void OnCancelled(const IoRequest& request) { (void)request; }
+
+ private:
+  void Cancel(bool (*matches)(const IoRequest&, DWORD), DWORD threadId);
+
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<IoRequest>> pending_;
+};
+
+}  // namespace platform
