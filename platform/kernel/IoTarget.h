@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -20,6 +21,7 @@
 
 namespace platform {
 
+class Event;
 class Thread;
 
 class IoRequest {
@@ -27,7 +29,7 @@ class IoRequest {
   enum class Kind { Read, Write };
 
   IoRequest(Kind kind, BYTE* buffer, DWORD length, OVERLAPPED* overlapped, LPOVERLAPPED_COMPLETION_ROUTINE routine,
-            std::shared_ptr<Thread> issuer, std::shared_ptr<KernelObject> event);
+            std::shared_ptr<Thread> issuer, std::shared_ptr<Event> event);
   IoRequest(const IoRequest&) = delete;
   IoRequest& operator=(const IoRequest&) = delete;
 
@@ -51,8 +53,9 @@ class IoRequest {
   OVERLAPPED* overlapped_;
   LPOVERLAPPED_COMPLETION_ROUTINE routine_;
   std::shared_ptr<Thread> issuer_;
-  std::shared_ptr<KernelObject> event_;
+  std::shared_ptr<Event> event_;
   std::atomic<bool> completed_{false};
+  friend class IoTarget;
 };
 
 class IoTarget : public KernelObject {
@@ -68,6 +71,7 @@ class IoTarget : public KernelObject {
   void CancelFrom(DWORD threadId);
   void CancelAll();
 
+  // An area that overrides this calls it too.
   void OnLastHandleClosed() override { CancelAll(); }
 
  protected:
@@ -79,7 +83,7 @@ class IoTarget : public KernelObject {
   virtual void OnCancelled(const IoRequest& request) { (void)request; }
 
  private:
-  void Cancel(bool (*matches)(const IoRequest&, DWORD), DWORD threadId);
+  void Cancel(const std::function<bool(const IoRequest&)>& matches);
 
   std::mutex mutex_;
   std::vector<std::shared_ptr<IoRequest>> pending_;

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <thread>
+
+#include "platform/kernel/IoTarget.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/machine/TestMachine.h"
+#include "win/errors.h"
+#include "win/kernel.h"
+
+namespace {
+
+using platform::IoRequest;
+using platform::IoTarget;
+using platform::Kernel;
+using platform::TestMachine;
+
+// A device that holds its requests until the test completes them, from whichever thread.
+class FakeDevice : public IoTarget {
+ public:
+  using IoTarget::IoTarget;
+  DWORD refuseWith = ERROR_SUCCESS;
+  int cancelledSeen = 0;
+
+  // Completes the oldest request with `data`; false when none is waiting.
+  bool CompleteNext(const std::string& data, DWORD error = ERROR_SUCCESS) {
+    std::shared_ptr<IoRequest> request;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (queue_.empty()) return false;
+      request = queue_.front();
+      queue_.pop_front();
+    }
+    if (request->Type() == IoRequest::Kind::Read)
+      std::memcpy(request->Buffer(), data.data(), std::min<std::size_t>(data.size(), request->Length()));
+    request->Complete(error, static_cast<DWORD>(data.size()));
+    return true;
+  }
+
+ protected:
+  DWORD StartIo(const std::shared_ptr<IoRequest>& request) override {
+    if (refuseWith != ERROR_SUCCESS) return refuseWith;
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(request);
+    return ERROR_SUCCESS;
+  }
+  void OnCancelled(const IoRequest&) override { ++cancelledSeen; }
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::shared_ptr<IoRequest>> queue_;
+};
+
+// What a completion routine saw; the OVERLAPPED's event field carries it, as callers do.
+struct Completion {
+  int runs = 0;
+  DWORD error = 0;
+  DWORD bytes = 0;
+  DWORD thread = 0;
+};
+
+void OnComplete(DWORD error, DWORD bytes, LPOVERLAPPED overlapped) {
+  auto* seen = static_cast<Completion*>(overlapped->hEvent);
+  ++seen->runs;
+  seen->error = error;
+  seen->bytes = bytes;
+  seen->thread = GetCurrentThreadId();
+}
+
+struct IoTargetTest : ::testing::Test {
+  TestMachine machine;
+  Kernel& kernel = Kernel::Current();
+  std::shared_ptr<FakeDevice> device = std::make_shared<FakeDevice>(kernel);
+  HANDLE handle = kernel.Handles().Add(device);
+  BYTE buffer[8] = {};
+  Completion seen;
+  OVERLAPPED overlapped{};
+
+  void SetUp() override { overlapped.hEvent = &seen; }
+  void TearDown() override { CloseHandle(handle); }
+};
+
+TEST_F(IoTargetTest, CompletionRunsOnlyInAnAlertableWaitOfTheIssuingThread) {
+  ASSERT_TRUE(ReadFileEx(handle, buffer, 4, &overlapped, OnComplete));
+  EXPECT_FALSE(HasOverlappedIoCompleted(&overlapped));
+
+  std::thread([&] { EXPECT_TRUE(device->CompleteNext("abcdef")); }).join();
+  EXPECT_TRUE(HasOverlappedIoCompleted(&overlapped));
+  // Another thread's alertable wait and this thread's plain waits do not run it.
+  std::thread([&] { EXPECT_EQ(SleepEx(0, TRUE), 0u); }).join();
+  Sleep(0);
+  EXPECT_EQ(seen.runs, 0);
+
+  EXPECT_EQ(SleepEx(0, TRUE), WAIT_IO_COMPLETION);
+  EXPECT_EQ(seen.runs, 1);
+  EXPECT_EQ(seen.error, ERROR_SUCCESS);
+  EXPECT_EQ(seen.bytes, 4u);  // never more than was asked for
+  EXPECT_EQ(seen.thread, GetCurrentThreadId());
+  EXPECT_EQ(std::memcmp(buffer, "abcd", 4), 0);
+  EXPECT_EQ(overlapped.hEvent, &seen);  // the event field stays the caller's
+  EXPECT_EQ(SleepEx(0, TRUE), 0u);       // it runs once
+}
+
+TEST_F(IoTargetTest, CancelIoCancelsOnlyTheCallingThreadsRequests) {
+  ASSERT_TRUE(ReadFileEx(handle, buffer, 4, &overlapped, OnComplete));
+  std::thread([&] { EXPECT_TRUE(CancelIo(handle)); }).join();
+  EXPECT_FALSE(HasOverlappedIoCompleted(&overlapped));
+
+  EXPECT_TRUE(CancelIo(handle));
+  EXPECT_EQ(device->cancelledSeen, 1);
+  EXPECT_EQ(SleepEx(0, TRUE), WAIT_IO_COMPLETION);
+  EXPECT_EQ(seen.error, ERROR_OPERATION_ABORTED);
+  EXPECT_EQ(seen.bytes, 0u);
+  // The device's late completion of the cancelled request changes nothing.
+  EXPECT_TRUE(device->CompleteNext("late"));
+  EXPECT_EQ(SleepEx(0, TRUE), 0u);
+  EXPECT_EQ(seen.runs, 1);
+}
+
+TEST_F(IoTargetTest, ClosingTheLastHandleCancelsEveryRequest) {
+  Completion other;
+  OVERLAPPED otherOverlapped{};
+  otherOverlapped.hEvent = &other;
+  ASSERT_TRUE(ReadFileEx(handle, buffer, 4, &overlapped, OnComplete));
+  std::thread([&] {
+    BYTE otherBuffer[4] = {};
+    ASSERT_TRUE(WriteFileEx(handle, otherBuffer, 4, &otherOverlapped, OnComplete));
+    ASSERT_TRUE(CloseHandle(handle));
+    EXPECT_EQ(SleepEx(0, TRUE), WAIT_IO_COMPLETION);
+  }).join();
+  EXPECT_EQ(other.error, ERROR_OPERATION_ABORTED);
+  EXPECT_EQ(SleepEx(0, TRUE), WAIT_IO_COMPLETION);
+  EXPECT_EQ(seen.error, ERROR_OPERATION_ABORTED);
+  handle = nullptr;
+}
+
+TEST_F(IoTargetTest, RefusedAndInvalidRequestsFailAtOnceWithoutCompletion) {
+  device->refuseWith = ERROR_DEVICE_NOT_CONNECTED;
+  EXPECT_FALSE(ReadFileEx(handle, buffer, 4, &overlapped, OnComplete));
+  EXPECT_EQ(GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
+  device->refuseWith = ERROR_SUCCESS;
+
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const struct {
+    HANDLE handle;
+    LPOVERLAPPED overlapped;
+    LPOVERLAPPED_COMPLETION_ROUTINE routine;
+    DWORD error;
+  } cases[] = {
+      {reinterpret_cast<HANDLE>(0x7777), &overlapped, OnComplete, ERROR_INVALID_HANDLE},
+      {event, &overlapped, OnComplete, ERROR_INVALID_PARAMETER},  // no overlapped I/O on an event
+      {handle, nullptr, OnComplete, ERROR_INVALID_PARAMETER},
+      {handle, &overlapped, nullptr, ERROR_INVALID_PARAMETER},
+  };
+  for (const auto& c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(ReadFileEx(c.handle, buffer, 4, c.overlapped, c.routine));
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+  EXPECT_FALSE(CancelIo(event));
+  EXPECT_EQ(SleepEx(0, TRUE), 0u);
+  EXPECT_EQ(seen.runs, 0);
+  CloseHandle(event);
+}
+
+TEST_F(IoTargetTest, TransferWithoutRoutineSignalsTheEventAndReportsItsResult) {
+  HANDLE event = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  OVERLAPPED plain{};
+  plain.hEvent = event;
+  plain.Offset = 5;
+  plain.OffsetHigh = 1;
+  ASSERT_EQ(device->Issue(IoRequest::Kind::Read, buffer, 8, &plain, nullptr), ERROR_SUCCESS);
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);  // reset when the transfer starts
+  DWORD bytes = 99;
+  EXPECT_FALSE(GetOverlappedResult(handle, &plain, &bytes, FALSE));
+  EXPECT_EQ(GetLastError(), ERROR_IO_INCOMPLETE);
+
+  std::thread completer([&] { device->CompleteNext("xyz"); });
+  EXPECT_TRUE(GetOverlappedResult(handle, &plain, &bytes, TRUE));
+  completer.join();
+  EXPECT_EQ(bytes, 3u);
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+
+  ASSERT_EQ(device->Issue(IoRequest::Kind::Write, buffer, 8, &plain, nullptr), ERROR_SUCCESS);
+  device->CompleteNext("", ERROR_GEN_FAILURE);
+  EXPECT_FALSE(GetOverlappedResult(handle, &plain, &bytes, TRUE));
+  EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
+  EXPECT_EQ(SleepEx(0, TRUE), 0u);  // no APC without a routine
+  CloseHandle(event);
+}
+
+}  // namespace
