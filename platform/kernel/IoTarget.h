@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/kernel/KernelObject.h"
+#include "win/errors.h"
 #include "win/kernel.h"
 
 namespace platform {

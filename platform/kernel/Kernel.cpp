@@ -104,25 +104,26 @@ DWORD Kernel::Wait(std::span<const std::shared_ptr<KernelObject>> objects, bool 
       for (auto& apc : apcs) apc();
       return WAIT_IO_COMPLETION;
     }
-    if (!timed) {
-      changed_.wait(lock);
+    if (timed && clock_.Uptime() >= deadline) return WAIT_TIMEOUT;
+    const MachineClock::Mode mode = clock_.GetMode();
+    if (timed && mode == MachineClock::Mode::AutoAdvance) {
+      lock.unlock();
+      clock_.AdvanceTo(deadline);
+      lock.lock();
       continue;
     }
-    if (clock_.Uptime() >= deadline) return WAIT_TIMEOUT;
-    switch (clock_.GetMode()) {
-      case MachineClock::Mode::Real:
-        changed_.wait_until(lock, clock_.HostDeadline(deadline));
-        break;
-      case MachineClock::Mode::Manual:
-        changed_.wait(lock);
-        break;
-      case MachineClock::Mode::AutoAdvance:
-        lock.unlock();
-        clock_.AdvanceTo(deadline);
-        lock.lock();
-        break;
-    }
+    ++waiting_;
+    if (timed && mode == MachineClock::Mode::Real)
+      changed_.wait_until(lock, clock_.HostDeadline(deadline));
+    else
+      changed_.wait(lock);  // the clock's change hook wakes timed waits on a manual clock
+    --waiting_;
   }
+}
+
+int Kernel::WaitingThreads() {
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  return waiting_;
 }
 
 DWORD Kernel::WaitForHandles(std::span<const HANDLE> handles, bool waitAll, DWORD timeoutMs, bool alertable,

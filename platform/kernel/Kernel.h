@@ -78,6 +78,8 @@ class Kernel : public Machine::Component {
   bool QueueApc(Thread& thread, std::function<void()> apc);
 
   // Test controls.
+  // Threads blocked in a wait right now, so a test can tell that a thread has started waiting.
+  int WaitingThreads();
   // The next `count` thread creations fail with ERROR_NOT_ENOUGH_MEMORY.
   void FailThreadCreation(int count);
   DWORD ProcessorCount() const { return processors_.load(); }
@@ -95,6 +97,7 @@ class Kernel : public Machine::Component {
 
   std::mutex stateMutex_;
   std::condition_variable changed_;
+  int waiting_ = 0;  // under stateMutex_
 
   std::mutex namesMutex_;
   std::map<std::u16string, std::weak_ptr<KernelObject>, std::less<>> names_;

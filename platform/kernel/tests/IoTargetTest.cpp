@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
 #include <thread>
 
 #include "platform/kernel/IoTarget.h"
+#include "platform/kernel/tests/FakeDevice.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/machine/TestMachine.h"
 #include "win/errors.h"
@@ -13,45 +13,9 @@
 namespace {
 
 using platform::IoRequest;
-using platform::IoTarget;
 using platform::Kernel;
 using platform::TestMachine;
-
-// A device that holds its requests until the test completes them, from whichever thread.
-class FakeDevice : public IoTarget {
- public:
-  using IoTarget::IoTarget;
-  DWORD refuseWith = ERROR_SUCCESS;
-  int cancelledSeen = 0;
-
-  // Completes the oldest request with `data`; false when none is waiting.
-  bool CompleteNext(const std::string& data, DWORD error = ERROR_SUCCESS) {
-    std::shared_ptr<IoRequest> request;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (queue_.empty()) return false;
-      request = queue_.front();
-      queue_.pop_front();
-    }
-    if (request->Type() == IoRequest::Kind::Read)
-      std::memcpy(request->Buffer(), data.data(), std::min<std::size_t>(data.size(), request->Length()));
-    request->Complete(error, static_cast<DWORD>(data.size()));
-    return true;
-  }
-
- protected:
-  DWORD StartIo(const std::shared_ptr<IoRequest>& request) override {
-    if (refuseWith != ERROR_SUCCESS) return refuseWith;
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(request);
-    return ERROR_SUCCESS;
-  }
-  void OnCancelled(const IoRequest&) override { ++cancelledSeen; }
-
- private:
-  std::mutex mutex_;
-  std::deque<std::shared_ptr<IoRequest>> queue_;
-};
+using platform::testing::FakeDevice;
 
 // What a completion routine saw; the OVERLAPPED's event field carries it, as callers do.
 struct Completion {
