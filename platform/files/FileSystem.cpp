@@ -68,6 +68,7 @@ DWORD FileSystem::Resolve(std::u16string_view text, ResolvedPath& out, bool wild
   if (!HasDrive(path.drive)) return ERROR_PATH_NOT_FOUND;
 
   ResolvedPath result;
+  if (!path.names.empty()) result.requestedName = path.names.back();
   result.path.drive = path.drive;
   result.host = DriveFolder(path.drive);
   result.exists = true;
@@ -96,6 +97,27 @@ DWORD FileSystem::Resolve(std::u16string_view text, ResolvedPath& out, bool wild
   }
   out = std::move(result);
   return ERROR_SUCCESS;
+}
+
+DWORD FileSystem::ResolveExisting(std::u16string_view text, ResolvedPath& out) const {
+  if (DWORD error = Resolve(text, out); error != ERROR_SUCCESS) return error;
+  return out.exists ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+}
+
+bool FileSystem::MakeFolders(std::u16string_view text) const {
+  WindowsPath path;
+  if (WindowsPath::Parse(text, CurrentDirectory(), path) != ERROR_SUCCESS) return false;
+  WindowsPath prefix;
+  prefix.drive = path.drive;
+  for (const auto& name : path.names) {
+    prefix.names.push_back(name);
+    ResolvedPath step;
+    if (Resolve(prefix.Text(), step) != ERROR_SUCCESS) return false;
+    std::error_code ec;
+    if (!step.exists && !std::filesystem::create_directory(step.host, ec)) return false;
+    if (step.exists && !step.isDirectory) return false;
+  }
+  return true;
 }
 
 std::filesystem::path FileSystem::HostPath(std::u16string_view windowsPath) const {

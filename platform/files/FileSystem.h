@@ -23,6 +23,7 @@ namespace platform {
 struct ResolvedPath {
   WindowsPath path;            // existing names spelled as stored
   std::filesystem::path host;  // where the item lives, or would live, on the host
+  std::u16string requestedName;  // the last name as the caller spelled it
   bool exists = false;
   bool isDirectory = false;
   std::u16string Text() const { return path.Text(); }
@@ -37,10 +38,13 @@ struct PendingRename {
 class FileSystem : public Machine::Component {
  public:
   explicit FileSystem(Machine& machine);
+  static FileSystem& Current() { return Machine::Current().Get<FileSystem>(); }
 
   // Resolves a path from outside. Beyond the errors of WindowsPath::Parse: ERROR_PATH_NOT_FOUND
   // when the drive does not exist or a folder on the way is missing or is a file.
   DWORD Resolve(std::u16string_view text, ResolvedPath& out, bool wildcards = false) const;
+  // The same, with ERROR_FILE_NOT_FOUND when the last name does not exist.
+  DWORD ResolveExisting(std::u16string_view text, ResolvedPath& out) const;
 
   // Test controls and machine settings.
   std::filesystem::path DriveFolder(char16_t letter = u'C') const;
@@ -49,6 +53,8 @@ class FileSystem : public Machine::Component {
   WindowsPath CurrentDirectory() const;
   // Fails (false) when the path does not name an existing folder.
   bool SetCurrentDirectory(std::u16string_view path);
+  // Makes every missing folder of a path (machine set-up and tests); false when one cannot be made.
+  bool MakeFolders(std::u16string_view path) const;
   // The host path of a Windows path, for tests that look at files directly.
   std::filesystem::path HostPath(std::u16string_view windowsPath) const;
 

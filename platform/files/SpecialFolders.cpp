@@ -1,0 +1,104 @@
+#include "platform/files/SpecialFolders.h"
+
+#include "platform/files/CallerText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/HostError.h"
+#include "win/files.h"
+
+namespace platform {
+namespace {
+
+bool IsVista(const Machine& machine) { return machine.Version() == WindowsVersion::Vista; }
+
+}  // namespace
+
+std::u16string SpecialFolders::Ensure(std::u16string path) {
+  machine_.Get<FileSystem>().MakeFolders(path);
+  return path;
+}
+
+std::u16string SpecialFolders::ProfileFolder() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return (IsVista(machine_) ? u"C:\\Users\\" : u"C:\\Documents and Settings\\") + userName_;
+}
+
+std::u16string SpecialFolders::WindowsFolder() { return Ensure(IsVista(machine_) ? u"C:\\Windows" : u"C:\\WINDOWS"); }
+
+std::u16string SpecialFolders::TempFolder() {
+  const std::u16string local = IsVista(machine_) ? u"\\AppData\\Local\\Temp" : u"\\Local Settings\\Temp";
+  return Ensure(ProfileFolder() + local) + u'\\';
+}
+
+std::optional<std::u16string> SpecialFolders::Folder(int csidl, bool& known) {
+  csidl &= ~CSIDL_FLAG_MASK;
+  const bool vista = IsVista(machine_);
+  std::u16string path;
+  switch (csidl) {
+    case CSIDL_WINDOWS:
+      path = vista ? u"C:\\Windows" : u"C:\\WINDOWS";
+      break;
+    case CSIDL_PROGRAM_FILES:
+      path = u"C:\\Program Files";
+      break;
+    case CSIDL_APPDATA:
+      path = ProfileFolder() + (vista ? u"\\AppData\\Roaming" : u"\\Application Data");
+      break;
+    case CSIDL_COMMON_APPDATA:
+      path = vista ? u"C:\\ProgramData" : u"C:\\Documents and Settings\\All Users\\Application Data";
+      break;
+    case CSIDL_STARTUP:
+      path = ProfileFolder() + (vista ? u"\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup"
+                                      : u"\\Start Menu\\Programs\\Startup");
+      break;
+    default:
+      known = false;
+      return std::nullopt;
+  }
+  known = true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (missing_.count(csidl) != 0) return std::nullopt;
+  }
+  return Ensure(path);
+}
+
+void SpecialFolders::SetMissing(int csidl, bool missing) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (missing)
+    missing_.insert(csidl & ~CSIDL_FLAG_MASK);
+  else
+    missing_.erase(csidl & ~CSIDL_FLAG_MASK);
+}
+
+void SpecialFolders::SetUserName(std::u16string name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  userName_ = std::move(name);
+}
+
+}  // namespace platform
+
+using platform::SpecialFolders;
+
+HRESULT SHGetFolderPathW(HWND, int csidl, HANDLE, DWORD, LPWSTR pszPath) {
+  if (pszPath == nullptr) return E_INVALIDARG;
+  pszPath[0] = u'\0';
+  bool known = false;
+  const std::optional<std::u16string> folder = SpecialFolders::Current().Folder(csidl, known);
+  if (!known) return E_INVALIDARG;
+  if (!folder) return E_FAIL;
+  platform::CopyTruncated(*folder, pszPath, MAX_PATH);
+  return S_OK;
+}
+
+BOOL SHGetSpecialFolderPathW(HWND hwndOwner, LPWSTR lpszPath, int csidl, BOOL fCreate) {
+  const int flags = fCreate ? CSIDL_FLAG_CREATE : 0;
+  return SUCCEEDED(SHGetFolderPathW(hwndOwner, csidl | flags, nullptr, SHGFP_TYPE_CURRENT, lpszPath)) ? TRUE : FALSE;
+}
+
+UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) {
+  return platform::CopyOrNeed(SpecialFolders::Current().WindowsFolder(), lpBuffer, uSize);
+}
+
+DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
+  return platform::CopyOrNeed(SpecialFolders::Current().TempFolder(), lpBuffer, nBufferLength);
+}
