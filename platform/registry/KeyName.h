@@ -1,0 +1,30 @@
+// Key and value names: compared without regard to case, the way the registry compares them
+// (each character upper-cased on its own, then compared by value).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win/types.h"
+
+namespace platform {
+
+constexpr std::size_t kMaxKeyNameLength = 255;
+constexpr std::size_t kMaxValueNameLength = 16383;
+
+char16_t UpcaseNameChar(char16_t c);
+// The form in which names are compared and ordered.
+std::u16string UpcaseName(std::u16string_view name);
+bool NamesEqual(std::u16string_view a, std::u16string_view b);
+
+// Splits a relative key path "a\b\c" into its names. A single trailing backslash is allowed.
+// ERROR_BAD_PATHNAME for a leading or doubled backslash; ERROR_INVALID_PARAMETER for a name
+// longer than kMaxKeyNameLength or holding a line break (the hive file keeps one key per line).
+LONG SplitKeyPath(std::u16string_view path, std::vector<std::u16string>& names);
+
+// Whether path names top or a key below it, without regard to case.
+bool PathIsAtOrBelow(std::u16string_view path, std::u16string_view top);
+
+}  // namespace platform

@@ -1,0 +1,141 @@
+// The machine's registry: the hive of keys and values, the key handles programs hold, the access
+// rules, and the controls tests use.
+//
+// Stored roots are HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_USERS and HKEY_CURRENT_CONFIG.
+// HKEY_CLASSES_ROOT is a view of HKCU\Software\Classes over HKLM\SOFTWARE\Classes: reads see the
+// user's key or value first; values are written to the user's key when it exists, else to the
+// machine's; new keys are made under the machine's classes; a key is deleted from the first layer
+// that holds it.
+//
+// Access: a handle holds the rights asked for when it was opened (generic rights mapped to key
+// rights). Opening fails with ERROR_ACCESS_DENIED when the rights asked for are not allowed: a
+// normal user may read anything but write nothing under HKEY_LOCAL_MACHINE unless the machine says
+// the user is an administrator, and a test may deny reading or writing a key and everything below
+// it. Rules are applied when a key is opened, as the system checks a key's security; the
+// predefined handles are checked at each call.
+//
+// The hive is read from Registry.reg in the machine folder when this component is made and the
+// file is replaced after each change (see HiveFile). Two processes on one machine folder each keep
+// their own copy in memory; the last to change the registry writes the file.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/machine/Machine.h"
+#include "platform/registry/HiveFile.h"
+#include "platform/registry/KeyView.h"
+#include "platform/registry/RegistryKey.h"
+#include "win/registry.h"
+
+namespace platform {
+
+class Registry : public Machine::Component {
+ public:
+  explicit Registry(Machine& machine);
+  Registry(const Registry&) = delete;
+  Registry& operator=(const Registry&) = delete;
+
+  // The work of the registry functions, which add their own argument and buffer rules. Results
+  // are Windows error codes.
+  enum class OpenMode {
+    Open,        // an existing key, with the rights asked for
+    Create,      // made when missing, with the rights asked for
+    MostAllowed  // an existing key, with every right it allows
+  };
+  LONG OpenKey(HKEY parent, std::u16string_view subKey, OpenMode mode, REGSAM access, HKEY* result,
+               DWORD* disposition = nullptr);
+  LONG CloseKey(HKEY key);
+  LONG QueryValue(HKEY key, std::u16string_view name, RegistryValue& out);
+  LONG SetValue(HKEY key, std::u16string_view name, DWORD type, std::span<const BYTE> data);
+  LONG DeleteValue(HKEY key, std::u16string_view name);
+  LONG DeleteKey(HKEY key, std::u16string_view subKey);
+  LONG EnumKey(HKEY key, DWORD index, std::u16string& name);
+  LONG EnumValue(HKEY key, DWORD index, RegistryValue& out);
+  struct KeyInfo {
+    DWORD subkeys = 0;
+    DWORD maxSubkeyLength = 0;  // characters, without the terminator
+    DWORD values = 0;
+    DWORD maxValueNameLength = 0;  // characters, without the terminator
+    DWORD maxValueSize = 0;        // bytes
+  };
+  LONG QueryInfo(HKEY key, KeyInfo& out);
+
+  // For the platform's own use (the kernel-mode registry calls): a key by full path
+  // ("HKEY_LOCAL_MACHINE\..." or "HKLM\..."), opened as the system, which no access rule stops,
+  // with every right. Injected failures apply to it and to the handle.
+  LONG OpenSystemKey(std::u16string_view path, bool create, HKEY* result);
+
+  // Machine setting: whether the user may write under HKEY_LOCAL_MACHINE. Off by default.
+  void SetUserIsAdministrator(bool administrator);
+  bool UserIsAdministrator() const;
+
+  // Test set-up and inspection by full path. No access rule or injected failure applies.
+  void SetValueAt(std::u16string_view keyPath, std::u16string_view name, DWORD type, std::span<const BYTE> data);
+  std::optional<RegistryValue> ValueAt(std::u16string_view keyPath, std::u16string_view name) const;
+  bool KeyExists(std::u16string_view keyPath) const;
+  // The key and everything below it in the hive file's text form; the whole hive for "".
+  std::u16string Dump(std::u16string_view keyPath) const;
+
+  // Test controls. Denials apply to keys opened afterwards, at the path and below it.
+  void DenyAccess(std::u16string_view keyPath, bool read, bool write);
+  // The next count operations on that key (opening it, or any call on a handle to it but
+  // closing) fail with error.
+  void FailNextOperations(std::u16string_view keyPath, int count, LONG error);
+
+  const std::filesystem::path& HivePath() const { return file_.Path(); }
+  // Set when the hive file found at start was not a hive; it was renamed to this path.
+  std::optional<std::filesystem::path> RejectedHivePath() const;
+
+ private:
+  struct Handle {
+    KeyView view;
+    REGSAM access = 0;
+  };
+  struct Denial {
+    std::u16string path;
+    bool read = false;
+    bool write = false;
+  };
+  struct Injection {
+    std::u16string path;
+    int remaining = 0;
+    LONG error = 0;
+  };
+
+  // Everything below runs with mutex_ held.
+  LONG Resolve(HKEY key, Handle& out) const;
+  // A handle's view, checked to be live and to hold the right.
+  LONG Use(HKEY key, REGSAM right, KeyView& view);
+  // The key named by subKey below a live parent handle, once no injected failure stops it.
+  LONG Target(HKEY parent, std::u16string_view subKey, Handle& parentHandle, KeyView& target);
+  std::optional<KeyView> ViewOfPath(std::u16string_view fullPath) const;
+  KeyView RootView(std::u16string_view canonicalRoot) const;
+  std::shared_ptr<RegistryKey> CreatePath(std::u16string_view fullPath);
+  REGSAM Allowed(const KeyView& view) const;
+  LONG TakeInjectedFailure(const KeyView& view);
+  HKEY AddHandle(KeyView view, REGSAM access);
+  // The sections of the key at fromPath and below it, or of the whole hive for "".
+  std::vector<RegFileSection> Sections(std::u16string_view fromPath) const;
+  void Load();
+  void Changed();
+
+  Machine& machine_;
+  mutable std::mutex mutex_;
+  HiveFile file_;
+  std::map<std::u16string, std::shared_ptr<RegistryKey>> roots_;  // by canonical root name
+  std::unordered_map<ULONG_PTR, Handle> handles_;
+  ULONG_PTR nextHandle_ = 0x1000;
+  bool administrator_ = false;
+  std::vector<Denial> denials_;
+  std::vector<Injection> injections_;
+};
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// One key of the hive: its subkeys, ordered by upper-cased name, and its values, in the order
+// they were made. Open handles share the key, so a deleted key stays alive, marked deleted,
+// until its last handle is closed.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win/types.h"
+
+namespace platform {
+
+struct RegistryValue {
+  std::u16string name;  // empty for the key's default value
+  DWORD type = 0;
+  std::vector<BYTE> data;  // exactly as written
+
+  bool operator==(const RegistryValue&) const = default;
+};
+
+// Value bytes as programs write them: a string with its terminating zero, little-endian numbers.
+std::vector<BYTE> StringValueBytes(std::u16string_view text);
+std::vector<BYTE> DwordValueBytes(DWORD value);
+std::vector<BYTE> QwordValueBytes(ULONGLONG value);
+
+class RegistryKey {
+ public:
+  using Subkeys = std::map<std::u16string, std::shared_ptr<RegistryKey>>;  // by upper-cased name
+
+  explicit RegistryKey(std::u16string name) : name_(std::move(name)) {}
+
+  const std::u16string& Name() const { return name_; }
+  bool Deleted() const { return deleted_; }
+
+  std::shared_ptr<RegistryKey> FindSubkey(std::u16string_view name) const;
+  // The subkey of that name, made when missing.
+  std::shared_ptr<RegistryKey> AddSubkey(std::u16string_view name);
+  // Takes the subkey out of the tree and marks it deleted.
+  void RemoveSubkey(std::u16string_view name);
+  const Subkeys& SubkeyMap() const { return subkeys_; }
+
+  const RegistryValue* FindValue(std::u16string_view name) const;
+  void SetValue(std::u16string_view name, DWORD type, std::span<const BYTE> data);
+  bool DeleteValue(std::u16string_view name);
+  const std::vector<RegistryValue>& Values() const { return values_; }
+
+ private:
+  std::u16string name_;
+  bool deleted_ = false;
+  Subkeys subkeys_;
+  std::vector<RegistryValue> values_;
+};
+
+}  // namespace platform
