@@ -1,26 +1,11 @@
 #include "platform/registry/KeyName.h"
 
-#include "platform/registry/UpcaseTable.h"
+#include "platform/text/CharTable.h"
 #include "win/errors.h"
 
 namespace platform {
 
-char16_t UpcaseNameChar(char16_t c) {
-  if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
-  // Runs are sorted: find the last one starting at or before c.
-  std::size_t lo = 0, hi = kUpcaseRunCount;
-  while (lo < hi) {
-    std::size_t mid = (lo + hi) / 2;
-    if (kUpcaseRuns[mid].first <= c)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  if (lo == 0) return c;
-  const UpcaseRun& run = kUpcaseRuns[lo - 1];
-  if (c > run.last || (c - run.first) % run.step != 0) return c;
-  return static_cast<char16_t>(c + run.delta);
-}
+char16_t UpcaseNameChar(char16_t c) { return CharTable::Upper(c); }
 
 std::u16string UpcaseName(std::u16string_view name) {
   std::u16string upper(name);
