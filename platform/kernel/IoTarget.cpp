@@ -9,13 +9,24 @@
 namespace platform {
 
 namespace {
-// OVERLAPPED.Internal holds a status: 0, STATUS_PENDING, or an error in the Win32 facility.
+// A finished transfer's status: 0, or the error in the Win32 facility, as Windows keeps it.
 constexpr ULONG_PTR kErrorStatus = 0xC0070000u;
 
-ULONG_PTR StatusOf(DWORD error) { return error == ERROR_SUCCESS ? 0 : (kErrorStatus | (error & 0xFFFF)); }
-
 void Store(ULONG_PTR& field, ULONG_PTR value) { std::atomic_ref<ULONG_PTR>(field).store(value); }
+ULONG_PTR Load(const ULONG_PTR& field) { return std::atomic_ref<ULONG_PTR>(const_cast<ULONG_PTR&>(field)).load(); }
 }  // namespace
+
+void SetOverlappedResult(OVERLAPPED& overlapped, DWORD error, DWORD bytes) {
+  Store(overlapped.InternalHigh, bytes);
+  Store(overlapped.Internal, error == ERROR_SUCCESS ? 0 : (kErrorStatus | (error & 0xFFFF)));
+}
+
+DWORD OverlappedResult(const OVERLAPPED& overlapped, DWORD& bytes) {
+  const ULONG_PTR status = Load(overlapped.Internal);
+  if (status == STATUS_PENDING) return ERROR_IO_INCOMPLETE;
+  bytes = static_cast<DWORD>(Load(overlapped.InternalHigh));
+  return static_cast<DWORD>(status & 0xFFFF);
+}
 
 IoRequest::IoRequest(Kind kind, BYTE* buffer, DWORD length, OVERLAPPED* overlapped,
                      LPOVERLAPPED_COMPLETION_ROUTINE routine, std::shared_ptr<Thread> issuer,
@@ -23,6 +34,8 @@ IoRequest::IoRequest(Kind kind, BYTE* buffer, DWORD length, OVERLAPPED* overlapp
     : kind_(kind),
       buffer_(buffer),
       length_(length),
+      writeData_(kind == Kind::Write && buffer != nullptr ? std::vector<BYTE>(buffer, buffer + length)
+                                                          : std::vector<BYTE>()),
       offset_((ULONGLONG{overlapped->OffsetHigh} << 32) | overlapped->Offset),
       overlapped_(overlapped),
       routine_(routine),
@@ -31,11 +44,19 @@ IoRequest::IoRequest(Kind kind, BYTE* buffer, DWORD length, OVERLAPPED* overlapp
 
 DWORD IoRequest::IssuingThreadId() const { return issuer_->Id(); }
 
+bool IoRequest::CompleteRead(std::span<const BYTE> data, DWORD error) {
+  const DWORD bytes = static_cast<DWORD>(std::min<std::size_t>(data.size(), length_));
+  return Finish(error, data.first(bytes), bytes);
+}
+
 bool IoRequest::Complete(DWORD error, DWORD bytes) {
+  return Finish(error, {}, kind_ == Kind::Read ? 0 : std::min(bytes, length_));
+}
+
+bool IoRequest::Finish(DWORD error, std::span<const BYTE> data, DWORD bytes) {
   if (completed_.exchange(true)) return false;
-  bytes = std::min(bytes, length_);
-  Store(overlapped_->InternalHigh, bytes);
-  Store(overlapped_->Internal, StatusOf(error));
+  if (!data.empty()) std::copy(data.begin(), data.end(), buffer_);
+  SetOverlappedResult(*overlapped_, error, bytes);
   if (routine_ != nullptr) {
     issuer_->Owner().QueueApc(*issuer_, [routine = routine_, error, bytes, overlapped = overlapped_] {
       routine(error, bytes, overlapped);
@@ -70,7 +91,7 @@ DWORD IoTarget::Issue(IoRequest::Kind kind, BYTE* buffer, DWORD length, OVERLAPP
   const DWORD error = StartIo(request);
   if (error != ERROR_SUCCESS) {
     request->completed_.store(true);
-    Store(overlapped->Internal, StatusOf(error));
+    SetOverlappedResult(*overlapped, error, 0);
     std::lock_guard<std::mutex> lock(mutex_);
     std::erase(pending_, request);
   }
@@ -124,7 +145,7 @@ BOOL IssueEx(HANDLE hFile, IoRequest::Kind kind, BYTE* buffer, DWORD length, LPO
 }  // namespace
 
 BOOL HasOverlappedIoCompleted(const OVERLAPPED* overlapped) {
-  return std::atomic_ref<ULONG_PTR>(const_cast<OVERLAPPED*>(overlapped)->Internal).load() != STATUS_PENDING;
+  return platform::Load(overlapped->Internal) != STATUS_PENDING;
 }
 
 BOOL ReadFileEx(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPOVERLAPPED lpOverlapped,
@@ -157,11 +178,7 @@ BOOL GetOverlappedResult(HANDLE, LPOVERLAPPED lpOverlapped, LPDWORD lpNumberOfBy
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (!HasOverlappedIoCompleted(lpOverlapped)) {
-    if (bWait == FALSE) {
-      SetLastError(ERROR_IO_INCOMPLETE);
-      return FALSE;
-    }
+  if (!HasOverlappedIoCompleted(lpOverlapped) && bWait != FALSE) {
     // Completion without a routine is reported through the event alone.
     if (lpOverlapped->hEvent == nullptr) {
       SetLastError(ERROR_INVALID_PARAMETER);
@@ -169,10 +186,9 @@ BOOL GetOverlappedResult(HANDLE, LPOVERLAPPED lpOverlapped, LPDWORD lpNumberOfBy
     }
     if (WaitForSingleObject(lpOverlapped->hEvent, INFINITE) != WAIT_OBJECT_0) return FALSE;
   }
-  const ULONG_PTR status = std::atomic_ref<ULONG_PTR>(lpOverlapped->Internal).load();
-  *lpNumberOfBytesTransferred = static_cast<DWORD>(std::atomic_ref<ULONG_PTR>(lpOverlapped->InternalHigh).load());
-  if (status != 0) {
-    SetLastError(static_cast<DWORD>(status & 0xFFFF));
+  const DWORD error = platform::OverlappedResult(*lpOverlapped, *lpNumberOfBytesTransferred);
+  if (error != ERROR_SUCCESS) {
+    SetLastError(error);
     return FALSE;
   }
   return TRUE;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "platform/kernel/KernelObject.h"
@@ -25,6 +26,16 @@ namespace platform {
 class Event;
 class Thread;
 
+// OVERLAPPED.Internal holds STATUS_PENDING while a transfer runs, then its result in a form that
+// no error can be mistaken for "pending". Everyone who fills in or reads an OVERLAPPED uses these.
+void SetOverlappedResult(OVERLAPPED& overlapped, DWORD error, DWORD bytes);
+// The error of a finished transfer (ERROR_SUCCESS when it succeeded) and its byte count;
+// ERROR_IO_INCOMPLETE while it runs.
+DWORD OverlappedResult(const OVERLAPPED& overlapped, DWORD& bytes);
+
+// One transfer. The target never touches the caller's memory: it gets a copy of the bytes to
+// write, and a read's data is copied to the caller only by the completion that wins, so a
+// request that was cancelled (and whose buffer the caller may have freed) is never written.
 class IoRequest {
  public:
   enum class Kind { Read, Write };
@@ -35,28 +46,35 @@ class IoRequest {
   IoRequest& operator=(const IoRequest&) = delete;
 
   Kind Type() const { return kind_; }
-  // Read: where the data goes (Length() bytes at most). Write: the bytes to send.
-  BYTE* Buffer() const { return buffer_; }
+  // Bytes to read at most, or to write.
   DWORD Length() const { return length_; }
+  // A write's bytes (empty for a read).
+  std::span<const BYTE> WriteData() const { return writeData_; }
   // File position from the OVERLAPPED's Offset and OffsetHigh.
   ULONGLONG Offset() const { return offset_; }
   DWORD IssuingThreadId() const;
 
-  // Finishes the request once; later calls do nothing and return false. Any thread.
-  bool Complete(DWORD error, DWORD bytes);
+  // Each finishes the request once, from any thread; later calls do nothing and return false.
+  // A read: copies at most Length() bytes of `data` to the caller and reports that many.
+  bool CompleteRead(std::span<const BYTE> data, DWORD error = ERROR_SUCCESS);
+  // A write (at most Length() bytes reported), or a failure of either kind (a read reports 0).
+  bool Complete(DWORD error, DWORD bytes = 0);
   bool Completed() const { return completed_.load(); }
 
  private:
+  friend class IoTarget;
+  bool Finish(DWORD error, std::span<const BYTE> data, DWORD bytes);
+
   Kind kind_;
   BYTE* buffer_;
   DWORD length_;
+  std::vector<BYTE> writeData_;
   ULONGLONG offset_;
   OVERLAPPED* overlapped_;
   LPOVERLAPPED_COMPLETION_ROUTINE routine_;
   std::shared_ptr<Thread> issuer_;
   std::shared_ptr<Event> event_;
   std::atomic<bool> completed_{false};
-  friend class IoTarget;
 };
 
 class IoTarget : public KernelObject {

@@ -2,8 +2,6 @@
 // whichever thread.
 #pragma once
 
-#include <algorithm>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -24,7 +22,8 @@ class FakeDevice : public IoTarget {
     return queue_.size();
   }
 
-  // Completes the oldest request with `data`; false when none is waiting.
+  // Completes the oldest request: a read with `data`, a write with data's size as the count
+  // (keeping the bytes it was given in `written`). False when none is waiting.
   bool CompleteNext(const std::string& data, DWORD error = ERROR_SUCCESS) {
     std::shared_ptr<IoRequest> request;
     {
@@ -33,11 +32,15 @@ class FakeDevice : public IoTarget {
       request = queue_.front();
       queue_.pop_front();
     }
-    if (request->Type() == IoRequest::Kind::Read)
-      std::memcpy(request->Buffer(), data.data(), std::min<std::size_t>(data.size(), request->Length()));
-    request->Complete(error, static_cast<DWORD>(data.size()));
+    if (request->Type() == IoRequest::Kind::Read) {
+      request->CompleteRead({reinterpret_cast<const BYTE*>(data.data()), data.size()}, error);
+    } else {
+      written.assign(request->WriteData().begin(), request->WriteData().end());
+      request->Complete(error, static_cast<DWORD>(data.size()));
+    }
     return true;
   }
+  std::string written;
 
  protected:
   DWORD StartIo(const std::shared_ptr<IoRequest>& request) override {

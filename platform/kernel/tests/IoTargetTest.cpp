@@ -77,10 +77,12 @@ TEST_F(IoTargetTest, CancelIoCancelsOnlyTheCallingThreadsRequests) {
   EXPECT_EQ(SleepEx(0, TRUE), WAIT_IO_COMPLETION);
   EXPECT_EQ(seen.error, ERROR_OPERATION_ABORTED);
   EXPECT_EQ(seen.bytes, 0u);
-  // The device's late completion of the cancelled request changes nothing.
+  // The device's late completion of the cancelled request changes nothing, not even the buffer
+  // the caller may have freed by now.
   EXPECT_TRUE(device->CompleteNext("late"));
   EXPECT_EQ(SleepEx(0, TRUE), 0u);
   EXPECT_EQ(seen.runs, 1);
+  EXPECT_EQ(buffer[0], 0);
 }
 
 TEST_F(IoTargetTest, ClosingTheLastHandleCancelsEveryRequest) {
@@ -147,12 +149,37 @@ TEST_F(IoTargetTest, TransferWithoutRoutineSignalsTheEventAndReportsItsResult) {
   EXPECT_EQ(bytes, 3u);
   EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
 
+  BYTE message[3] = {'a', 'b', 'c'};
+  ASSERT_EQ(device->Issue(IoRequest::Kind::Write, message, 3, &plain, nullptr), ERROR_SUCCESS);
+  message[0] = 'z';  // the device has its own copy
+  device->CompleteNext("too many bytes");
+  EXPECT_EQ(device->written, "abc");
+  EXPECT_TRUE(GetOverlappedResult(handle, &plain, &bytes, TRUE));
+  EXPECT_EQ(bytes, 3u);
+
   ASSERT_EQ(device->Issue(IoRequest::Kind::Write, buffer, 8, &plain, nullptr), ERROR_SUCCESS);
   device->CompleteNext("", ERROR_GEN_FAILURE);
   EXPECT_FALSE(GetOverlappedResult(handle, &plain, &bytes, TRUE));
   EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
   EXPECT_EQ(SleepEx(0, TRUE), 0u);  // no APC without a routine
   CloseHandle(event);
+}
+
+TEST(OverlappedResult, NoErrorReadsAsPending) {
+  // STATUS_PENDING has the value of ERROR_NO_MORE_ITEMS; a transfer that fails with it is done.
+  for (DWORD error : {ERROR_SUCCESS, ERROR_NO_MORE_ITEMS, ERROR_OPERATION_ABORTED, ERROR_GEN_FAILURE}) {
+    OVERLAPPED overlapped{};
+    platform::SetOverlappedResult(overlapped, error, 7);
+    EXPECT_TRUE(HasOverlappedIoCompleted(&overlapped)) << error;
+    DWORD bytes = 0;
+    EXPECT_EQ(platform::OverlappedResult(overlapped, bytes), error);
+    EXPECT_EQ(bytes, 7u);
+  }
+  OVERLAPPED pending{};
+  pending.Internal = STATUS_PENDING;
+  DWORD bytes = 5;
+  EXPECT_EQ(platform::OverlappedResult(pending, bytes), ERROR_IO_INCOMPLETE);
+  EXPECT_EQ(bytes, 5u);
 }
 
 }  // namespace
