@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/DirectSoundDevices.h"
+#include "platform/com/ComApartments.h"
+#include "platform/devices/DeviceInstaller.h"
+#include "platform/devices/DeviceTree.h"
+#include "platform/machine/TestMachine.h"
+#include "win/errors.h"
+
+namespace {
+
+using platform::ComApartments;
+using platform::DeviceTree;
+using platform::DirectSoundDevices;
+
+constexpr GUID kOnboard{0x0A0A0A0A, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+constexpr GUID kSpeakers{0x0B0B0B0B, 2, 2, {1, 2, 3, 4, 5, 6, 7, 8}};
+constexpr GUID kTwin{0x0C0C0C0C, 3, 3, {1, 2, 3, 4, 5, 6, 7, 8}};
+constexpr DWORD kRegSz = 1;
+constexpr DWORD kRegBinary = 3;
+
+std::vector<BYTE> Utf16Bytes(const std::u16string& text, bool terminate) {
+  std::vector<BYTE> bytes;
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<BYTE>(c & 0xFF));
+    bytes.push_back(static_cast<BYTE>(c >> 8));
+  }
+  if (terminate) bytes.insert(bytes.end(), {0, 0});
+  return bytes;
+}
+
+class CoInstallerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    library_ = platform::CoInstallerLibrary::Load(COINST_LIBRARY_PATH, "Sonavel_CoInstaller", &error);
+    ASSERT_NE(library_, nullptr) << error;
+    sound().AddDevice(kOnboard, u"Onboard Audio");
+    sound().AddDevice(kSpeakers, u"Sonavel USB Speakers");
+    node_ = tree().AddNode(u"USB\\VID_1B5A&PID_0A0F&MI_00\\7&1");
+  }
+
+  DeviceTree& tree() { return machine_->Get<DeviceTree>(); }
+  DirectSoundDevices& sound() { return machine_->Get<DirectSoundDevices>(); }
+  ComApartments& com() { return machine_->Get<ComApartments>(); }
+
+  // Runs the new-device steps; every step must answer NO_ERROR without asking for post-processing.
+  void Install() {
+    platform::DeviceInstaller installer(library_->Entry());
+    for (const auto& step : installer.Install(node_, platform::DeviceInstaller::NewDeviceSteps())) {
+      EXPECT_EQ(step.result, NO_ERROR) << "step " << step.function;
+      EXPECT_FALSE(step.postProcessed);
+    }
+  }
+  DWORD Config(const GUID& guid) { return sound().SpeakerConfig(guid).value(); }
+  void ExpectUnchanged() {
+    for (const auto& device : sound().Devices()) EXPECT_EQ(device.speakerConfig, DSSPEAKER_STEREO);
+    EXPECT_EQ(sound().ObjectsAlive(), 0);
+    EXPECT_EQ(com().Depth(), 0);
+  }
+
+  platform::TestMachine machine_;
+  std::unique_ptr<platform::CoInstallerLibrary> library_;
+  DEVINST node_ = 0;
+};
+
+TEST_F(CoInstallerTest, MatchingDeviceGetsFivePointOneIgnoringCase) {
+  tree().SetStringProperty(node_, SPDRP_LOCATION_INFORMATION, u"SONAVEL usb speakers");
+  Install();
+  EXPECT_EQ(Config(kSpeakers), DSSPEAKER_5POINT1);
+  EXPECT_EQ(Config(kOnboard), DSSPEAKER_STEREO);
+  EXPECT_EQ(sound().ObjectsAlive(), 0);
+  EXPECT_EQ(com().Depth(), 0);
+  EXPECT_EQ(com().UnbalancedUninitializeCount(), 0);
+}
+
+TEST_F(CoInstallerTest, OnlyTheFirstOfTwoEqualDescriptionsIsConfigured) {
+  sound().AddDevice(kTwin, u"Sonavel USB Speakers");
+  tree().SetStringProperty(node_, SPDRP_LOCATION_INFORMATION, u"Sonavel USB Speakers");
+  Install();
+  EXPECT_EQ(Config(kSpeakers), DSSPEAKER_5POINT1);
+  EXPECT_EQ(Config(kTwin), DSSPEAKER_STEREO);
+}
+
+TEST_F(CoInstallerTest, TextStoredWithoutTerminatorStillMatches) {
+  tree().SetProperty(node_, SPDRP_LOCATION_INFORMATION, kRegSz, Utf16Bytes(u"Sonavel USB Speakers", false));
+  Install();
+  EXPECT_EQ(Config(kSpeakers), DSSPEAKER_5POINT1);
+}
+
+struct NoChangeCase {
+  const char* name;
+  void (*arrange)(CoInstallerTest&, DeviceTree&, DirectSoundDevices&, ComApartments&, DEVINST);
+  bool comInitialised;
+};
+
+class CoInstallerNoChange : public CoInstallerTest, public ::testing::WithParamInterface<NoChangeCase> {};
+
+TEST_P(CoInstallerNoChange, LeavesEveryDeviceAloneAndStillSucceeds) {
+  GetParam().arrange(*this, tree(), sound(), com(), node_);
+  Install();
+  ExpectUnchanged();
+  EXPECT_EQ(com().InitializeCount(), GetParam().comInitialised ? 1 : 0);
+  EXPECT_EQ(com().UnbalancedUninitializeCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CoInstallerNoChange,
+    ::testing::Values(
+        NoChangeCase{"NoProperty", [](CoInstallerTest&, DeviceTree&, DirectSoundDevices&, ComApartments&, DEVINST) {},
+                     false},
+        NoChangeCase{"ProbeFailsOtherwise",
+                     [](CoInstallerTest&, DeviceTree& t, DirectSoundDevices&, ComApartments&, DEVINST n) {
+                       t.SetStringProperty(n, SPDRP_LOCATION_INFORMATION, u"Sonavel USB Speakers");
+                       t.FailNextPropertyRead(ERROR_GEN_FAILURE);
+                     },
+                     false},
+        NoChangeCase{"EmptyText",
+                     [](CoInstallerTest&, DeviceTree& t, DirectSoundDevices&, ComApartments&, DEVINST n) {
+                       t.SetStringProperty(n, SPDRP_LOCATION_INFORMATION, u"");
+                     },
+                     false},
+        NoChangeCase{"NotAString",
+                     [](CoInstallerTest&, DeviceTree& t, DirectSoundDevices&, ComApartments&, DEVINST n) {
+                       t.SetProperty(n, SPDRP_LOCATION_INFORMATION, kRegBinary, Utf16Bytes(u"Sonavel USB Speakers", true));
+                     },
+                     false},
+        NoChangeCase{"OnlyPartOfADescription",
+                     [](CoInstallerTest&, DeviceTree& t, DirectSoundDevices&, ComApartments&, DEVINST n) {
+                       t.SetStringProperty(n, SPDRP_LOCATION_INFORMATION, u"USB Speakers");
+                     },
+                     true},
+        NoChangeCase{"EnumerationFails",
+                     [](CoInstallerTest&, DeviceTree& t, DirectSoundDevices& s, ComApartments&, DEVINST n) {
+                       t.SetStringProperty(n, SPDRP_LOCATION_INFORMATION, u"Sonavel USB Speakers");
+                       s.FailNextEnumerate(DSERR_GENERIC);
+                     },
+                     true},
+        NoChangeCase{"CreateFails",
+                     [](CoInstallerTest&, DeviceTree& t, DirectSoundDevices& s, ComApartments&, DEVINST n) {
+                       t.SetStringProperty(n, SPDRP_LOCATION_INFORMATION, u"Sonavel USB Speakers");
+                       s.FailNextCreate(E_OUTOFMEMORY);
+                     },
+                     true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CoInstallerTest, FailedComInitialisationIsNotUndone) {
+  // DirectSound does not need COM here: the device is still configured, and only a successful
+  // initialisation is balanced.
+  tree().SetStringProperty(node_, SPDRP_LOCATION_INFORMATION, u"Sonavel USB Speakers");
+  com().FailNextInitialize(E_OUTOFMEMORY);
+  Install();
+  EXPECT_EQ(Config(kSpeakers), DSSPEAKER_5POINT1);
+  EXPECT_EQ(com().UnbalancedUninitializeCount(), 0);
+  EXPECT_EQ(com().Depth(), 0);
+}
+
+TEST_F(CoInstallerTest, OtherInstallStepsTouchNothing) {
+  tree().SetStringProperty(node_, SPDRP_LOCATION_INFORMATION, u"Sonavel USB Speakers");
+  tree().FailNextPropertyRead(ERROR_GEN_FAILURE);  // stays armed unless a property is read
+  std::vector<DI_FUNCTION> others;
+  for (DI_FUNCTION f = DIF_SELECTDEVICE; f <= DIF_FINISHINSTALL_ACTION; ++f)
+    if (f != DIF_NEWDEVICEWIZARD_FINISHINSTALL) others.push_back(f);
+  platform::DeviceInstaller installer(library_->Entry());
+  for (const auto& step : installer.Install(node_, others)) EXPECT_EQ(step.result, NO_ERROR);
+  EXPECT_EQ(tree().TakePropertyReadFailure(), ERROR_GEN_FAILURE);
+  EXPECT_EQ(com().InitializeCount(), 0);
+  ExpectUnchanged();
+}
+
+}  // namespace
