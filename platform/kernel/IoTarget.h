@@ -3,7 +3,7 @@
 //
 // An area derives its object from IoTarget and implements StartIo. ReadFileEx, WriteFileEx and
 // overlapped ReadFile/WriteFile hand it one IoRequest each; the target completes the request
-// now or later, from any thread, with IoRequest::Complete. Completion stores the result in the
+// now or later, from any thread, with IoRequest::CompleteRead or Complete. Completion stores the result in the
 // caller's OVERLAPPED, then queues the caller's completion routine as an APC to the thread that
 // issued the request (it runs in that thread's next alertable wait), or, without a routine,
 // signals the OVERLAPPED's event. CancelIo completes the calling thread's requests on the

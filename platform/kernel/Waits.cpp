@@ -1,7 +1,7 @@
+#include <thread>
+
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/Thread.h"
-
-#include <thread>
 
 using platform::Kernel;
 
