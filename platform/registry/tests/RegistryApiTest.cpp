@@ -200,6 +200,8 @@ TEST_F(RegistryApi, MachineKeysAreReadOnlyForANormalUser) {
     EXPECT_EQ(RegOpenKeyW(HKEY_LOCAL_MACHINE, u"Software\\Stravik Labs", &key), ERROR_SUCCESS) << "with what is allowed";
     EXPECT_EQ(SetDword(key, u"y", 1), write);
     RegCloseKey(key);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, administrator ? u"Software\\New" : u"Software\\Stravik Labs\\APO\\Ambiora"),
+              write);
   }
   EXPECT_EQ(registry().ValueAt(u"HKEY_LOCAL_MACHINE\\Software\\Stravik Labs", u"y")->data, platform::DwordValueBytes(1));
 }
@@ -233,6 +235,11 @@ TEST_F(RegistryApi, TheMachineCanDenyAccessToAKeyAndBelow) {
             ERROR_ACCESS_DENIED);
   EXPECT_FALSE(registry().KeyExists(u"HKCU\\Software\\Locked\\New"));
   EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Locked\\Below"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegOpenKeyW(HKEY_CURRENT_USER, u"Software\\Locked", &key), ERROR_ACCESS_DENIED) << "no right left";
+  ASSERT_EQ(RegOpenKeyW(HKEY_CURRENT_USER, u"Software\\ReadOnly", &key), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExW(key, u"v", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_EQ(SetDword(key, u"v", 2), ERROR_ACCESS_DENIED);
+  RegCloseKey(key);
 }
 
 TEST_F(RegistryApi, EnumerationOrderAndSizes) {
