@@ -1,5 +1,7 @@
 #include "ambr_library/dsp/StageRecords.h"
 
+#include "ambr_library/dsp/WorkArea.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,8 +103,8 @@ TEST(StageRecords, ValidatingCopyTakesInRangeValuesAndKeepsTheRest) {
   source.front.surround.type.Set(4);
   source.mono.enable.Set(2);
   source.front.crispelLeft.fixed[0].Set(-0.5f);
-  LowvaneWork* const work = reinterpret_cast<LowvaneWork*>(&destination);
-  destination.front.lowvane.work = work;
+  LowvaneWork work;
+  destination.front.lowvane.work = &work;
 
   CopyStageRecordsValidated(destination, source);
 
@@ -116,7 +118,8 @@ TEST(StageRecords, ValidatingCopyTakesInRangeValuesAndKeepsTheRest) {
   EXPECT_EQ(destination.front.surround.type.Get(), 2);
   EXPECT_EQ(destination.mono.enable.Get(), 1);
   EXPECT_EQ(destination.front.crispelLeft.fixed[0].Get(), 0.5f);
-  EXPECT_EQ(destination.front.lowvane.work, work);
+  EXPECT_EQ(destination.front.lowvane.work, &work);
+  EXPECT_EQ(destination.lowvaneSub.work, nullptr);
 }
 
 }  // namespace
