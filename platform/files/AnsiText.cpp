@@ -1,20 +1,28 @@
 #include "platform/files/AnsiText.h"
 
+#include <limits>
+
+#include "win/text.h"
+
 namespace platform {
 
-// Latin-1 until the machine's code pages are available to this area.
 std::u16string AnsiToWide(std::string_view bytes) {
-  std::u16string out;
-  out.reserve(bytes.size());
-  for (char b : bytes) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(b)));
-  return out;
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return {};
+  const int length = static_cast<int>(bytes.size());
+  std::u16string wide(bytes.size(), u'\0');
+  const int made = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, wide.data(), static_cast<int>(wide.size()));
+  wide.resize(made > 0 ? static_cast<size_t>(made) : 0);
+  return wide;
 }
 
 std::string WideToAnsi(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char16_t c : text) out.push_back(c <= 0xFF ? static_cast<char>(c) : '?');
-  return out;
+  if (text.empty() || text.size() > static_cast<size_t>(std::numeric_limits<int>::max() / 4)) return {};
+  const int length = static_cast<int>(text.size());
+  std::string bytes(text.size() * 4, '\0');
+  const int made = WideCharToMultiByte(CP_ACP, 0, text.data(), length, bytes.data(), static_cast<int>(bytes.size()),
+                                       nullptr, nullptr);
+  bytes.resize(made > 0 ? static_cast<size_t>(made) : 0);
+  return bytes;
 }
 
 }  // namespace platform
