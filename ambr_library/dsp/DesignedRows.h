@@ -6,6 +6,18 @@
 
 namespace ambr::dsp::designed {
 
+// Crossover pairs: Butterworth sections, bilinear transform without prewarping; the
+// low-pass at f x 1.001188, the high-pass at f / 1.001188.
+// Lowvane band-pass resonators (pole frequency, bandwidth, peak gain):
+//   size 0, low-pass 40 Hz: 39.12 Hz, 19.24 Hz, 0.7517; 65.21 Hz, 52.23 Hz, 2.0146
+//   size 1, low-pass 60 Hz: 58.65 Hz, 28.86 Hz, 0.7517; 97.69 Hz, 78.34 Hz, 2.0146
+//   size 2, low-pass 100 Hz: 97.85 Hz, 48.11 Hz, 0.7517; 162.86 Hz, 130.57 Hz, 2.0147
+//   size 3, low-pass 150 Hz: 146.89 Hz, 72.15 Hz, 0.7516; 244.30 Hz, 195.87 Hz, 2.0147
+//   size 4, low-pass 200 Hz: 195.97 Hz, 96.18 Hz, 0.7515; 325.70 Hz, 261.18 Hz, 2.0148
+//   size 5, low-pass 250 Hz: 244.96 Hz, 120.20 Hz, 0.7514; 407.07 Hz, 326.51 Hz, 2.0149
+//   size 6, low-pass 300 Hz: 301.35 Hz, 179.98 Hz, 1.0126; 440.68 Hz, 277.75 Hz, 1.9070
+//   size 7, low-pass 400 Hz: 403.14 Hz, 237.11 Hz, 1.1824; 546.03 Hz, 312.13 Hz, 1.8681
+
 // Family A (32000 Hz).
 inline constexpr CrossoverPair kCrossoverA[4] = {
     {{6.11479e-05f, 1.977761f, 0.0001222958f, -0.9780052f, 6.11479e-05f},  // 80 Hz

@@ -176,7 +176,16 @@ def render(tables):
         '#include "ambr_library/dsp/Filters.h"',
         "",
         "namespace ambr::dsp::designed {",
+        "",
+        "// Crossover pairs: Butterworth sections, bilinear transform without prewarping; the",
+        "// low-pass at f x %.7g, the high-pass at f / %.7g." % (K_SPLIT, K_SPLIT),
+        "// Lowvane band-pass resonators (pole frequency, bandwidth, peak gain):",
     ]
+    for size, frequency in enumerate(LOWVANE_LOWPASS_HZ):
+        reference = LOWVANE_REFERENCE[("B", size)]
+        bands = [resonator_parameters(reference[i], RATES["B"]) for i in (1, 2)]
+        out.append("//   size %d, low-pass %g Hz: %s" % (size, frequency, "; ".join(
+            "%.2f Hz, %.2f Hz, %.4f" % band for band in bands)))
     for family in RATES:
         pairs, rows = tables[family]
         out.append("")
