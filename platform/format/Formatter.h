@@ -1,0 +1,54 @@
+// The one formatting core behind every printf-style entry point.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/format/FormatArgSource.h"
+#include "platform/format/FormatSink.h"
+
+namespace platform {
+
+struct FormatRules {
+  // The format and the output are narrow text, carried one byte per unit (U+0000 to U+00FF):
+  // %s and %c take narrow arguments, %S and %C wide ones.
+  bool narrow = false;
+  // The system's wsprintf instead of the C runtime: no floating point, no *, no + or blank
+  // flag, no %o; narrow and wide text convert through the machine's ANSI code page.
+  bool system = false;
+};
+
+class Formatter {
+ public:
+  Formatter(FormatRules rules, FormatArgSource& args, FormatSink& sink) : rules_(rules), args_(args), sink_(sink) {}
+
+  // False when narrow output would need a unit above U+00FF (the C runtime's classic locale
+  // cannot write it).
+  bool Run(std::u16string_view format);
+
+ private:
+  struct Spec;
+  enum class Outcome { Done, Literal, Failed };
+
+  Spec Parse(std::u16string_view format, std::size_t percent) const;
+  Outcome Convert(Spec spec);
+  void Integer(const Spec& spec, const FormatValue& value);
+  void Floating(const Spec& spec, double value);
+  Outcome Character(const Spec& spec, const FormatValue& value);
+  Outcome Text(const Spec& spec, const FormatValue& value);
+  // Writes prefix, zeros and the body of bodyLength units that body() writes, padded to the
+  // width with blanks, or with zeros after the prefix when zeroFill.
+  template <class Body>
+  void Emit(const Spec& spec, std::u16string_view prefix, std::size_t zeros, std::size_t bodyLength, bool zeroFill,
+            Body body);
+
+  bool WideArgument(const Spec& spec) const;
+  bool NarrowToOutput(std::string_view narrow, std::u16string& out) const;
+  bool WideToOutput(std::u16string_view wide, std::u16string& out) const;
+
+  FormatRules rules_;
+  FormatArgSource& args_;
+  FormatSink& sink_;
+};
+
+}  // namespace platform
