@@ -69,6 +69,31 @@ TEST(Lowvane, AdaptiveGainRisesToItsLevelsMaximum) {
   }
 }
 
+// Size and level set on a bound processor act from the next block as if they had been there
+// at binding.
+TEST(Lowvane, SizeAndLevelSetAfterBindingTakeEffectAtTheNextBlock) {
+  BoundStages changed;
+  BoundStages initial;
+  SetSize(initial.records.front.lowvane, 6);
+  SetLevel(initial.records.front.lowvane, 0.9f);
+  BindRateFamily(initial.records, *initial.work, kFamilyB, 0);
+  ASSERT_TRUE(SetSize(changed.records.front.lowvane, 6));
+  ASSERT_TRUE(SetLevel(changed.records.front.lowvane, 0.9f));
+
+  const std::vector<float> tone = Tone(300.0, 44100.0, 8, 0.5f);
+  std::vector<float> outputs[2];
+  BoundStages* bound[2] = {&changed, &initial};
+  for (int k = 0; k < 2; ++k) {
+    std::vector<float> a = tone;
+    std::vector<float> b = tone;
+    outputs[k].resize(tone.size());
+    for (std::size_t at = 0; at < tone.size(); at += N) {
+      ProcessLowvane(bound[k]->records.front.lowvane, 4.0f, &a[at], &b[at], &outputs[k][at], N);
+    }
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+}
+
 TEST(Crispel, LevelQuarterAddsTheHighPassedCopyAtUnityGain) {
   BoundStages bound;
   CrispelStage& stage = bound.records.crispelCenter;
