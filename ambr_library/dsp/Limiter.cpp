@@ -16,14 +16,14 @@ void ProcessLimiter(const LimiterStage& stage, float* left, float* right, std::s
     return;
   }
   LimiterWork& work = *stage.work;
-  const float floor = 1.0f - 0.75f * stage.floor.Get();
+  const float minimumGain = 1.0f - 0.75f * stage.floor.Get();
   float g = work.gain;
   for (std::size_t i = 0; i < n; ++i) {
     const float l = g * left[i];
     const float q = g * right[i];
     const float p = std::max(std::fabs(l), std::fabs(q));
     if (p > 0.25f) {
-      g = std::max((1.0f - (p - 0.25f) * 0.2f) * g, floor);
+      g = std::max((1.0f - (p - 0.25f) * 0.2f) * g, minimumGain);
       left[i] = g * left[i];
       right[i] = g * right[i];
     } else {
