@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,26 @@ TEST(CheckedFormat, IntoABufferWithTheCountedRule) {
   EXPECT_EQ(platform::FormatCheckedTo(buffer, 6, u"%s=%d", 12), 5);
   EXPECT_EQ(std::u16string(buffer), u"%s=12");
   EXPECT_EQ(platform::FormatCheckedTo(buffer, 0, u"x"), -1);
+}
+
+// Formats from translations can hold anything: random ones must come out within the buffer and
+// never read an argument of the wrong kind (the sanitizers watch the reads).
+TEST(CheckedFormat, RandomFormatsStayInBounds) {
+  const char16_t* tokens[] = {u"%", u"%", u"-", u"+", u" ", u"#", u"0", u"12", u"7", u".", u"*", u"h", u"hh", u"l",
+                              u"ll", u"I", u"I64", u"I32", u"w", u"L", u"d", u"u", u"x", u"o", u"s", u"S", u"c",
+                              u"C", u"p", u"e", u"f", u"g", u"n", u"a", u"%%", u"\u00E9", u"\xD800"};
+  std::mt19937 random(5);
+  for (int i = 0; i < 20000; ++i) {
+    std::u16string format;
+    const int length = static_cast<int>(random() % 10);
+    for (int t = 0; t < length; ++t) format += tokens[random() % std::size(tokens)];
+    WCHAR buffer[16];
+    buffer[15] = u'#';
+    const int result = platform::FormatCheckedTo(buffer, 15, format, 3, u"wide", "narrow", 2.5, std::int64_t{-4}, &random);
+    EXPECT_EQ(buffer[15], u'#');
+    EXPECT_LE(result, 14);
+    EXPECT_LT(std::u16string_view(buffer).size(), 15u);
+  }
 }
 
 }  // namespace
