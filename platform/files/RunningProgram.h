@@ -1,0 +1,46 @@
+// The program running on the machine: its executable's Windows path, its command line and the
+// paths of the modules it has loaded.
+//
+// A test, or a simulated program start, sets them. Until then the executable is
+// "C:\Program Files\Sonavel\<host program name>.exe" and the command line its quoted path.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/machine/Machine.h"
+#include "win/types.h"
+
+namespace platform {
+
+class RunningProgram : public Machine::Component {
+ public:
+  RunningProgram();
+  static RunningProgram& Current() { return Machine::Current().Get<RunningProgram>(); }
+
+  // A program start: the executable and the arguments after its quoted path.
+  void Start(std::u16string executablePath, std::u16string_view arguments);
+  void SetExecutablePath(std::u16string path);
+  void SetCommandLine(std::u16string commandLine);
+  // The handle the loader gave the executable itself, which names the executable's path.
+  void SetMainModule(HMODULE module);
+  void SetModulePath(HMODULE module, std::u16string path);
+
+  std::u16string ExecutablePath() const;
+  // Stays valid until the command line is set again.
+  LPWSTR CommandLine();
+  // Null names the executable; empty for a module nobody registered.
+  std::optional<std::u16string> ModulePath(HMODULE module) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::u16string executable_;
+  std::u16string commandLine_;
+  HMODULE mainModule_ = nullptr;
+  std::map<HMODULE, std::u16string> modules_;
+};
+
+}  // namespace platform
