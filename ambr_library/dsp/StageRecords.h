@@ -3,8 +3,8 @@
 //
 // Setters may rewrite a processor's working copy while its audio thread reads it, so every
 // setting is a SharedValue. Work pointers lead to the stage's filter state in the processor's
-// WorkArea; they are null in the master copy, set once by AttachWork before the processor can be
-// reached by a setter, and never copied between records.
+// WorkArea; they are null in the master copy, set by BindRateFamily on the audio thread, read
+// only there, and never copied between records.
 #pragma once
 
 #include <cstdint>

@@ -54,6 +54,8 @@ const CrossoverPair& WorkArea::Crossover() const {
   return family->crossover[set >= 0 && set < kFilterSets ? set : 0];
 }
 
+namespace {
+
 void AttachWork(StageRecords& records, WorkArea& work) {
   records.lowvaneSub.work = &work.lowvaneSub;
   records.crispelCenter.work = &work.crispelCenter;
@@ -69,8 +71,11 @@ void AttachWork(StageRecords& records, WorkArea& work) {
   records.mono.work = &work.mono;
 }
 
+}  // namespace
+
 void BindRateFamily(StageRecords& records, WorkArea& work, const RateFamily& family,
                     std::int32_t filterSet) {
+  AttachWork(records, work);
   work.family = &family;
   work.lowvaneSub.Bind(family);
   work.lowvaneFront.Bind(family);

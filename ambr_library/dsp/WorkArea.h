@@ -106,13 +106,9 @@ struct WorkArea {
   const CrossoverPair& Crossover() const;
 };
 
-// Points the records' work pointers at the work area. Once, before a setter can reach the
-// records, since work pointers are read without synchronisation.
-void AttachWork(StageRecords& records, WorkArea& work);
-
-// Binds a rate family: every stage's coefficients come from it, every filter state and gain
-// starts afresh, the guard lists are rebuilt and the stage parameters re-applied. Must precede
-// the first block.
+// Binds a rate family: the records' work pointers lead to this work area, every stage's
+// coefficients come from the family, every filter state and gain starts afresh, the guard lists
+// are rebuilt and the stage parameters re-applied. On the audio thread, before its first block.
 void BindRateFamily(StageRecords& records, WorkArea& work, const RateFamily& family,
                     std::int32_t filterSet);
 

@@ -14,7 +14,6 @@ struct BoundStages {
 
   explicit BoundStages(const RateFamily& family = kFamilyB, std::int32_t filterSet = 0) {
     InitStageRecords(records);
-    AttachWork(records, *work);
     BindRateFamily(records, *work, family, filterSet);
   }
 };
