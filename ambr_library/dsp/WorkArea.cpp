@@ -54,8 +54,6 @@ const CrossoverPair& WorkArea::Crossover() const {
   return family->crossover[set >= 0 && set < kFilterSets ? set : 0];
 }
 
-namespace {
-
 void AttachWork(StageRecords& records, WorkArea& work) {
   records.lowvaneSub.work = &work.lowvaneSub;
   records.crispelCenter.work = &work.crispelCenter;
@@ -70,8 +68,6 @@ void AttachWork(StageRecords& records, WorkArea& work) {
   front.crispelRight.work = &work.crispelRight;
   records.mono.work = &work.mono;
 }
-
-}  // namespace
 
 void BindRateFamily(StageRecords& records, WorkArea& work, const RateFamily& family,
                     std::int32_t filterSet) {
