@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <optional>
 
 #include "win/ks.h"
 #include "win/types.h"
@@ -125,6 +126,17 @@ enum KEY_VALUE_INFORMATION_CLASS {
 // STATUS_BUFFER_TOO_SMALL, one shorter than the whole gets the header, what fits of the data
 // and STATUS_BUFFER_OVERFLOW; both report the whole size.
 constexpr ULONG KEY_VALUE_PARTIAL_INFORMATION_HEADER = 12;
+
+namespace platform {
+struct KeyValuePartial {
+  ULONG type;
+  ULONG dataLength;
+  const BYTE* data;
+};
+// Reads KeyValuePartialInformation from the bytes a query returned; nullopt when they do not
+// hold the header and all the data it announces.
+std::optional<KeyValuePartial> ReadKeyValuePartial(const BYTE* bytes, ULONG length);
+}  // namespace platform
 
 NTSTATUS ZwSetValueKey(HANDLE keyHandle, PUNICODE_STRING valueName, ULONG titleIndex, ULONG type, PVOID data,
                        ULONG dataSize);

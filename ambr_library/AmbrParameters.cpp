@@ -1,0 +1,80 @@
+#include "ambr_library/AmbrParameters.h"
+
+#include "ambr_library/dsp/WorkArea.h"
+
+namespace ambr {
+namespace {
+
+bool SetUnit(dsp::Level& field, float value) {
+  if (!(value >= 0.0f && value <= 1.0f)) return false;  // NaN fails both comparisons
+  field.Set(value);
+  return true;
+}
+
+bool SetRanged(dsp::SharedValue<std::int32_t>& field, LONG value, LONG maximum) {
+  if (value < 0 || value > maximum) return false;
+  field.Set(value);
+  return true;
+}
+
+}  // namespace
+
+void AmbrParameters::Init() {
+  dsp::InitStageRecords(stages);
+  workArea = nullptr;
+  Enable.Set(1);
+  InputGain.Set(0.5f);
+  OutputGain.Set(1.0f);
+  DownmixGain.Set(0.71f);
+  SurroundLevel.Set(0.6f);
+  AMBRMode.Set(6);
+  SetOutputMode(0);
+  FilterSet.Set(0);
+}
+
+LONG AmbrParameters::OutputModeIndex() const {
+  const std::uint32_t mask = OutputMode.Get();
+  for (LONG i = 0; i < kOutputModeCount; ++i)
+    if (kOutputModeMasks[i] == mask) return i;
+  return kOutputModeCount;
+}
+
+bool AmbrParameters::SetEnable(LONG value) { return dsp::SetEnable(Enable, value); }
+bool AmbrParameters::SetInputGain(float gain) { return SetUnit(InputGain, gain); }
+bool AmbrParameters::SetOutputGain(float gain) { return SetUnit(OutputGain, gain); }
+bool AmbrParameters::SetDownmixGain(float gain) { return SetUnit(DownmixGain, gain); }
+bool AmbrParameters::SetSurroundLevel(float level) { return SetUnit(SurroundLevel, level); }
+bool AmbrParameters::SetAMBRMode(LONG mode) { return SetRanged(AMBRMode, mode, kMaxAMBRMode); }
+
+bool AmbrParameters::SetOutputMode(LONG index) {
+  if (index < 0 || index >= kOutputModeCount) return false;
+  const std::uint32_t mask = kOutputModeMasks[index];
+  dsp::SetOutputMask(stages.front.surround, mask);
+  OutputMode.Set(mask);
+  return true;
+}
+
+// A processor's crossover follows from its next block; the master has no work area.
+bool AmbrParameters::SetFilterSet(LONG set) {
+  if (!dsp::SetFilterSet(workArea, set)) return false;
+  FilterSet.Set(set);
+  return true;
+}
+
+bool AmbrParameters::SetLowvaneSubEnable(LONG value) { return dsp::SetEnable(stages.lowvaneSub.enable, value); }
+bool AmbrParameters::SetLowvaneSubSize(LONG size) {
+  // The bass stage takes sizes up to 7; the sub channel only the first five.
+  return size <= kMaxLowvaneSubSize && dsp::SetSize(stages.lowvaneSub, size);
+}
+bool AmbrParameters::SetLowvaneSubLevel(float level) { return dsp::SetLevel(stages.lowvaneSub, level); }
+bool AmbrParameters::SetLowvaneFrontEnable(LONG value) { return dsp::SetEnable(stages.front.lowvane.enable, value); }
+bool AmbrParameters::SetLowvaneSize(LONG size) { return dsp::SetSize(stages.front.lowvane, size); }
+bool AmbrParameters::SetLowvaneFrontLevel(float level) { return dsp::SetLevel(stages.front.lowvane, level); }
+bool AmbrParameters::SetCrispelFrontEnable(LONG value) { return dsp::SetCrispelFrontEnable(stages.front, value); }
+bool AmbrParameters::SetCrispelFrontLevel(float level) { return dsp::SetCrispelFrontLevel(stages.front, level); }
+bool AmbrParameters::SetCrispelCenterEnable(LONG value) { return dsp::SetEnable(stages.crispelCenter.enable, value); }
+bool AmbrParameters::SetCrispelCenterLevel(float level) { return dsp::SetLevel(stages.crispelCenter, level); }
+bool AmbrParameters::SetVantorEnable(LONG value) { return dsp::SetEnable(stages.vantorCenter.enable, value); }
+bool AmbrParameters::SetVantorLevel(float level) { return dsp::SetLevel(stages.vantorCenter, level); }
+
+}  // namespace ambr

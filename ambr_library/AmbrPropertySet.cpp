@@ -1,0 +1,82 @@
+#include "ambr_library/AmbrPropertySet.h"
+
+#include <cmath>
+
+namespace ambr {
+
+AmbrEncoding EncodingOf(AmbrPropertyId id) {
+  switch (id) {
+    case AmbrPropertyId::Enable:
+    case AmbrPropertyId::LowvaneFrontEnable:
+    case AmbrPropertyId::LowvaneSubEnable:
+    case AmbrPropertyId::CrispelFrontEnable:
+    case AmbrPropertyId::CrispelCenterEnable:
+    case AmbrPropertyId::VantorEnable:
+      return AmbrEncoding::Boolean;
+    case AmbrPropertyId::InputGain:
+    case AmbrPropertyId::OutputGain:
+    case AmbrPropertyId::DownmixGain:
+      return AmbrEncoding::Decibels;
+    case AmbrPropertyId::SurroundLevel:
+    case AmbrPropertyId::LowvaneFrontLevel:
+    case AmbrPropertyId::LowvaneSubLevel:
+    case AmbrPropertyId::VantorLevel:
+      return AmbrEncoding::Percent;
+    case AmbrPropertyId::CrispelFrontLevel:
+    case AmbrPropertyId::CrispelCenterLevel:
+      return AmbrEncoding::PercentTruncated;
+    case AmbrPropertyId::AMBRMode:
+    case AmbrPropertyId::OutputMode:
+    case AmbrPropertyId::LowvaneSize:
+    case AmbrPropertyId::LowvaneSubSize:
+    case AmbrPropertyId::FilterSet:
+      break;
+  }
+  return AmbrEncoding::Integer;
+}
+
+std::array<BYTE, kAmbrPropertyBytes> EncodePropertyRequest(AmbrPropertyId id, ULONG flags) {
+  std::array<BYTE, kAmbrPropertyBytes> bytes{};
+  platform::KsPropertyToBytes(KSPROPERTY{AmbrPropertySet, static_cast<ULONG>(id), flags}, bytes.data());
+  return bytes;
+}
+
+std::array<BYTE, kAmbrValueBytes> EncodePropertyValue(LONG value) {
+  const auto bits = static_cast<ULONG>(value);
+  return {static_cast<BYTE>(bits), static_cast<BYTE>(bits >> 8), static_cast<BYTE>(bits >> 16),
+          static_cast<BYTE>(bits >> 24)};
+}
+
+std::optional<LONG> DecodePropertyValue(const BYTE* bytes, std::size_t size) {
+  if (bytes == nullptr || size < kAmbrValueBytes) return std::nullopt;
+  ULONG bits = 0;
+  for (std::size_t i = 0; i < kAmbrValueBytes; ++i) bits |= static_cast<ULONG>(bytes[i]) << (8 * i);
+  return static_cast<LONG>(bits);
+}
+
+LONG BooleanToProperty(bool value) { return value ? 1 : 0; }
+
+bool BooleanFromProperty(LONG value) { return value != 0; }
+
+LONG LevelToPercent(float level) { return static_cast<LONG>((level + 0.005) * 100.0); }
+
+LONG LevelToPercentTruncated(float level) {
+  const float scaled = level * 100.0f;
+  return static_cast<LONG>(scaled);
+}
+
+float PercentToLevel(LONG percent) { return static_cast<float>(static_cast<ULONG>(percent)) / 100.0f; }
+
+LONG GainToDecibels(float gain) {
+  if (gain == 0.0f) return kSilenceDecibels;
+  const double decibels = 20.0 * std::log10(static_cast<double>(gain));
+  return static_cast<LONG>(decibels < 0.0 ? decibels - 0.5 : decibels + 0.5);
+}
+
+std::optional<float> DecibelsToGain(LONG decibels) {
+  if (decibels == kSilenceDecibels) return 0.0f;
+  if (decibels < kMinDecibels || decibels > kMaxDecibels) return std::nullopt;
+  return static_cast<float>(std::pow(10.0, decibels / 20.0));
+}
+
+}  // namespace ambr
