@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "platform/files/CallerText.h"
+#include "platform/files/DeviceNamespace.h"
 #include "platform/files/FileAttributes.h"
 #include "platform/files/FileObject.h"
 #include "platform/files/FileSystem.h"
@@ -67,8 +67,7 @@ BOOL OnFile(HANDLE handle, DWORD (FileObject::*operation)()) {
 // A transfer on an OVERLAPPED handed to a file opened without it completes at once, at the
 // OVERLAPPED's offset, and reports there too.
 void ReportOverlapped(LPOVERLAPPED overlapped, DWORD error, DWORD bytes) {
-  std::atomic_ref<ULONG_PTR>(overlapped->InternalHigh).store(bytes);
-  std::atomic_ref<ULONG_PTR>(overlapped->Internal).store(error);
+  platform::SetOverlappedResult(*overlapped, error, bytes);
   if (overlapped->hEvent != nullptr) SetEvent(overlapped->hEvent);
 }
 
@@ -85,9 +84,10 @@ BOOL Transfer(HANDLE hFile, platform::IoRequest::Kind kind, Buffer buffer, DWORD
     if (overlapped == nullptr) return FailWith(ERROR_INVALID_PARAMETER, FALSE);
     if (DWORD error = target->Issue(kind, bytes, length, overlapped, nullptr); error != ERROR_SUCCESS)
       return FailWith(error, FALSE);
-    if (!HasOverlappedIoCompleted(overlapped)) return FailWith(ERROR_IO_PENDING, FALSE);
-    const auto status = static_cast<DWORD>(std::atomic_ref<ULONG_PTR>(overlapped->Internal).load());
-    if (done != nullptr) *done = static_cast<DWORD>(std::atomic_ref<ULONG_PTR>(overlapped->InternalHigh).load());
+    DWORD moved = 0;
+    const DWORD status = platform::OverlappedResult(*overlapped, moved);
+    if (status == ERROR_IO_INCOMPLETE) return FailWith(ERROR_IO_PENDING, FALSE);
+    if (done != nullptr) *done = moved;
     return status == ERROR_SUCCESS ? TRUE : FailWith(status, FALSE);
   }
 
@@ -103,11 +103,21 @@ BOOL Transfer(HANDLE hFile, platform::IoRequest::Kind kind, Buffer buffer, DWORD
   return error == ERROR_SUCCESS ? TRUE : FailWith(error, FALSE);
 }
 
+HANDLE OpenDevice(LPCWSTR path, DWORD access, DWORD share, DWORD flags) {
+  DWORD error = ERROR_SUCCESS;
+  auto object = platform::Machine::Current().Get<platform::DeviceNamespace>().Open(path, access, share, flags, error);
+  if (!object) return FailWith(error, INVALID_HANDLE_VALUE);
+  SetLastError(ERROR_SUCCESS);
+  return platform::Kernel::Current().Handles().Add(std::move(object));
+}
+
 }  // namespace
 
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
                    DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
   if (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) dwDesiredAccess |= DELETE;
+  if (platform::DeviceNamespace::IsDevicePath(platform::ViewOf(lpFileName)))
+    return OpenDevice(lpFileName, dwDesiredAccess, dwShareMode, dwFlagsAndAttributes);
   platform::ResolvedPath file;
   if (DWORD error = platform::FileSystem::Current().Resolve(platform::ViewOf(lpFileName), file); error != ERROR_SUCCESS)
     return FailWith(error, INVALID_HANDLE_VALUE);

@@ -283,7 +283,10 @@ TEST_F(FileOperations, HostileNamesNeverReachTheHost) {
   const Case cases[] = {
       {u"..\\outside.txt", ERROR_ACCESS_DENIED},
       {u"C:\\..\\..\\outside.txt", ERROR_ACCESS_DENIED},
-      {u"\\\\?\\" + std::u16string(machine_.Folder().u16string()) + u"\\outside.txt", ERROR_BAD_PATHNAME},
+      // The device namespace has no opener here; a drive through it is refused.
+      {u"\\\\?\\" + std::u16string(machine_.Folder().u16string()) + u"\\outside.txt", ERROR_FILE_NOT_FOUND},
+      {u"\\\\?\\C:\\..\\outside.txt", ERROR_BAD_PATHNAME},
+      {u"\\\\server\\share\\outside.txt", ERROR_BAD_PATHNAME},
       {u"Q:\\outside.txt", ERROR_PATH_NOT_FOUND},
       {u"C:\\con", ERROR_INVALID_NAME},
       {u"C:\\a?.txt", ERROR_INVALID_NAME},

@@ -70,9 +70,11 @@ using PWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
 using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
 
 // Paths are resolved on the machine's drives (only C: unless the machine adds more). Path text
-// never reaches outside them: ".." above a drive's root fails with ERROR_ACCESS_DENIED; UNC,
-// "\\?\" and "\\.\" forms fail with ERROR_BAD_PATHNAME; device names and forbidden characters
-// with ERROR_INVALID_NAME; a full path of MAX_PATH characters or more with ERROR_FILENAME_EXCED_RANGE.
+// never reaches outside them: ".." above a drive's root fails with ERROR_ACCESS_DENIED; UNC and
+// "\\?\C:\" forms fail with ERROR_BAD_PATHNAME; device names and forbidden characters with
+// ERROR_INVALID_NAME; a full path of MAX_PATH characters or more with ERROR_FILENAME_EXCED_RANGE.
+// Other "\\?\" and "\\.\" paths name devices, which CreateFileW opens through the area that
+// serves them (platform::DeviceNamespace); ERROR_FILE_NOT_FOUND when none does.
 
 // Open files. Sharing is enforced between the opens of this machine; FILE_ATTRIBUTE_READONLY
 // refuses write access and deletion with ERROR_ACCESS_DENIED.
