@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The one entry point: installs what the build needs, configures, builds, then runs or tests.
 #   ./build.sh run    build and run the main job (the effect renderer on its demonstration signal)
-#   ./build.sh test   build with ASan+UBSan and run the whole suite, then the threaded tests under TSan
+#   ./build.sh test   build with ASan+UBSan and run the whole suite, then the threaded tests under TSan,
+#                     then each fuzz target briefly (clang, libFuzzer)
 #   ./build.sh deps   only install the packages the build needs
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -11,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libsndfile1-dev
   binutils-mingw-w64-i686
+  clang libclang-rt-14-dev
   python3 python3-numpy python3-scipy
 )
 
@@ -61,6 +63,7 @@ case "$mode" in
     install_deps
     test_preset asan
     test_preset tsan
+    test_preset fuzz
     ;;
   *)
     echo "usage: $0 run|test|deps" >&2

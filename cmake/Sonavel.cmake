@@ -1,7 +1,7 @@
 # Shared build rules: warnings, sanitizers and the helpers every area uses.
 
 add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
-if(SONAVEL_WERROR)
+if(SONAVEL_WERROR AND NOT SONAVEL_SANITIZE STREQUAL "fuzz")
   add_compile_options(-Werror)
 endif()
 
@@ -11,11 +11,18 @@ if(SONAVEL_SANITIZE STREQUAL "address")
 elseif(SONAVEL_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+elseif(SONAVEL_SANITIZE STREQUAL "fuzz")
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "the fuzz build needs clang (libFuzzer)")
+  endif()
+  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
 elseif(NOT SONAVEL_SANITIZE STREQUAL "none")
-  message(FATAL_ERROR "SONAVEL_SANITIZE must be none, address or thread")
+  message(FATAL_ERROR "SONAVEL_SANITIZE must be none, address, thread or fuzz")
 endif()
 
 set(SONAVEL_PLATFORM_INCLUDE ${CMAKE_SOURCE_DIR}/platform/include)
+set(SONAVEL_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # sonavel_library(<target> [STATIC|SHARED|INTERFACE] SOURCES ... [DEPS ...] [PUBLIC_INCLUDE dir...])
 # In the thread-sanitizer build, libraries are built only when a threaded test needs them.
@@ -33,7 +40,7 @@ function(sonavel_library target)
     set(kind INTERFACE)
   endif()
   set(exclude "")
-  if(SONAVEL_SANITIZE STREQUAL "thread" AND NOT kind STREQUAL "INTERFACE")
+  if(SONAVEL_SANITIZE MATCHES "^(thread|fuzz)$" AND NOT kind STREQUAL "INTERFACE")
     set(exclude EXCLUDE_FROM_ALL)
   endif()
   if(kind STREQUAL "INTERFACE")
@@ -54,7 +61,7 @@ function(sonavel_test target)
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "sonavel_test(${target}) needs a LABEL")
   endif()
-  if(SONAVEL_SANITIZE STREQUAL "thread" AND NOT ARG_THREADED)
+  if((SONAVEL_SANITIZE STREQUAL "thread" AND NOT ARG_THREADED) OR SONAVEL_SANITIZE STREQUAL "fuzz")
     return()
   endif()
   add_executable(${target} ${ARG_SOURCES})
@@ -62,4 +69,35 @@ function(sonavel_test target)
   gtest_discover_tests(${target}
     PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# sonavel_fuzz(<target> SOURCES ... DEPS ... CORPUS <folder>)
+# A libFuzzer target: the sources define LLVMFuzzerTestOneInput. In the fuzz build (clang) it is a
+# real fuzzer that CTest runs briefly over a copy of its seed corpus (label fuzz); in the other
+# builds a small driver replays the seed corpus once, so every build keeps the target honest.
+set(SONAVEL_FUZZ_SECONDS 15 CACHE STRING "How long CTest runs each fuzz target in the fuzz build")
+function(sonavel_fuzz target)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  if(SONAVEL_SANITIZE STREQUAL "thread")
+    return()
+  endif()
+  if(NOT IS_ABSOLUTE "${ARG_CORPUS}")
+    set(ARG_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
+  endif()
+  if(SONAVEL_SANITIZE STREQUAL "fuzz")
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/${target}-corpus)
+    add_test(NAME ${target}
+      COMMAND ${CMAKE_COMMAND} -E env ${CMAKE_COMMAND} -DWORK=${work} -DSEED=${ARG_CORPUS}
+              -DFUZZER=$<TARGET_FILE:${target}> -DSECONDS=${SONAVEL_FUZZ_SECONDS}
+              -P ${SONAVEL_CMAKE_DIR}/RunFuzzer.cmake)
+    set_tests_properties(${target} PROPERTIES LABELS fuzz)
+  else()
+    add_executable(${target} ${ARG_SOURCES} ${SONAVEL_CMAKE_DIR}/FuzzReplay.cpp)
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+    add_test(NAME ${target}_replay COMMAND ${target} ${ARG_CORPUS})
+    set_tests_properties(${target}_replay PROPERTIES LABELS fuzz)
+  endif()
 endfunction()
