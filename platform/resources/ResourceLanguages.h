@@ -1,0 +1,34 @@
+// The languages resource look-ups prefer on the machine: the user's UI language (English by
+// default) and, per thread, the language the thread chose (as a thread locale chooses it).
+#pragma once
+
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/machine/Machine.h"
+#include "win/types.h"
+
+namespace platform {
+
+class ResourceLanguages : public Machine::Component {
+ public:
+  void SetUserLanguage(LANGID language);
+  LANGID UserLanguage() const;
+  // For the calling thread; 0 goes back to the user's language.
+  void SetThreadLanguage(LANGID language);
+  LANGID ThreadLanguage() const;
+
+  // The languages to try, in order, for a look-up in `requested`; a neutral request
+  // (LANG_NEUTRAL, SUBLANG_NEUTRAL) means the thread's and the user's languages. After these
+  // the look-up takes any language.
+  std::vector<LANGID> SearchOrder(LANGID requested) const;
+
+ private:
+  mutable std::mutex mutex_;
+  LANGID user_ = 0x0409;
+  std::unordered_map<std::thread::id, LANGID> threads_;
+};
+
+}  // namespace platform

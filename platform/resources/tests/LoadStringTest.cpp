@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "TestIds.h"
+#include "platform/machine/TestMachine.h"
+#include "platform/resources/ResourceLanguages.h"
+#include "platform/resources/StringTable.h"
+#include "ResourceData.h"
+#include "win/errors.h"
+
+namespace {
+
+std::u16string Load(UINT id) {
+  WCHAR buffer[128];
+  const int n = LoadStringW(nullptr, id, buffer, 128);
+  return std::u16string(buffer, static_cast<size_t>(n));
+}
+
+TEST(LoadString, BufferRules) {
+  platform::TestMachine machine;
+  struct Case {
+    int cchBufferMax;
+    int result;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {128, 5, u"Hello"},
+      {6, 5, u"Hello"},  // exactly room for the terminator
+      {5, 4, u"Hell"},   // cut to cchBufferMax - 1
+      {2, 1, u"H"},
+      {1, 0, u""},       // only the terminator fits
+  };
+  for (const Case& c : cases) {
+    WCHAR buffer[130];
+    std::fill(std::begin(buffer), std::end(buffer), u'#');
+    EXPECT_EQ(LoadStringW(nullptr, IDS_HELLO, buffer, c.cchBufferMax), c.result) << c.cchBufferMax;
+    EXPECT_EQ(std::u16string(buffer), c.text) << c.cchBufferMax;
+    EXPECT_EQ(buffer[c.cchBufferMax], u'#') << "wrote past the buffer";
+  }
+}
+
+TEST(LoadString, ZeroBufferSizeGivesReadOnlyPointer) {
+  platform::TestMachine machine;
+  LPCWSTR text = nullptr;
+  EXPECT_EQ(LoadStringW(nullptr, IDS_NOTICE, reinterpret_cast<LPWSTR>(&text), 0), 16);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::u16string(text, 16), u"Straße Ünïcode ★");  // UTF-8 script text arrives as UTF-16
+}
+
+TEST(LoadString, MissingStringsAndBadArguments) {
+  platform::TestMachine machine;
+  WCHAR buffer[8] = u"junk";
+  EXPECT_EQ(LoadStringW(nullptr, IDS_EMPTY_SLOT, buffer, 8), 0);  // a slot of an existing block
+  EXPECT_EQ(buffer[0], 0);
+  EXPECT_EQ(LoadStringW(nullptr, 4000, buffer, 8), 0);  // no such block
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+  EXPECT_EQ(LoadStringW(nullptr, IDS_HELLO, nullptr, 8), 0);
+  EXPECT_EQ(LoadStringW(nullptr, IDS_HELLO, buffer, -1), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST(LoadString, FollowsTheThreadAndUserLanguage) {
+  platform::TestMachine machine;
+  auto& languages = machine->Get<platform::ResourceLanguages>();
+  EXPECT_EQ(Load(IDS_HELLO), u"Hello");
+  languages.SetUserLanguage(0x0407);
+  EXPECT_EQ(Load(IDS_HELLO), u"Hallo");
+  EXPECT_EQ(Load(IDS_SOCKETS), u"Windows sockets initialization failed. I think");  // English only
+  languages.SetThreadLanguage(0x0409);
+  EXPECT_EQ(Load(IDS_ABOUT), u"About");
+  languages.SetThreadLanguage(0);
+  EXPECT_EQ(Load(IDS_ABOUT), u"Info");
+}
+
+TEST(LoadString, EachThreadKeepsItsLanguage) {
+  platform::TestMachine machine;
+  auto run = [&](LANGID language, std::u16string expected) {
+    machine->Get<platform::ResourceLanguages>().SetThreadLanguage(language);
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(Load(IDS_HELLO), expected);
+  };
+  std::thread german(run, LANGID{0x0407}, u"Hallo");
+  std::thread english(run, LANGID{0x0409}, u"Hello");
+  german.join();
+  english.join();
+  EXPECT_EQ(Load(IDS_HELLO), u"Hello");
+}
+
+TEST(StringBlock, RefusesLengthsPastTheEnd) {
+  // Block 1 holds strings 0 to 15; a short block leaves the rest empty.
+  std::vector<BYTE> block = {0, 0, 2, 0, 'h', 0, 'i', 0};
+  std::optional<platform::StringBlock> parsed = platform::ParseStringBlock(block);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ((*parsed)[1].text, u"hi");
+  EXPECT_EQ((*parsed)[1].offset, 4u);
+  EXPECT_TRUE((*parsed)[15].text.empty());
+  block[2] = 3;  // one character more than there is
+  EXPECT_FALSE(platform::ParseStringBlock(block));
+  block.push_back(0);  // an odd byte: a length cut in half
+  block[2] = 2;
+  EXPECT_FALSE(platform::ParseStringBlock(block));
+  platform::test::ExpectNoOverreads(platform::test::ResourceData(MAKEINTRESOURCEW(1), RT_STRING),
+                                    [](std::span<const BYTE> d) { platform::ParseStringBlock(d); });
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+// A library opened at run time; it carries resources of its own.
+extern "C" int PluginAnchor() { return 42; }
