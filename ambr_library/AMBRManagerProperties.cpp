@@ -13,13 +13,14 @@ namespace {
 constexpr int kManagerContextSlot = 3;
 
 struct PropertyRow {
+  AmbrPropertyId id;
   LONG (*get)(AMBRManager& manager);
   NTSTATUS (*set)(AMBRManager& manager, LONG value);
 };
 
 template <auto Get, auto Set>
-constexpr PropertyRow BooleanRow() {
-  return {[](AMBRManager& m) { return BooleanToProperty((m.*Get)() != 0); },
+constexpr PropertyRow BooleanRow(AmbrPropertyId id) {
+  return {id, [](AMBRManager& m) { return BooleanToProperty((m.*Get)() != 0); },
           [](AMBRManager& m, LONG value) {
             (m.*Set)(BooleanFromProperty(value) ? 1 : 0);
             return STATUS_SUCCESS;
@@ -27,20 +28,20 @@ constexpr PropertyRow BooleanRow() {
 }
 
 template <auto Get, auto Set>
-constexpr PropertyRow IntegerRow() {
-  return {[](AMBRManager& m) { return (m.*Get)(); }, [](AMBRManager& m, LONG value) { return (m.*Set)(value); }};
+constexpr PropertyRow IntegerRow(AmbrPropertyId id) {
+  return {id, [](AMBRManager& m) { return (m.*Get)(); }, [](AMBRManager& m, LONG value) { return (m.*Set)(value); }};
 }
 
 template <auto Get, auto Set>
-constexpr PropertyRow PercentRow() {
-  return {[](AMBRManager& m) { return LevelToPercent((m.*Get)()); },
+constexpr PropertyRow PercentRow(AmbrPropertyId id) {
+  return {id, [](AMBRManager& m) { return LevelToPercent((m.*Get)()); },
           [](AMBRManager& m, LONG value) { return (m.*Set)(PercentToLevel(value)); }};
 }
 
 // The request succeeds once the value is in range, whether or not the setter takes the gain.
 template <auto Get, auto Set>
-constexpr PropertyRow DecibelRow() {
-  return {[](AMBRManager& m) { return GainToDecibels((m.*Get)()); },
+constexpr PropertyRow DecibelRow(AmbrPropertyId id) {
+  return {id, [](AMBRManager& m) { return GainToDecibels((m.*Get)()); },
           [](AMBRManager& m, LONG value) {
             const std::optional<float> gain = DecibelsToGain(value);
             if (!gain) return STATUS_INVALID_PARAMETER;
@@ -52,37 +53,56 @@ constexpr PropertyRow DecibelRow() {
 // The Crispel levels go to the records directly. The value is compared as unsigned, so -1 is
 // refused like any other value above 100.
 template <auto Get, auto Set>
-constexpr PropertyRow CrispelPercentRow() {
-  return {[](AMBRManager& m) { return LevelToPercentTruncated((m.*Get)()); },
+constexpr PropertyRow CrispelPercentRow(AmbrPropertyId id) {
+  return {id, [](AMBRManager& m) { return LevelToPercentTruncated((m.*Get)()); },
           [](AMBRManager& m, LONG value) {
             if (static_cast<ULONG>(value) > static_cast<ULONG>(kMaxPercent)) return STATUS_INVALID_PARAMETER;
             return m.SetEverywhere(Set, PercentToLevel(value));
           }};
 }
 
+// The row of a property, chosen by the encoding the property set gives it.
+template <AmbrPropertyId Id, auto Get, auto Set>
+constexpr PropertyRow Row() {
+  constexpr AmbrEncoding encoding = EncodingOf(Id);
+  if constexpr (encoding == AmbrEncoding::Boolean) return BooleanRow<Get, Set>(Id);
+  if constexpr (encoding == AmbrEncoding::Integer) return IntegerRow<Get, Set>(Id);
+  if constexpr (encoding == AmbrEncoding::Percent) return PercentRow<Get, Set>(Id);
+  if constexpr (encoding == AmbrEncoding::PercentTruncated) return CrispelPercentRow<Get, Set>(Id);
+  if constexpr (encoding == AmbrEncoding::Decibels) return DecibelRow<Get, Set>(Id);
+}
+
 using M = AMBRManagerBase;
-const std::array<PropertyRow, kAmbrPropertyCount> kRows = {
-    BooleanRow<&M::GetEnable, &M::SetEnable>(),
-    DecibelRow<&M::GetInputGain, &M::SetInputGain>(),
-    DecibelRow<&M::GetOutputGain, &M::SetOutputGain>(),
-    DecibelRow<&M::GetDownmixGain, &M::SetDownmixGain>(),
-    IntegerRow<&M::GetAMBRMode, &M::SetAMBRMode>(),
-    IntegerRow<&M::GetOutputMode, &M::SetOutputMode>(),
-    PercentRow<&M::GetSurroundLevel, &M::SetSurroundLevel>(),
-    BooleanRow<&M::GetLowvaneFrontEnable, &M::SetLowvaneFrontEnable>(),
-    PercentRow<&M::GetLowvaneFrontLevel, &M::SetLowvaneFrontLevel>(),
-    IntegerRow<&M::GetLowvaneSize, &M::SetLowvaneSize>(),
-    BooleanRow<&M::GetLowvaneSubEnable, &M::SetLowvaneSubEnable>(),
-    PercentRow<&M::GetLowvaneSubLevel, &M::SetLowvaneSubLevel>(),
-    IntegerRow<&M::GetLowvaneSubSize, &M::SetLowvaneSubSize>(),
-    IntegerRow<&AMBRManager::GetFilterSet, &AMBRManager::SetFilterSet>(),
-    BooleanRow<&M::GetCrispelFrontEnable, &M::SetCrispelFrontEnable>(),
-    CrispelPercentRow<&AMBRManager::GetCrispelFrontLevel, &AmbrParameters::SetCrispelFrontLevel>(),
-    BooleanRow<&M::GetCrispelCenterEnable, &M::SetCrispelCenterEnable>(),
-    CrispelPercentRow<&AMBRManager::GetCrispelCenterLevel, &AmbrParameters::SetCrispelCenterLevel>(),
-    BooleanRow<&M::GetVantorEnable, &M::SetVantorEnable>(),
-    PercentRow<&M::GetVantorLevel, &M::SetVantorLevel>(),
+using Id = AmbrPropertyId;
+constexpr std::array<PropertyRow, kAmbrPropertyCount> kRows = {
+    Row<Id::Enable, &M::GetEnable, &M::SetEnable>(),
+    Row<Id::InputGain, &M::GetInputGain, &M::SetInputGain>(),
+    Row<Id::OutputGain, &M::GetOutputGain, &M::SetOutputGain>(),
+    Row<Id::DownmixGain, &M::GetDownmixGain, &M::SetDownmixGain>(),
+    Row<Id::AMBRMode, &M::GetAMBRMode, &M::SetAMBRMode>(),
+    Row<Id::OutputMode, &M::GetOutputMode, &M::SetOutputMode>(),
+    Row<Id::SurroundLevel, &M::GetSurroundLevel, &M::SetSurroundLevel>(),
+    Row<Id::LowvaneFrontEnable, &M::GetLowvaneFrontEnable, &M::SetLowvaneFrontEnable>(),
+    Row<Id::LowvaneFrontLevel, &M::GetLowvaneFrontLevel, &M::SetLowvaneFrontLevel>(),
+    Row<Id::LowvaneSize, &M::GetLowvaneSize, &M::SetLowvaneSize>(),
+    Row<Id::LowvaneSubEnable, &M::GetLowvaneSubEnable, &M::SetLowvaneSubEnable>(),
+    Row<Id::LowvaneSubLevel, &M::GetLowvaneSubLevel, &M::SetLowvaneSubLevel>(),
+    Row<Id::LowvaneSubSize, &M::GetLowvaneSubSize, &M::SetLowvaneSubSize>(),
+    Row<Id::FilterSet, &AMBRManager::GetFilterSet, &AMBRManager::SetFilterSet>(),
+    Row<Id::CrispelFrontEnable, &M::GetCrispelFrontEnable, &M::SetCrispelFrontEnable>(),
+    Row<Id::CrispelFrontLevel, &AMBRManager::GetCrispelFrontLevel, &AmbrParameters::SetCrispelFrontLevel>(),
+    Row<Id::CrispelCenterEnable, &M::GetCrispelCenterEnable, &M::SetCrispelCenterEnable>(),
+    Row<Id::CrispelCenterLevel, &AMBRManager::GetCrispelCenterLevel, &AmbrParameters::SetCrispelCenterLevel>(),
+    Row<Id::VantorEnable, &M::GetVantorEnable, &M::SetVantorEnable>(),
+    Row<Id::VantorLevel, &M::GetVantorLevel, &M::SetVantorLevel>(),
 };
+
+constexpr bool IndexedById() {
+  for (ULONG i = 0; i < kAmbrPropertyCount; ++i)
+    if (static_cast<ULONG>(kRows[i].id) != i) return false;
+  return true;
+}
+static_assert(IndexedById());
 
 NTSTATUS HandleAmbrProperty(PIRP irp, PKSIDENTIFIER request, PVOID data) {
   auto& manager = *static_cast<AMBRManager*>(irp->Tail.Overlay.DriverContext[kManagerContextSlot]);

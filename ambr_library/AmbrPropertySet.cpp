@@ -4,37 +4,6 @@
 
 namespace ambr {
 
-AmbrEncoding EncodingOf(AmbrPropertyId id) {
-  switch (id) {
-    case AmbrPropertyId::Enable:
-    case AmbrPropertyId::LowvaneFrontEnable:
-    case AmbrPropertyId::LowvaneSubEnable:
-    case AmbrPropertyId::CrispelFrontEnable:
-    case AmbrPropertyId::CrispelCenterEnable:
-    case AmbrPropertyId::VantorEnable:
-      return AmbrEncoding::Boolean;
-    case AmbrPropertyId::InputGain:
-    case AmbrPropertyId::OutputGain:
-    case AmbrPropertyId::DownmixGain:
-      return AmbrEncoding::Decibels;
-    case AmbrPropertyId::SurroundLevel:
-    case AmbrPropertyId::LowvaneFrontLevel:
-    case AmbrPropertyId::LowvaneSubLevel:
-    case AmbrPropertyId::VantorLevel:
-      return AmbrEncoding::Percent;
-    case AmbrPropertyId::CrispelFrontLevel:
-    case AmbrPropertyId::CrispelCenterLevel:
-      return AmbrEncoding::PercentTruncated;
-    case AmbrPropertyId::AMBRMode:
-    case AmbrPropertyId::OutputMode:
-    case AmbrPropertyId::LowvaneSize:
-    case AmbrPropertyId::LowvaneSubSize:
-    case AmbrPropertyId::FilterSet:
-      break;
-  }
-  return AmbrEncoding::Integer;
-}
-
 std::array<BYTE, kAmbrPropertyBytes> EncodePropertyRequest(AmbrPropertyId id, ULONG flags) {
   std::array<BYTE, kAmbrPropertyBytes> bytes{};
   platform::KsPropertyToBytes(KSPROPERTY{AmbrPropertySet, static_cast<ULONG>(id), flags}, bytes.data());

@@ -48,7 +48,36 @@ enum class AmbrEncoding {
   PercentTruncated,  // level × 100 in single precision, truncated on GET (the Crispel levels)
   Decibels,          // whole dB of a linear gain, -999 for silence
 };
-AmbrEncoding EncodingOf(AmbrPropertyId id);
+constexpr AmbrEncoding EncodingOf(AmbrPropertyId id) {
+  switch (id) {
+    case AmbrPropertyId::Enable:
+    case AmbrPropertyId::LowvaneFrontEnable:
+    case AmbrPropertyId::LowvaneSubEnable:
+    case AmbrPropertyId::CrispelFrontEnable:
+    case AmbrPropertyId::CrispelCenterEnable:
+    case AmbrPropertyId::VantorEnable:
+      return AmbrEncoding::Boolean;
+    case AmbrPropertyId::InputGain:
+    case AmbrPropertyId::OutputGain:
+    case AmbrPropertyId::DownmixGain:
+      return AmbrEncoding::Decibels;
+    case AmbrPropertyId::SurroundLevel:
+    case AmbrPropertyId::LowvaneFrontLevel:
+    case AmbrPropertyId::LowvaneSubLevel:
+    case AmbrPropertyId::VantorLevel:
+      return AmbrEncoding::Percent;
+    case AmbrPropertyId::CrispelFrontLevel:
+    case AmbrPropertyId::CrispelCenterLevel:
+      return AmbrEncoding::PercentTruncated;
+    case AmbrPropertyId::AMBRMode:
+    case AmbrPropertyId::OutputMode:
+    case AmbrPropertyId::LowvaneSize:
+    case AmbrPropertyId::LowvaneSubSize:
+    case AmbrPropertyId::FilterSet:
+      break;
+  }
+  return AmbrEncoding::Integer;
+}
 
 // A request is a 24-byte KSPROPERTY (set GUID, id, flags) and one 4-byte value.
 inline constexpr std::size_t kAmbrPropertyBytes = platform::kKsPropertyBytes;
