@@ -1,14 +1,7 @@
 #include "registration/kit/FourCharCode.h"
 
-#include "registration/kit/CodeBytes.h"
 #include "registration/kit/HgStrStream.h"
 #include "registration/kit/ScriptReading.h"
-
-FourCharCode::FourCharCode() : bytes_{'?', '?', '?', '?'} {}
-
-FourCharCode::FourCharCode(std::u16string_view text) : bytes_(LowBytesOf<4>(text)) {}
-
-FourCharCode::FourCharCode(std::string_view text) : bytes_(LowBytesOf<4>(text)) {}
 
 FourCharCode FourCharCode::FromValue(DWORD value) {
   FourCharCode code = Zero();

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "registration/kit/CodeBytes.h"
 #include "win/types.h"
 
 class HgStrStream;
@@ -12,11 +13,11 @@ class HgStrStream;
 class FourCharCode {
  public:
   // "????".
-  FourCharCode();
+  constexpr FourCharCode() : bytes_{'?', '?', '?', '?'} {}
   // The low byte of each of the first four characters; a shorter text leaves NUL bytes.
-  explicit FourCharCode(std::u16string_view text);
+  constexpr explicit FourCharCode(std::u16string_view text) : bytes_(LowBytesOf<4>(text)) {}
   // The first four bytes; a shorter text leaves NUL bytes.
-  explicit FourCharCode(std::string_view text);
+  constexpr explicit FourCharCode(std::string_view text) : bytes_(LowBytesOf<4>(text)) {}
   // The four bytes of a 32-bit value in little-endian order (as they lie in memory).
   static FourCharCode FromValue(DWORD value);
   // Four NUL bytes: the code of a field made without arguments.

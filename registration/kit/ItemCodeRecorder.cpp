@@ -1,8 +1,8 @@
 #include "registration/kit/ItemCodeRecorder.h"
 
 namespace {
-const FourCharCode kRegisteredItems(u"rgit");
-const FourCharCode kItemCode(u"itcd");
+constexpr FourCharCode kRegisteredItems("rgit");
+constexpr FourCharCode kItemCode("itcd");
 }  // namespace
 
 std::u16string ItemCodeRecorder::ItemCode() const {

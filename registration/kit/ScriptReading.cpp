@@ -68,18 +68,21 @@ std::u16string ReadWord(HgStrStream& stream, std::size_t max) {
   return word;
 }
 
-std::u16string ReadToken(HgStrStream& stream, std::size_t max) {
+std::u16string ReadToken(HgStrStream& stream, std::size_t max, int* ending) {
   SkipWhiteSpace(stream);
   std::u16string token;
+  int end = HgStrStream::kEnd;
   auto keep = [&](char16_t c) {
     if (token.size() < max) token.push_back(c);
   };
-  int first = stream.Get();
-  if (first == HgStrStream::kEnd) return token;
+  const int first = stream.Get();
   const bool quoted = first == u'"';
   const int endMark = quoted ? u'"' : u' ';
   for (int c = quoted ? stream.Get() : first; c != HgStrStream::kEnd; c = stream.Get()) {
-    if (c == endMark || c == u'\n' || (!quoted && IsScriptSpace(c))) break;
+    if (c == endMark || c == u'\n' || (!quoted && IsScriptSpace(c))) {
+      end = c;
+      break;
+    }
     if (c != u'\\') {
       keep(static_cast<char16_t>(c));
       continue;
@@ -96,6 +99,7 @@ std::u16string ReadToken(HgStrStream& stream, std::size_t max) {
         keep(static_cast<char16_t>(next));
     }
   }
+  if (ending != nullptr) *ending = end;
   return token;
 }
 

@@ -23,8 +23,8 @@ void SkipWhiteSpace(HgStrStream& stream);
 std::u16string ReadWord(HgStrStream& stream, std::size_t max = kMaxWordLength);
 
 // A blank-separated or double-quoted token with backslash escapes (\" \\ \n \r). The character
-// that ends it is consumed.
-std::u16string ReadToken(HgStrStream& stream, std::size_t max = kMaxTokenLength);
+// that ends it is consumed; ending receives it (HgStrStream::kEnd at the end of the text).
+std::u16string ReadToken(HgStrStream& stream, std::size_t max = kMaxTokenLength, int* ending = nullptr);
 
 // A signed decimal number after white space. Where none stands, or it does not fit in 32 bits,
 // the result is empty and the stream enters its fail state (see HgStrStream).

@@ -1,0 +1,17 @@
+// The unnamed constraint that holds the wizard controller; every value passes it.
+#pragma once
+
+#include "registration/kit/Constraint.h"
+
+class RegWind;
+
+class MFGRConstraint : public Constraint {
+ public:
+  explicit MFGRConstraint(RegWind* controller) : Constraint(std::u16string(), 0), controller_(controller) {}
+
+  bool Validate(std::u16string_view, std::u16string_view) override { return true; }
+  RegWind* GetController() const { return controller_; }
+
+ private:
+  RegWind* controller_;
+};
