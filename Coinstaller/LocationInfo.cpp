@@ -3,13 +3,9 @@
 #include <vector>
 
 #include "win/errors.h"
+#include "win/registry.h"
 
 namespace coinst {
-
-namespace {
-constexpr DWORD kRegSz = 1;
-constexpr DWORD kRegExpandSz = 2;
-}  // namespace
 
 std::u16string ReadLocationInformation(HDEVINFO deviceInfoSet, PSP_DEVINFO_DATA deviceInfoData) {
   DWORD required = 0;
@@ -23,7 +19,7 @@ std::u16string ReadLocationInformation(HDEVINFO deviceInfoSet, PSP_DEVINFO_DATA 
   DWORD type = 0;
   if (!SetupDiGetDeviceRegistryPropertyW(deviceInfoSet, deviceInfoData, SPDRP_LOCATION_INFORMATION, &type,
                                          buffer.data(), required, nullptr) ||
-      (type != kRegSz && type != kRegExpandSz)) {
+      (type != REG_SZ && type != REG_EXPAND_SZ)) {
     return {};
   }
   std::u16string text;

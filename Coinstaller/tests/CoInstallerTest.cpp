@@ -9,7 +9,9 @@
 #include "platform/devices/DeviceInstaller.h"
 #include "platform/devices/DeviceTree.h"
 #include "platform/machine/TestMachine.h"
+#include "platform/registry/RegistryKey.h"
 #include "win/errors.h"
+#include "win/registry.h"
 
 namespace {
 
@@ -20,16 +22,10 @@ using platform::DirectSoundDevices;
 constexpr GUID kOnboard{0x0A0A0A0A, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
 constexpr GUID kSpeakers{0x0B0B0B0B, 2, 2, {1, 2, 3, 4, 5, 6, 7, 8}};
 constexpr GUID kTwin{0x0C0C0C0C, 3, 3, {1, 2, 3, 4, 5, 6, 7, 8}};
-constexpr DWORD kRegSz = 1;
-constexpr DWORD kRegBinary = 3;
 
 std::vector<BYTE> Utf16Bytes(const std::u16string& text, bool terminate) {
-  std::vector<BYTE> bytes;
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<BYTE>(c & 0xFF));
-    bytes.push_back(static_cast<BYTE>(c >> 8));
-  }
-  if (terminate) bytes.insert(bytes.end(), {0, 0});
+  std::vector<BYTE> bytes = platform::StringValueBytes(text);
+  if (!terminate) bytes.resize(bytes.size() - sizeof(WCHAR));
   return bytes;
 }
 
@@ -87,7 +83,7 @@ TEST_F(CoInstallerTest, OnlyTheFirstOfTwoEqualDescriptionsIsConfigured) {
 }
 
 TEST_F(CoInstallerTest, TextStoredWithoutTerminatorStillMatches) {
-  tree().SetProperty(node_, SPDRP_LOCATION_INFORMATION, kRegSz, Utf16Bytes(u"Sonavel USB Speakers", false));
+  tree().SetProperty(node_, SPDRP_LOCATION_INFORMATION, REG_SZ, Utf16Bytes(u"Sonavel USB Speakers", false));
   Install();
   EXPECT_EQ(Config(kSpeakers), DSSPEAKER_5POINT1);
 }
@@ -126,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                      false},
         NoChangeCase{"NotAString",
                      [](CoInstallerTest&, DeviceTree& t, DirectSoundDevices&, ComApartments&, DEVINST n) {
-                       t.SetProperty(n, SPDRP_LOCATION_INFORMATION, kRegBinary, Utf16Bytes(u"Sonavel USB Speakers", true));
+                       t.SetProperty(n, SPDRP_LOCATION_INFORMATION, REG_BINARY, Utf16Bytes(u"Sonavel USB Speakers", true));
                      },
                      false},
         NoChangeCase{"OnlyPartOfADescription",

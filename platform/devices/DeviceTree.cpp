@@ -1,10 +1,9 @@
 #include "platform/devices/DeviceTree.h"
 
-namespace platform {
+#include "platform/registry/RegistryKey.h"
+#include "win/registry.h"
 
-namespace {
-constexpr DWORD kRegSz = 1;
-}
+namespace platform {
 
 DEVINST DeviceTree::AddNode(std::u16string instanceId, DEVINST parent, const GUID& classGuid) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -20,15 +19,7 @@ void DeviceTree::SetProperty(DEVINST node, DWORD property, DWORD type, std::vect
 }
 
 void DeviceTree::SetStringProperty(DEVINST node, DWORD property, const std::u16string& text) {
-  std::vector<BYTE> bytes;
-  bytes.reserve((text.size() + 1) * 2);
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<BYTE>(c & 0xFF));
-    bytes.push_back(static_cast<BYTE>(c >> 8));
-  }
-  bytes.push_back(0);
-  bytes.push_back(0);
-  SetProperty(node, property, kRegSz, std::move(bytes));
+  SetProperty(node, property, REG_SZ, StringValueBytes(text));
 }
 
 void DeviceTree::FailNextPropertyRead(DWORD error) {

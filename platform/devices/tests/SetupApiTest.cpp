@@ -6,6 +6,7 @@
 #include "platform/devices/DeviceTree.h"
 #include "platform/machine/TestMachine.h"
 #include "win/errors.h"
+#include "win/registry.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST_F(SetupApiTest, SizeProbeThenRead) {
   std::vector<BYTE> buffer(required);
   ASSERT_TRUE(SetupDiGetDeviceRegistryPropertyW(set_, &data_, SPDRP_LOCATION_INFORMATION, &type, buffer.data(),
                                                 required, &required));
-  EXPECT_EQ(type, 1u);
+  EXPECT_EQ(type, REG_SZ);
   EXPECT_EQ(buffer[0], 'U');
   EXPECT_EQ(buffer[24], 0);
 }
