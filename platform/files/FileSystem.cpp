@@ -41,7 +41,19 @@ void FileSystem::AddDrive(char16_t letter) {
   std::error_code ec;
   std::filesystem::create_directories(DriveFolder(letter), ec);
   std::lock_guard<std::mutex> lock(mutex_);
-  drives_.insert(letter);
+  drives_.try_emplace(letter);
+}
+
+std::optional<DriveSpace> FileSystem::Space(char16_t letter) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = drives_.find(UpcaseUnit(letter));
+  if (it == drives_.end()) return std::nullopt;
+  return it->second;
+}
+
+void FileSystem::SetSpace(char16_t letter, DriveSpace space) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (auto it = drives_.find(UpcaseUnit(letter)); it != drives_.end()) it->second = space;
 }
 
 bool FileSystem::HasDrive(char16_t letter) const {

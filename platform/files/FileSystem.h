@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +27,12 @@ struct ResolvedPath {
   bool exists = false;
   bool isDirectory = false;
   std::u16string Text() const { return path.Text(); }
+};
+
+// The size a drive reports (its files take no part: the figures are the machine's settings).
+struct DriveSpace {
+  ULONGLONG totalBytes = 80ull << 30;
+  ULONGLONG freeBytes = 40ull << 30;
 };
 
 // A rename or deletion the machine carries out at its next restart; an empty target deletes.
@@ -50,6 +56,9 @@ class FileSystem : public Machine::Component {
   std::filesystem::path DriveFolder(char16_t letter = u'C') const;
   void AddDrive(char16_t letter);
   bool HasDrive(char16_t letter) const;
+  // Empty for a drive the machine does not have.
+  std::optional<DriveSpace> Space(char16_t letter) const;
+  void SetSpace(char16_t letter, DriveSpace space);
   WindowsPath CurrentDirectory() const;
   // Fails (false) when the path does not name an existing folder.
   bool SetCurrentDirectory(std::u16string_view path);
@@ -67,7 +76,7 @@ class FileSystem : public Machine::Component {
  private:
   std::filesystem::path driveRoot_;
   mutable std::mutex mutex_;
-  std::set<char16_t> drives_;
+  std::map<char16_t, DriveSpace> drives_;
   WindowsPath current_;
   std::vector<PendingRename> pending_;
   UINT tempNumber_ = 0;

@@ -328,4 +328,24 @@ TEST_F(FileOperations, ShortPaths) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(FileOperations, DriveSpaceIsTheMachines) {
+  Fs().SetSpace(u'C', platform::DriveSpace{3ull << 30, 1ull << 30});
+  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
+  ASSERT_TRUE(GetDiskFreeSpaceW(u"C:\\", &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters));
+  EXPECT_EQ(ULONGLONG{totalClusters} * sectorsPerCluster * bytesPerSector, 3ull << 30);
+  EXPECT_EQ(ULONGLONG{freeClusters} * sectorsPerCluster * bytesPerSector, 1ull << 30);
+  ASSERT_TRUE(GetDiskFreeSpaceW(nullptr, nullptr, nullptr, nullptr, &totalClusters));  // the current drive
+
+  ULARGE_INTEGER available{}, total{}, free{};
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\dir", nullptr));
+  ASSERT_TRUE(GetDiskFreeSpaceExW(u"c:\\DIR", &available, &total, &free));
+  EXPECT_EQ(total.QuadPart, 3ull << 30);
+  EXPECT_EQ(free.QuadPart, 1ull << 30);
+  EXPECT_EQ(available.QuadPart, 1ull << 30);
+  EXPECT_FALSE(GetDiskFreeSpaceExW(u"Q:\\", &available, &total, &free));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(GetDiskFreeSpaceExW(u"C:\\missing", &available, &total, &free));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
 }  // namespace
