@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 
 #include "platform/files/FileSystem.h"
 #include "platform/files/HostName.h"
@@ -154,6 +155,28 @@ TEST_F(DriveTest, CurrentDirectoryMustBeAnExistingFolder) {
   EXPECT_FALSE(fs_.SetCurrentDirectory(u"C:\\Work\\file.txt"));
   EXPECT_FALSE(fs_.SetCurrentDirectory(u"C:\\Nowhere"));
   EXPECT_EQ(fs_.HostPath(u"file.txt"), fs_.DriveFolder() / "Work" / "file.txt");
+}
+
+TEST_F(DriveTest, RandomTextNeverLeavesTheDrive) {
+  Write(fs_.DriveFolder() / "Dir" / "a.b");
+  std::mt19937 random(20261217);
+  static constexpr char16_t kLetters[] = u"\\/..:?*<>\"|\0aAbB ~CcDd$\u00e9\xD800\x01";
+  const std::u16string alphabet(kLetters, std::size(kLetters) - 1);
+  std::uniform_int_distribution<size_t> letter(0, alphabet.size() - 1), length(0, 40);
+  for (int i = 0; i < 5000; ++i) {
+    std::u16string text;
+    for (size_t n = length(random); n > 0; --n) text += alphabet[letter(random)];
+    ResolvedPath r;
+    if (fs_.Resolve(text, r) == ERROR_SUCCESS) {
+      const auto relative = r.host.lexically_normal().lexically_relative(fs_.DriveFolder(r.path.drive));
+      ASSERT_FALSE(relative.empty()) << Narrow(text);
+      ASSERT_NE(relative.begin()->string(), "..") << Narrow(text);
+      for (const auto& name : r.path.names) {
+        ASSERT_TRUE(name != u"." && name != u".." && !name.empty()) << Narrow(text);
+        ASSERT_EQ(name.find_first_of(u"\\/"), std::u16string::npos) << Narrow(text);
+      }
+    }
+  }
 }
 
 }  // namespace
