@@ -44,8 +44,8 @@ class HgList {
   void RemoveAt(int index, int n = 1) {
     if (!storage_ || n <= 0 || !InRange(index)) return;
     n = std::min(n, count_ - index);
-    std::move(&storage_[static_cast<std::size_t>(index + n)], &storage_[static_cast<std::size_t>(count_)],
-              &storage_[static_cast<std::size_t>(index)]);
+    T* first = storage_.get();
+    std::move(first + index + n, first + count_, first + index);
     for (int i = count_ - n; i < count_; ++i) storage_[static_cast<std::size_t>(i)] = T();
     count_ -= n;
   }
