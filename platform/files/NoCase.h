@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// The upper-case form of one UTF-16 unit (Latin, Greek and Cyrillic letters; others unchanged).
+// The upper-case form of one UTF-16 unit.
 char16_t UpcaseUnit(char16_t c);
 std::u16string Upcase(std::u16string_view text);
 bool EqualNoCase(std::u16string_view a, std::u16string_view b);
