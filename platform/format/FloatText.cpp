@@ -22,8 +22,8 @@ FloatText::FloatText(double value, char16_t conversion, int precision, bool alte
   value = std::fabs(value);
   if (value != 0) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
-                                      kSignificantDigits - 1);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, kSignificantDigits - 1);
     // d.dddddddddddddddde±x
     const std::string text(buffer, result.ptr);
     const std::size_t e = text.find('e');
@@ -40,7 +40,7 @@ FloatText::FloatText(double value, char16_t conversion, int precision, bool alte
     return;
   }
   // %g: the exponent the number has once rounded to the precision chooses the form.
-  const int significant = precision == 0 ? 1 : precision;
+  const long long significant = precision == 0 ? 1 : precision;
   const Decimal rounded = Round(number_, significant);
   const int exponent = rounded.digits.empty() ? 0 : rounded.exponent;
   if (exponent < -4 || exponent >= significant)
@@ -69,8 +69,8 @@ void FloatText::Special(double value, char16_t conversion, int precision) {
   if (conversion != u'f') tail_ = conversion == u'E' ? "E+000" : "e+000";
 }
 
-void FloatText::Fixed(int precision, bool alternate) {
-  number_ = Round(number_, static_cast<long>(number_.exponent) + 1 + precision);
+void FloatText::Fixed(long long precision, bool alternate) {
+  number_ = Round(number_, number_.exponent + 1 + precision);
   if (number_.exponent < 0 || number_.digits.empty()) {
     head_ = "0";
   } else {
@@ -78,19 +78,21 @@ void FloatText::Fixed(int precision, bool alternate) {
   }
   if (precision > 0 || alternate) head_ += '.';
   // Fraction digits as far as the number has any; zeros for the rest.
-  const long written = number_.digits.empty() ? 0
-                                              : std::clamp<long>(static_cast<long>(number_.digits.size()) - 1 - number_.exponent,
-                                                                 0, precision);
-  for (long place = 1; place <= written; ++place) head_ += DigitAt(static_cast<int>(-place));
+  const long long written =
+      number_.digits.empty()
+          ? 0
+          : std::clamp<long long>(static_cast<long long>(number_.digits.size()) - 1 - number_.exponent, 0, precision);
+  for (long long place = 1; place <= written; ++place) head_ += DigitAt(static_cast<int>(-place));
   zeros_ = static_cast<std::size_t>(precision - written);
 }
 
-void FloatText::Exponential(char16_t conversion, int precision, bool alternate) {
-  number_ = Round(number_, static_cast<long>(precision) + 1);
+void FloatText::Exponential(char16_t conversion, long long precision, bool alternate) {
+  number_ = Round(number_, precision + 1);
   const int exponent = number_.digits.empty() ? 0 : number_.exponent;
   head_ = number_.digits.empty() ? "0" : number_.digits.substr(0, 1);
   if (precision > 0 || alternate) head_ += '.';
-  const long written = number_.digits.empty() ? 0 : std::min<long>(static_cast<long>(number_.digits.size()) - 1, precision);
+  const long long written =
+      number_.digits.empty() ? 0 : std::min<long long>(static_cast<long long>(number_.digits.size()) - 1, precision);
   if (written > 0) head_ += number_.digits.substr(1, static_cast<std::size_t>(written));
   zeros_ = static_cast<std::size_t>(precision - written);
   std::string digits = std::to_string(std::abs(exponent));
@@ -105,8 +107,8 @@ void FloatText::TrimFraction() {
   if (head_.back() == '.') head_.pop_back();
 }
 
-FloatText::Decimal FloatText::Round(Decimal number, long keep) {
-  if (keep >= static_cast<long>(number.digits.size())) return number;
+FloatText::Decimal FloatText::Round(Decimal number, long long keep) {
+  if (keep >= static_cast<long long>(number.digits.size())) return number;
   if (keep < 0) return {};
   const bool up = number.digits[static_cast<std::size_t>(keep)] >= '5';
   number.digits.resize(static_cast<std::size_t>(keep));
@@ -123,8 +125,10 @@ FloatText::Decimal FloatText::Round(Decimal number, long keep) {
 }
 
 char FloatText::DigitAt(int power) const {
-  const long index = static_cast<long>(number_.exponent) - power;
-  return index >= 0 && index < static_cast<long>(number_.digits.size()) ? number_.digits[static_cast<std::size_t>(index)] : '0';
+  const long long index = static_cast<long long>(number_.exponent) - power;
+  return index >= 0 && index < static_cast<long long>(number_.digits.size())
+             ? number_.digits[static_cast<std::size_t>(index)]
+             : '0';
 }
 
 }  // namespace platform

@@ -20,21 +20,21 @@ class FloatText {
 
  private:
   void Special(double value, char16_t conversion, int precision);
-  void Fixed(int precision, bool alternate);
-  void Exponential(char16_t conversion, int precision, bool alternate);
+  void Fixed(long long precision, bool alternate);
+  void Exponential(char16_t conversion, long long precision, bool alternate);
   void TrimFraction();
 
   struct Decimal {
     std::string digits;  // digits[0] stands at 10^exponent; empty for zero
     int exponent = 0;
   };
-  static Decimal Round(Decimal number, long keep);
+  static Decimal Round(Decimal number, long long keep);
   char DigitAt(int power) const;
 
   Decimal number_;
-  std::string head_;      // integer part, point and the fraction digits that are not all zeros
+  std::string head_;       // integer part, point and the fraction digits that are not all zeros
   std::size_t zeros_ = 0;  // zeros after the head
-  std::string tail_;      // the exponent
+  std::string tail_;       // the exponent
 };
 
 }  // namespace platform

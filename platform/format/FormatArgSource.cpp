@@ -6,12 +6,24 @@ bool VaListArgs::Take(std::span<const FormatKind> kinds, std::span<FormatValue> 
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     FormatValue& value = values[i];
     switch (kinds[i]) {
-      case FormatKind::Int: value.integer = va_arg(args_, int); break;
-      case FormatKind::Int64: value.integer = va_arg(args_, long long); break;
-      case FormatKind::Double: value.real = va_arg(args_, double); break;
-      case FormatKind::WideString: value.pointer = va_arg(args_, const WCHAR*); break;
-      case FormatKind::NarrowString: value.pointer = va_arg(args_, const char*); break;
-      case FormatKind::Pointer: value.pointer = va_arg(args_, const void*); break;
+      case FormatKind::Int:
+        value.integer = va_arg(args_, int);
+        break;
+      case FormatKind::Int64:
+        value.integer = va_arg(args_, long long);
+        break;
+      case FormatKind::Double:
+        value.real = va_arg(args_, double);
+        break;
+      case FormatKind::WideString:
+        value.pointer = va_arg(args_, const WCHAR*);
+        break;
+      case FormatKind::NarrowString:
+        value.pointer = va_arg(args_, const char*);
+        break;
+      case FormatKind::Pointer:
+        value.pointer = va_arg(args_, const void*);
+        break;
     }
   }
   return true;

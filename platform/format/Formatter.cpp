@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/format/FloatText.h"
 #include "win/text.h"
@@ -31,11 +32,32 @@ struct Formatter::Spec {
 
   int Bits() const {
     switch (size) {
-      case FormatSize::Char: return 8;
-      case FormatSize::Short: return 16;
-      case FormatSize::LongLong: return 64;
-      case FormatSize::Pointer: return static_cast<int>(sizeof(void*) * CHAR_BIT);
-      default: return 32;
+      case FormatSize::Char:
+        return 8;
+      case FormatSize::Short:
+        return 16;
+      case FormatSize::LongLong:
+        return 64;
+      case FormatSize::Pointer:
+        return static_cast<int>(sizeof(void*) * CHAR_BIT);
+      default:
+        return 32;
+    }
+  }
+  bool* Flag(char16_t c) {
+    switch (c) {
+      case u'-':
+        return &left;
+      case u'+':
+        return &plus;
+      case u' ':
+        return &space;
+      case u'#':
+        return &alternate;
+      case u'0':
+        return &zero;
+      default:
+        return nullptr;
     }
   }
   std::size_t Fill(std::size_t length) const {
@@ -48,6 +70,12 @@ namespace {
 
 constexpr std::u16string_view kConversions = u"cCdiouxXeEfgGpsS%";
 constexpr std::u16string_view kSystemLacks = u"eEfgGo";
+// Longer prefixes first.
+constexpr std::pair<std::u16string_view, FormatSize> kSizes[] = {
+    {u"hh", FormatSize::Char},      {u"h", FormatSize::Short},      {u"ll", FormatSize::LongLong},
+    {u"I64", FormatSize::LongLong}, {u"I32", FormatSize::Int32},    {u"I", FormatSize::Pointer},
+    {u"l", FormatSize::Long},       {u"L", FormatSize::LongDouble}, {u"w", FormatSize::Wide},
+};
 
 // A decimal number; past INT_MAX the spec becomes invalid.
 int ParseNumber(std::u16string_view format, std::size_t& i, bool& valid) {
@@ -92,13 +120,9 @@ Formatter::Spec Formatter::Parse(std::u16string_view format, std::size_t percent
   Spec spec;
   std::size_t i = percent + 1;
   for (; i < format.size(); ++i) {
-    const char16_t c = format[i];
-    if (c == u'-') spec.left = true;
-    else if (c == u'+') spec.plus = true;
-    else if (c == u' ') spec.space = true;
-    else if (c == u'#') spec.alternate = true;
-    else if (c == u'0') spec.zero = true;
-    else break;
+    bool* flag = spec.Flag(format[i]);
+    if (flag == nullptr) break;
+    *flag = true;
   }
   if (Next(format, i, u"*"))
     spec.widthArg = true;
@@ -110,14 +134,12 @@ Formatter::Spec Formatter::Parse(std::u16string_view format, std::size_t percent
     else
       spec.precision = ParseNumber(format, i, spec.valid);
   }
-  if (Next(format, i, u"hh")) spec.size = FormatSize::Char;
-  else if (Next(format, i, u"h")) spec.size = FormatSize::Short;
-  else if (Next(format, i, u"ll") || Next(format, i, u"I64")) spec.size = FormatSize::LongLong;
-  else if (Next(format, i, u"l")) spec.size = FormatSize::Long;
-  else if (Next(format, i, u"L")) spec.size = FormatSize::LongDouble;
-  else if (Next(format, i, u"w")) spec.size = FormatSize::Wide;
-  else if (Next(format, i, u"I32")) spec.size = FormatSize::Int32;
-  else if (Next(format, i, u"I")) spec.size = FormatSize::Pointer;
+  for (const auto& [text, size] : kSizes) {
+    if (Next(format, i, text)) {
+      spec.size = size;
+      break;
+    }
+  }
 
   if (i >= format.size()) {
     spec.valid = false;
@@ -143,13 +165,26 @@ Formatter::Outcome Formatter::Convert(Spec spec) {
   if (spec.widthArg) kinds[count++] = FormatKind::Int;
   if (spec.precisionArg) kinds[count++] = FormatKind::Int;
   switch (spec.conversion) {
-    case u'c': case u'C': kinds[count++] = FormatKind::Int; break;
-    case u'e': case u'E': case u'f': case u'g': case u'G': kinds[count++] = FormatKind::Double; break;
-    case u's': case u'S':
+    case u'c':
+    case u'C':
+      kinds[count++] = FormatKind::Int;
+      break;
+    case u'e':
+    case u'E':
+    case u'f':
+    case u'g':
+    case u'G':
+      kinds[count++] = FormatKind::Double;
+      break;
+    case u's':
+    case u'S':
       kinds[count++] = WideArgument(spec) ? FormatKind::WideString : FormatKind::NarrowString;
       break;
-    case u'p': kinds[count++] = FormatKind::Pointer; break;
-    default: kinds[count++] = spec.Bits() == 64 ? FormatKind::Int64 : FormatKind::Int;
+    case u'p':
+      kinds[count++] = FormatKind::Pointer;
+      break;
+    default:
+      kinds[count++] = spec.Bits() == 64 ? FormatKind::Int64 : FormatKind::Int;
   }
   std::array<FormatValue, 3> values{};
   if (!args_.Take(std::span(kinds.data(), count), std::span(values.data(), count))) return Outcome::Literal;
@@ -166,10 +201,22 @@ Formatter::Outcome Formatter::Convert(Spec spec) {
   }
   const FormatValue& value = values[used];
   switch (spec.conversion) {
-    case u'c': case u'C': return Character(spec, value);
-    case u's': case u'S': return Text(spec, value);
-    case u'e': case u'E': case u'f': case u'g': case u'G': Floating(spec, value.real); return Outcome::Done;
-    default: Integer(spec, value); return Outcome::Done;
+    case u'c':
+    case u'C':
+      return Character(spec, value);
+    case u's':
+    case u'S':
+      return Text(spec, value);
+    case u'e':
+    case u'E':
+    case u'f':
+    case u'g':
+    case u'G':
+      Floating(spec, value.real);
+      return Outcome::Done;
+    default:
+      Integer(spec, value);
+      return Outcome::Done;
   }
 }
 
@@ -209,7 +256,9 @@ void Formatter::Integer(const Spec& spec, const FormatValue& value) {
       magnitude = raw >> unused;
     }
   }
-  const unsigned base = conversion == u'o' ? 8 : (conversion == u'x' || conversion == u'X' || conversion == u'p') ? 16 : 10;
+  const unsigned base = conversion == u'o'                                                 ? 8
+                        : (conversion == u'x' || conversion == u'X' || conversion == u'p') ? 16
+                                                                                           : 10;
   const char* digitSet = conversion == u'x' ? "0123456789abcdef" : "0123456789ABCDEF";
   std::u16string digits;
   for (std::uint64_t rest = magnitude; rest != 0; rest /= base)
@@ -218,9 +267,12 @@ void Formatter::Integer(const Spec& spec, const FormatValue& value) {
   std::size_t zeros = precision > 0 ? static_cast<std::size_t>(precision) : 0;
   zeros = zeros > digits.size() ? zeros - digits.size() : 0;
   std::u16string prefix;
-  if (negative) prefix = u"-";
-  else if ((conversion == u'd' || conversion == u'i') && spec.plus) prefix = u"+";
-  else if ((conversion == u'd' || conversion == u'i') && spec.space) prefix = u" ";
+  if (negative)
+    prefix = u"-";
+  else if ((conversion == u'd' || conversion == u'i') && spec.plus)
+    prefix = u"+";
+  else if ((conversion == u'd' || conversion == u'i') && spec.space)
+    prefix = u" ";
   if (spec.alternate && conversion == u'o' && zeros == 0 && (digits.empty() || digits[0] != u'0')) zeros = 1;
   if (spec.alternate && magnitude != 0 && (conversion == u'x' || conversion == u'X'))
     prefix = conversion == u'x' ? u"0x" : u"0X";
@@ -231,9 +283,12 @@ void Formatter::Floating(const Spec& spec, double value) {
   const char16_t conversion = spec.conversion;
   const FloatText text(value, conversion, spec.precision, spec.alternate);
   std::u16string_view prefix;
-  if (std::signbit(value)) prefix = u"-";
-  else if (spec.plus) prefix = u"+";
-  else if (spec.space) prefix = u" ";
+  if (std::signbit(value))
+    prefix = u"-";
+  else if (spec.plus)
+    prefix = u"+";
+  else if (spec.space)
+    prefix = u" ";
   Emit(spec, prefix, 0, text.Length(), spec.zero, [&] { text.WriteTo(sink_); });
 }
 
@@ -248,7 +303,8 @@ Formatter::Outcome Formatter::Character(const Spec& spec, const FormatValue& val
 }
 
 Formatter::Outcome Formatter::Text(const Spec& spec, const FormatValue& value) {
-  const std::size_t most = spec.precision >= 0 ? static_cast<std::size_t>(spec.precision) : static_cast<std::size_t>(-1);
+  const std::size_t most =
+      spec.precision >= 0 ? static_cast<std::size_t>(spec.precision) : static_cast<std::size_t>(-1);
   const bool wide = WideArgument(spec);
   std::u16string out;
   bool converted;
@@ -262,7 +318,8 @@ Formatter::Outcome Formatter::Text(const Spec& spec, const FormatValue& value) {
     converted = WideToOutput(std::u16string_view(text, length), out);
   } else {
     const auto* text = static_cast<const char*>(value.pointer);
-    const std::size_t length = value.length != FormatValue::kTerminated ? std::min(value.length, most) : strnlen(text, most);
+    const std::size_t length =
+        value.length != FormatValue::kTerminated ? std::min(value.length, most) : strnlen(text, most);
     converted = NarrowToOutput(std::string_view(text, length), out);
   }
   if (!converted) return Outcome::Failed;
@@ -287,8 +344,10 @@ bool Formatter::NarrowToOutput(std::string_view narrow, std::u16string& out) con
   out.resize(static_cast<std::size_t>(length));
   const int written = MultiByteToWideChar(CP_ACP, 0, narrow.data(), length, out.data(), length);
   // A machine set to a code page this layer lacks still gets the bytes, one per unit.
-  if (written == 0) out = ClassicToWide(narrow);
-  else out.resize(static_cast<std::size_t>(written));
+  if (written == 0)
+    out = ClassicToWide(narrow);
+  else
+    out.resize(static_cast<std::size_t>(written));
   return true;
 }
 

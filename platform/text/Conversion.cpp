@@ -40,7 +40,8 @@ std::size_t InputLength(const Char* text, int count) {
 // fit (what fits is written).
 template <class Char>
 int Deliver(const std::basic_string<Char>& converted, Char* out, int capacity) {
-  if (converted.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return Fail(ERROR_INVALID_PARAMETER);
+  if (converted.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    return Fail(ERROR_INVALID_PARAMETER);
   const int length = static_cast<int>(converted.size());
   if (capacity == 0) return length;
   const int copied = length < capacity ? length : capacity;
@@ -60,7 +61,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMult
   const Codec codec = CodecFor(codePage);
   if (std::holds_alternative<std::monostate>(codec)) return Fail(ERROR_INVALID_PARAMETER);
   const bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
-  const DWORD allowed = std::holds_alternative<Utf8Page>(codec) ? MB_ERR_INVALID_CHARS : MB_ERR_INVALID_CHARS | MB_PRECOMPOSED;
+  const DWORD allowed =
+      std::holds_alternative<Utf8Page>(codec) ? MB_ERR_INVALID_CHARS : MB_ERR_INVALID_CHARS | MB_PRECOMPOSED;
   if ((flags & ~allowed) != 0) return Fail(ERROR_INVALID_FLAGS);
 
   const std::string_view in(multiByte, InputLength(multiByte, cbMultiByte));

@@ -100,7 +100,9 @@ const WCHAR* wcsstr(const WCHAR* text, const WCHAR* part) {
   return nullptr;
 }
 
-WCHAR* wcsstr(WCHAR* text, const WCHAR* part) { return const_cast<WCHAR*>(wcsstr(static_cast<const WCHAR*>(text), part)); }
+WCHAR* wcsstr(WCHAR* text, const WCHAR* part) {
+  return const_cast<WCHAR*>(wcsstr(static_cast<const WCHAR*>(text), part));
+}
 
 int _wcsicmp(const WCHAR* a, const WCHAR* b) { return Compare(a, b, kWhole, AsciiLower); }
 

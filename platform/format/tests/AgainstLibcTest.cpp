@@ -66,7 +66,8 @@ struct Digits {
 
 Digits SeventeenDigits(double value) {
   char buffer[40];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::scientific, 16).ptr;
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::scientific, 16).ptr;
   const std::string text(buffer, end);
   const std::size_t e = text.find('e');
   return {text.substr(0, 1) + text.substr(2, e - 2), std::stoi(text.substr(e + 1))};
@@ -113,7 +114,8 @@ TEST(AgainstLibc, FloatingPoint) {
         const long significant = p == 0 ? 1 : p;
         // glibc drops the kept zero of %#G when rounding carries into a new digit (99.99 gives
         // "1.E+02"), so the alternate form is left out there.
-        if (exponentForms && flag != "#" && !RulesDiffer(digits, significant) && !RulesDiffer(digits, significant - 1)) {
+        if (exponentForms && flag != "#" && !RulesDiffer(digits, significant) &&
+            !RulesDiffer(digits, significant - 1)) {
           const std::string format = "%" + flag + precision + "G";
           ASSERT_EQ(Ours(format, value), ThreeDigitExponent(Theirs(format, value))) << format << " " << value;
           ++compared;

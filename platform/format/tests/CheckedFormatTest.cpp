@@ -41,12 +41,12 @@ TEST(CheckedFormat, WrongKindsStayAsTextAndTakeNothing) {
       {FormatChecked(u"%s", "narrow"), u"%s"},
       {FormatChecked(u"%d", 1.5), u"%d"},
       {FormatChecked(u"%f", 1), u"%f"},
-      {FormatChecked(u"%d", std::size_t{5}), u"%d"},       // 64 bits where 32 are read
-      {FormatChecked(u"%I64d", 5), u"%I64d"},              // 32 bits where 64 are read
+      {FormatChecked(u"%d", std::size_t{5}), u"%d"},  // 64 bits where 32 are read
+      {FormatChecked(u"%I64d", 5), u"%I64d"},         // 32 bits where 64 are read
       {FormatChecked(u"%p", u"text"), u"%p"},
       {FormatChecked(u"%s", static_cast<void*>(nullptr)), u"%s"},
       {FormatChecked(u"%c", u"c"), u"%c"},
-      {FormatChecked(u"%*d", 5), u"%*d"},                  // the width is there, the value is not
+      {FormatChecked(u"%*d", 5), u"%*d"},  // the width is there, the value is not
       {FormatChecked(u"%*d", u"5", 42), u"%*d"},
       {FormatChecked(u"%n", 0), u"%n"},
   };
@@ -75,9 +75,10 @@ TEST(CheckedFormat, IntoABufferWithTheCountedRule) {
 // Formats from translations can hold anything: random ones must come out within the buffer and
 // never read an argument of the wrong kind (the sanitizers watch the reads).
 TEST(CheckedFormat, RandomFormatsStayInBounds) {
-  const char16_t* tokens[] = {u"%", u"%", u"-", u"+", u" ", u"#", u"0", u"12", u"7", u".", u"*", u"h", u"hh", u"l",
-                              u"ll", u"I", u"I64", u"I32", u"w", u"L", u"d", u"u", u"x", u"o", u"s", u"S", u"c",
-                              u"C", u"p", u"e", u"f", u"g", u"n", u"a", u"%%", u"\u00E9", u"\xD800"};
+  const char16_t* tokens[] = {u"%", u"%", u"-",  u"+", u" ",  u"#",      u"0",     u"12",  u"7", u".",
+                              u"*", u"h", u"hh", u"l", u"ll", u"I",      u"I64",   u"I32", u"w", u"L",
+                              u"d", u"u", u"x",  u"o", u"s",  u"S",      u"c",     u"C",   u"p", u"e",
+                              u"f", u"g", u"n",  u"a", u"%%", u"\u00E9", u"\xD800"};
   std::mt19937 random(5);
   for (int i = 0; i < 20000; ++i) {
     std::u16string format;
@@ -85,7 +86,8 @@ TEST(CheckedFormat, RandomFormatsStayInBounds) {
     for (int t = 0; t < length; ++t) format += tokens[random() % std::size(tokens)];
     WCHAR buffer[16];
     buffer[15] = u'#';
-    const int result = platform::FormatCheckedTo(buffer, 15, format, 3, u"wide", "narrow", 2.5, std::int64_t{-4}, &random);
+    const int result =
+        platform::FormatCheckedTo(buffer, 15, format, 3, u"wide", "narrow", 2.5, std::int64_t{-4}, &random);
     EXPECT_EQ(buffer[15], u'#');
     EXPECT_LE(result, 14);
     EXPECT_LT(std::u16string_view(buffer).size(), 15u);

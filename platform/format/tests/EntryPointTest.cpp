@@ -160,7 +160,8 @@ std::u16string Format(const WCHAR* format, Args... args) {
 TEST_F(EntryPoint, VaListForms) {
   EXPECT_EQ(Trace(wide, 64, u"%s(%d): ASSERT FAILURE! Expression: %s\n", u".\\CvTrace", 30, u"nBuf >= 0"), 53);
   EXPECT_EQ(std::u16string(wide), u".\\CvTrace(30): ASSERT FAILURE! Expression: nBuf >= 0\n");
-  EXPECT_EQ(Format(u"{%s},%d", u"548ff929-057b-46f1-8fb8-5019bf2ed146", 0), u"{548ff929-057b-46f1-8fb8-5019bf2ed146},0");
+  EXPECT_EQ(Format(u"{%s},%d", u"548ff929-057b-46f1-8fb8-5019bf2ed146", 0),
+            u"{548ff929-057b-46f1-8fb8-5019bf2ed146},0");
   EXPECT_EQ(Format(u"%c %02.2d%02.2d", u'R', 7, 12), u"R 0712");
   EXPECT_EQ(Format(u"%09.9lu%04.4lu", 1234u, 56u), u"0000012340056");
   std::u16string out = u"old";

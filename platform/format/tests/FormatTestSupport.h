@@ -12,12 +12,24 @@ inline std::u16string ViaVaList(const char16_t* format, const FormatArg& arg) {
   WCHAR buffer[1024];
   const FormatValue& v = arg.Value();
   switch (arg.Kind()) {
-    case FormatKind::Int: swprintf(buffer, 1024, format, static_cast<int>(v.integer)); break;
-    case FormatKind::Int64: swprintf(buffer, 1024, format, static_cast<long long>(v.integer)); break;
-    case FormatKind::Double: swprintf(buffer, 1024, format, v.real); break;
-    case FormatKind::WideString: swprintf(buffer, 1024, format, static_cast<const WCHAR*>(v.pointer)); break;
-    case FormatKind::NarrowString: swprintf(buffer, 1024, format, static_cast<const char*>(v.pointer)); break;
-    case FormatKind::Pointer: swprintf(buffer, 1024, format, v.pointer); break;
+    case FormatKind::Int:
+      swprintf(buffer, 1024, format, static_cast<int>(v.integer));
+      break;
+    case FormatKind::Int64:
+      swprintf(buffer, 1024, format, static_cast<long long>(v.integer));
+      break;
+    case FormatKind::Double:
+      swprintf(buffer, 1024, format, v.real);
+      break;
+    case FormatKind::WideString:
+      swprintf(buffer, 1024, format, static_cast<const WCHAR*>(v.pointer));
+      break;
+    case FormatKind::NarrowString:
+      swprintf(buffer, 1024, format, static_cast<const char*>(v.pointer));
+      break;
+    case FormatKind::Pointer:
+      swprintf(buffer, 1024, format, v.pointer);
+      break;
   }
   return buffer;
 }

@@ -140,6 +140,7 @@ TEST(Formatter, DigitsBeyondSeventeenAreZeros) {
   const std::u16string expected = u"10000000000000001" + std::u16string(284, u'0');
   EXPECT_EQ(platform::FormatChecked(u"%.0f", 1e300), expected);
   EXPECT_EQ(platform::FormatChecked(u"%.20e", 1.0 / 3), u"3.33333333333333310000e-001");
+  EXPECT_EQ(platform::FormatChecked(u"%.2147483647g", 1.5), u"1.5");
 }
 
 TEST(Formatter, UnknownConversionsStayAsTextAndTakeNoArgument) {

@@ -48,12 +48,14 @@ TEST_F(Conversion, Utf8Decoding) {
       {"\xE2\x82\xAC", u"\u20AC", true},
       {"\xF0\x9F\x98\x80", u"\xD83D\xDE00", true},
       {"\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF", true},
-      {"\x80", u"\uFFFD", false},                              // stray continuation
-      {"\xC0\xAF", u"\uFFFD\uFFFD", false},                    // overlong lead, then a stray byte
-      {"\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD", false},          // overlong three-byte form
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", false},          // encoded lone surrogate
-      {"\xE2\x82", u"\uFFFD", false},                          // truncated at the end
-      {"\xE2\x82" "A", u"\uFFFDA", false},                     // truncated before ASCII
+      {"\x80", u"\uFFFD", false},                      // stray continuation
+      {"\xC0\xAF", u"\uFFFD\uFFFD", false},            // overlong lead, then a stray byte
+      {"\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD", false},  // overlong three-byte form
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", false},  // encoded lone surrogate
+      {"\xE2\x82", u"\uFFFD", false},                  // truncated at the end
+      {"\xE2\x82"
+       "A",
+       u"\uFFFDA", false},                                       // truncated before ASCII
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", false},  // above U+10FFFF
       {"a\xFFz", u"a\uFFFDz", false},
   };
@@ -61,8 +63,8 @@ TEST_F(Conversion, Utf8Decoding) {
     EXPECT_EQ(ToWide(CP_UTF8, 0, c.bytes), c.text) << c.bytes;
     EXPECT_EQ(platform::Utf8ToWide(c.bytes), c.text) << c.bytes;
     SetLastError(0);
-    const int strict = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, c.bytes.data(), static_cast<int>(c.bytes.size()),
-                                           nullptr, 0);
+    const int strict = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, c.bytes.data(),
+                                           static_cast<int>(c.bytes.size()), nullptr, 0);
     EXPECT_EQ(strict, c.valid ? static_cast<int>(c.text.size()) : 0) << c.bytes;
     if (c.valid) {
       EXPECT_EQ(ToNarrow(CP_UTF8, 0, c.text), c.bytes);
@@ -74,7 +76,11 @@ TEST_F(Conversion, Utf8Decoding) {
 
 TEST_F(Conversion, Utf16WithLoneSurrogatesEncodesReplacement) {
   const std::vector<Utf8Case> cases = {
-      {"\xEF\xBF\xBD" "A", u"\xD800" u"A", false},
+      {"\xEF\xBF\xBD"
+       "A",
+       u"\xD800"
+       u"A",
+       false},
       {"A\xEF\xBF\xBD", u"A\xDC00", false},
       {"\xEF\xBF\xBD", u"\xDBFF", false},
       {"\xEF\xBF\xBD\xEF\xBF\xBD", u"\xDC00\xD800", false},  // reversed pair
@@ -83,18 +89,17 @@ TEST_F(Conversion, Utf16WithLoneSurrogatesEncodesReplacement) {
     EXPECT_EQ(ToNarrow(CP_UTF8, 0, c.text), c.bytes);
     EXPECT_EQ(platform::WideToUtf8(c.text), c.bytes);
     SetLastError(0);
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, c.text.data(), static_cast<int>(c.text.size()), nullptr,
-                                  0, nullptr, nullptr),
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, c.text.data(), static_cast<int>(c.text.size()),
+                                  nullptr, 0, nullptr, nullptr),
               0);
     EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
   }
 }
 
 TEST_F(Conversion, Windows1252UpperControlsAndUndefinedBytes) {
-  const char16_t expected[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  const char16_t expected[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
   std::string bytes;
   for (int b = 0x80; b <= 0x9F; ++b) bytes.push_back(static_cast<char>(b));
   const std::u16string text(expected, 32);
@@ -149,7 +154,8 @@ TEST_F(Conversion, SizeQueryAndBufferRules) {
   };
   const std::vector<Bad> bad = {
       {[&] { return MultiByteToWideChar(CP_UTF8, 0, "abc", -1, wide, 3); }, ERROR_INSUFFICIENT_BUFFER},
-      {[&] { return WideCharToMultiByte(CP_UTF8, 0, u"\u00E9", 1, narrow, 1, nullptr, nullptr); }, ERROR_INSUFFICIENT_BUFFER},
+      {[&] { return WideCharToMultiByte(CP_UTF8, 0, u"\u00E9", 1, narrow, 1, nullptr, nullptr); },
+       ERROR_INSUFFICIENT_BUFFER},
       {[&] { return WideCharToMultiByte(1252, 0, u"abc", 3, narrow, 2, nullptr, nullptr); }, ERROR_INSUFFICIENT_BUFFER},
       {[&] { return MultiByteToWideChar(CP_UTF8, 0, "abc", 0, wide, 8); }, ERROR_INVALID_PARAMETER},
       {[&] { return MultiByteToWideChar(CP_UTF8, 0, "abc", -2, wide, 8); }, ERROR_INVALID_PARAMETER},
