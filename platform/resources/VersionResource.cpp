@@ -171,6 +171,7 @@ std::vector<BYTE> BuildVersionResource(const VersionResource& resource) {
     EndNode(out, varInfo);
   }
   EndNode(out, root);
+  if (out.size() > 0xFFFF) return {};
   return out;
 }
 

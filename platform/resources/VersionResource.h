@@ -44,7 +44,8 @@ struct VersionResource {
 };
 
 std::optional<VersionResource> ParseVersionResource(std::span<const BYTE> data);
-// The bytes of a version resource, laid out as the resource compiler lays them out.
+// The bytes of a version resource, laid out as the resource compiler lays them out; empty when
+// they would not fit the 16-bit block lengths.
 std::vector<BYTE> BuildVersionResource(const VersionResource& resource);
 
 }  // namespace platform
