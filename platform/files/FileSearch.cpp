@@ -51,8 +51,10 @@ FileSearch::FileSearch(Kernel& kernel, const std::filesystem::path& folder, bool
   std::vector<std::u16string> names = FolderNames(folder);
   std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return Upcase(a) < Upcase(b); });
   if (!isRoot) names.insert(names.begin(), {u".", u".."});
-  for (const auto& name : names) {
-    const std::u16string shortName = (name == u"." || name == u"..") ? name : ShortNameIn(name, names);
+  const std::vector<std::u16string> shortNames = ShortNames(names);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::u16string& name = names[i];
+    const std::u16string& shortName = shortNames[i];
     if (!MatchesPattern(pattern, name) && (shortName == name || !MatchesPattern(pattern, shortName))) continue;
     const std::filesystem::path host = name == u"."    ? folder
                                        : name == u".." ? folder.parent_path()

@@ -1,6 +1,7 @@
 #include "platform/files/ShortName.h"
 
 #include <algorithm>
+#include <map>
 #include <system_error>
 
 #include "platform/files/HostName.h"
@@ -56,21 +57,37 @@ bool FitsShortName(std::u16string_view name) {
          std::all_of(extension.begin(), extension.end(), IsShortLetter);
 }
 
+std::vector<std::u16string> ShortNames(const std::vector<std::u16string>& names) {
+  // Names that need a short form, grouped by the stem and extension it is made from.
+  std::map<std::u16string, std::vector<std::pair<std::u16string, size_t>>> rivals;
+  std::vector<std::u16string> shortNames(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (FitsShortName(names[i])) {
+      shortNames[i] = names[i];
+      continue;
+    }
+    const Basis basis = BasisOf(names[i]);
+    rivals[basis.stem + u'.' + basis.extension].emplace_back(Upcase(names[i]), i);
+  }
+  for (auto& [key, group] : rivals) {
+    std::sort(group.begin(), group.end());
+    const Basis basis = BasisOf(names[group.front().second]);
+    for (size_t rank = 1; rank <= group.size(); ++rank) {
+      std::u16string tail = u"~";
+      for (char c : std::to_string(rank)) tail.push_back(static_cast<char16_t>(c));
+      std::u16string shortName = basis.stem.substr(0, 8 - std::min<size_t>(tail.size(), 7)) + tail;
+      if (!basis.extension.empty()) shortName += u"." + basis.extension;
+      shortNames[group[rank - 1].second] = std::move(shortName);
+    }
+  }
+  return shortNames;
+}
+
 std::u16string ShortNameIn(std::u16string_view name, const std::vector<std::u16string>& siblings) {
   if (FitsShortName(name)) return std::u16string(name);
-  const Basis basis = BasisOf(name);
-  std::vector<std::u16string> rivals;
-  for (const auto& sibling : siblings)
-    if (!FitsShortName(sibling) && BasisOf(sibling) == basis) rivals.push_back(Upcase(sibling));
-  std::sort(rivals.begin(), rivals.end());
-  const auto place = std::find(rivals.begin(), rivals.end(), Upcase(name));
-  const size_t rank = static_cast<size_t>(place - rivals.begin()) + 1;
-
-  std::u16string tail = u"~";
-  for (char c : std::to_string(rank)) tail.push_back(static_cast<char16_t>(c));
-  std::u16string shortName = basis.stem.substr(0, 8 - std::min<size_t>(tail.size(), 7)) + tail;
-  if (!basis.extension.empty()) shortName += u"." + basis.extension;
-  return shortName;
+  const auto place = std::find(siblings.begin(), siblings.end(), name);
+  if (place == siblings.end()) return std::u16string(name);
+  return ShortNames(siblings)[static_cast<size_t>(place - siblings.begin())];
 }
 
 std::vector<std::u16string> FolderNames(const std::filesystem::path& folder) {

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "platform/files/ShortName.h"
 #include "platform/files/Wildcard.h"
 #include "platform/files/tests/FilesFixture.h"
 #include "platform/files/tests/TestText.h"
@@ -97,6 +98,20 @@ TEST_F(FindFiles, NothingFound) {
     EXPECT_EQ(error, c.error) << Narrow(c.pattern);
   }
   EXPECT_EQ(Find(u"C:\\Empty\\*").size(), 2u);  // "." and ".."
+}
+
+TEST(ShortNames, AreDeterministicPerFolder) {
+  std::vector<std::u16string> names = {u"CRV2.exe", u"readme.txt", u"a+b c.txt", u".htaccess", u"Program Files",
+                                       u"x.y.z", u"caf\u00e9.doc"};
+  for (int i = 0; i < 10; ++i) names.push_back(u"Long File " + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u".text");
+  const std::vector<std::string> expected = {"CRV2.exe", "readme.txt", "A_BC~1.TXT", "HTACCE~1", "PROGRA~1",
+                                             "XY~1.Z", "CAF_~1.DOC", "LONGFI~1.TEX", "LONGFI~2.TEX", "LONGFI~3.TEX",
+                                             "LONGFI~4.TEX", "LONGFI~5.TEX", "LONGFI~6.TEX", "LONGFI~7.TEX",
+                                             "LONGFI~8.TEX", "LONGFI~9.TEX", "LONGF~10.TEX"};
+  const auto shortNames = platform::ShortNames(names);
+  ASSERT_EQ(shortNames.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Narrow(shortNames[i]), expected[i]) << Narrow(names[i]);
+  EXPECT_EQ(Narrow(platform::ShortNameIn(u"Program Files", names)), "PROGRA~1");
 }
 
 }  // namespace
