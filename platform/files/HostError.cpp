@@ -35,6 +35,8 @@ DWORD WindowsErrorFromErrno(int error) {
       return ERROR_NOT_ENOUGH_MEMORY;
     case EINVAL:
       return ERROR_INVALID_PARAMETER;
+    case EFAULT:
+      return ERROR_NOACCESS;
     case EBUSY:
       return ERROR_SHARING_VIOLATION;
     default:

@@ -101,8 +101,10 @@ TEST_F(FileOperations, HandlesRefuseWhatTheirAccessDoesNotAllow) {
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_FALSE(SetEndOfFile(reader));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-  CloseHandle(reader);
   char c;
+  EXPECT_FALSE(ReadFile(reader, nullptr, 1, &n, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_NOACCESS);
+  CloseHandle(reader);
   EXPECT_FALSE(ReadFile(reader, &c, 1, &n, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_EQ(GetFileSize(reinterpret_cast<HANDLE>(0x12345), nullptr), INVALID_FILE_SIZE);

@@ -76,7 +76,7 @@ using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
 // Other "\\?\" and "\\.\" paths name devices, which CreateFileW opens through the area that
 // serves them (platform::DeviceNamespace); ERROR_FILE_NOT_FOUND when none does.
 
-// Open files. Sharing is enforced between the opens of this machine; FILE_ATTRIBUTE_READONLY
+// Open files. Sharing is enforced between the opens of this process; FILE_ATTRIBUTE_READONLY
 // refuses write access and deletion with ERROR_ACCESS_DENIED.
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
