@@ -51,14 +51,8 @@ DWORD CheckDisposition(const platform::ResolvedPath& file, DWORD access, DWORD d
   }
 }
 
-std::shared_ptr<FileObject> FileOf(HANDLE handle) {
-  auto file = platform::Kernel::Current().Object<FileObject>(handle);
-  if (!file) SetLastError(ERROR_INVALID_HANDLE);
-  return file;
-}
-
 BOOL OnFile(HANDLE handle, DWORD (FileObject::*operation)()) {
-  auto file = FileOf(handle);
+  auto file = platform::HandleObject<FileObject>(handle);
   if (!file) return FALSE;
   if (DWORD error = ((*file).*operation)(); error != ERROR_SUCCESS) return FailWith(error, FALSE);
   return TRUE;
@@ -177,7 +171,7 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
 
 BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer,
                       DWORD dwMoveMethod) {
-  auto file = FileOf(hFile);
+  auto file = platform::HandleObject<FileObject>(hFile);
   if (!file) return FALSE;
   ULONGLONG position = 0;
   if (DWORD error = file->Seek(liDistanceToMove.QuadPart, dwMoveMethod, position); error != ERROR_SUCCESS)
@@ -187,7 +181,7 @@ BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEG
 }
 
 DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod) {
-  auto file = FileOf(hFile);
+  auto file = platform::HandleObject<FileObject>(hFile);
   if (!file) return INVALID_SET_FILE_POINTER;
   // Without a high part the distance is a signed 32-bit value and the result must fit 32 bits.
   LONGLONG distance = lDistanceToMove;
@@ -205,7 +199,7 @@ DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveH
 }
 
 DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
-  auto file = FileOf(hFile);
+  auto file = platform::HandleObject<FileObject>(hFile);
   if (!file) return INVALID_FILE_SIZE;
   ULONGLONG size = 0;
   if (DWORD error = file->Size(size); error != ERROR_SUCCESS) return FailWith(error, INVALID_FILE_SIZE);
@@ -215,7 +209,7 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
 }
 
 BOOL GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) {
-  auto file = FileOf(hFile);
+  auto file = platform::HandleObject<FileObject>(hFile);
   if (!file) return FALSE;
   if (lpFileSize == nullptr) return FailWith(ERROR_INVALID_PARAMETER, FALSE);
   ULONGLONG size = 0;
