@@ -118,7 +118,7 @@ FloatText::Decimal FloatText::Round(Decimal number, long long keep) {
   if (i > 0) {
     ++number.digits[i - 1];
   } else {
-    number.digits.insert(0, 1, '1');
+    number.digits.insert(number.digits.begin(), '1');
     ++number.exponent;
   }
   return number;

@@ -28,7 +28,7 @@ std::string Theirs(const std::string& format, auto value) {
 
 std::string ThreeDigitExponent(std::string text) {
   const std::size_t e = text.find_first_of("eE");
-  if (e != std::string::npos && text.size() - e == 4) text.insert(e + 2, "0");
+  if (e != std::string::npos && text.size() - e == 4) text.insert(text.begin() + static_cast<std::ptrdiff_t>(e) + 2, '0');
   return text;
 }
 
