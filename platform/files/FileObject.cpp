@@ -14,8 +14,10 @@ namespace platform {
 FileObject::FileObject(Kernel& kernel, ShareTable& shares, Opened opened)
     : KernelObject(kernel), shares_(shares), opened_(std::move(opened)) {}
 
+// A machine being taken down may have dropped its share table already: only the name is
+// released here.
 FileObject::~FileObject() {
-  OnLastHandleClosed();
+  if (!released_) ReleaseName();
   ::close(opened_.fd);
 }
 
@@ -24,6 +26,10 @@ void FileObject::OnLastHandleClosed() {
   if (released_) return;
   released_ = true;
   shares_.Close(opened_.id, opened_.shareToken);
+  ReleaseName();
+}
+
+void FileObject::ReleaseName() {
   // The name goes only while it still names this file.
   if (opened_.deleteOnClose && FileIdOf(opened_.host) == opened_.id) ::unlink(opened_.host.c_str());
 }

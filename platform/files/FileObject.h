@@ -40,6 +40,7 @@ class FileObject : public KernelObject {
 
  private:
   DWORD NeedAccess(DWORD shareBit) const;
+  void ReleaseName();
   DWORD Transfer(bool write, BYTE* buffer, DWORD length, std::optional<ULONGLONG> at, DWORD& done);
 
   ShareTable& shares_;

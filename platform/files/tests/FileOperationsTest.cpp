@@ -350,4 +350,13 @@ TEST_F(FileOperations, DriveSpaceIsTheMachines) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+TEST(FileHandles, LeftOpenWhenTheMachineGoesAway) {
+  // The kernel is made before the share table here, so it is taken down after it.
+  platform::TestMachine machine;
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE file = CreateFileW(u"C:\\left.tmp", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ASSERT_NE(event, nullptr);
+}
+
 }  // namespace
