@@ -73,6 +73,8 @@ TEST_F(EntryPoint, SnwprintfDoesNotTerminateWhenFull) {
   EXPECT_EQ(std::string(narrow, 5), "1234#");
   EXPECT_EQ(_snprintf(narrow, 8, "%s|%S|%ls", "ab", u"cd", u"ef"), 8);
   EXPECT_EQ(std::string(narrow, 8), "ab|cd|ef");
+  EXPECT_EQ(_snprintf(narrow, 8, "\xE9%s%c", "\xFF", 0x80), 3);  // bytes above 0x7F pass through
+  EXPECT_EQ(std::string(narrow), "\xE9\xFF\x80");
 }
 
 TEST_F(EntryPoint, NarrowOutputCannotHoldWideTextAboveLatin1) {

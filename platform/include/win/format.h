@@ -4,14 +4,14 @@
 // One core serves them all, with the rules of the Windows C runtime:
 // - in wide functions %s and %c take WCHAR text, %S and %C narrow text, %hs/%hc narrow and
 //   %ls/%lc/%ws/%wc wide; in narrow functions the other way round;
-// - sizes: h (16 bits), hh (8), l and w (32: LONG), ll and I64 (64), I32 (32), I (pointer size);
-//   a plain %d takes an int;
-// - %e, %f, %g: at most 17 significant digits, then zeros; halves round away from zero; the
-//   exponent has at least three digits (1.500000e+000); infinity and NaN print as 1.#INF,
-//   1.#QNAN, 1.#SNAN and -1.#IND (the processor's default NaN), padded with zeros to the
-//   precision;
+// - sizes: h (16 bits), hh (8), l and w (32: LONG, never Linux long), ll and I64 (64), I32 (32),
+//   I (pointer size); a plain %d takes an int;
+// - %e, %f, %g: the 17 significant digits of the value, then zeros; a cut at a half of those
+//   digits rounds away from zero (%.2f of 0.125 is 0.13); the exponent has at least three
+//   digits (1.500000e+000); infinity and NaN print as 1.#INF, 1.#QNAN, 1.#SNAN and -1.#IND
+//   (the processor's default NaN), padded with zeros to the precision;
 // - %p prints the pointer as upper-case hexadecimal, all digits; %s with a null pointer
-//   prints "(null)";
+//   prints "(null)"; the 0 flag pads %s and %c with zeros too;
 // - the C runtime converts narrow text to wide and back in its classic locale (byte n is
 //   U+00nn; wide text above U+00FF makes a narrow function fail with -1), the system functions
 //   in the machine's ANSI code page;
