@@ -5,7 +5,7 @@ namespace {
 
 #include "platform/text/CodePageData.inc"
 
-const CodePage kPages[] = {{1250, kUpperHalf1250}, {1251, kUpperHalf1251}, {1252, kUpperHalf1252}};
+constexpr CodePage kPages[] = {{1250, kUpperHalf1250}, {1251, kUpperHalf1251}, {1252, kUpperHalf1252}};
 
 }  // namespace
 

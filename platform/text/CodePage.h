@@ -16,7 +16,7 @@ class CodePage {
   WCHAR ToWide(BYTE byte) const { return byte < 0x80 ? byte : upperHalf_[byte - 0x80]; }
   std::optional<BYTE> ToByte(WCHAR c) const;
 
-  CodePage(UINT number, const char16_t (&upperHalf)[128]) : number_(number), upperHalf_(upperHalf) {}
+  constexpr CodePage(UINT number, const char16_t (&upperHalf)[128]) : number_(number), upperHalf_(upperHalf) {}
 
  private:
   UINT number_;
