@@ -31,7 +31,10 @@ DWORD OpenHost(const platform::ResolvedPath& file, DWORD uses, DWORD disposition
   if (file.exists && Truncates(disposition)) flags |= O_TRUNC;
   const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   fd = ::open(file.host.c_str(), flags, mode);
-  return fd < 0 ? platform::WindowsErrorFromErrno(errno) : ERROR_SUCCESS;
+  if (fd < 0) return platform::WindowsErrorFromErrno(errno);
+  // The read-only attribute lives in the owner's write permission, which no umask may take.
+  if (!file.exists) ::fchmod(fd, mode);
+  return ERROR_SUCCESS;
 }
 
 DWORD CheckDisposition(const platform::ResolvedPath& file, DWORD access, DWORD disposition) {
