@@ -77,7 +77,8 @@ using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
 // serves them (platform::DeviceNamespace); ERROR_FILE_NOT_FOUND when none does.
 
 // Open files. Sharing is enforced between the opens of this process; FILE_ATTRIBUTE_READONLY
-// refuses write access and deletion with ERROR_ACCESS_DENIED.
+// refuses write access and deletion with ERROR_ACCESS_DENIED. On a file, an OVERLAPPED gives the
+// offset of a transfer that completes at once; a device's transfers need one and may pend.
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                    DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
@@ -107,9 +108,9 @@ BOOL RemoveDirectoryW(LPCWSTR lpPathName);
 // FILE_ATTRIBUTE_DIRECTORY. Only the read-only attribute is kept by SetFileAttributesW.
 DWORD GetFileAttributesW(LPCWSTR lpFileName);
 BOOL SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes);
-// Every name of the existing path in its 8.3 form: a name that fits stays as it is, any other
-// becomes its first six letters, "~" and its rank among the folder's names that share that
-// stem and extension (in name order), then up to three letters of its extension.
+// The existing path in full, every name in its 8.3 form: a name that fits stays as it is, any
+// other becomes the first letters of its stem, "~" and its rank among the folder's names that
+// share that stem and extension (in name order), then up to three letters of its extension.
 DWORD GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer);
 
 // The size of a drive: what the machine sets for it (platform::FileSystem::SetSpace), in
