@@ -1,11 +1,20 @@
 #include "platform/resources/ResourceLanguages.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "win/rcdefs.h"
 
 namespace platform {
 namespace {
+
+// The choice lives and dies with its thread, as a thread locale does.
+struct ThreadChoice {
+  std::uint64_t owner = 0;
+  LANGID language = 0;
+};
+thread_local ThreadChoice t_choice;
+std::atomic<std::uint64_t> g_nextSerial{1};
 
 void AddLanguage(std::vector<LANGID>& order, LANGID language) {
   if (std::find(order.begin(), order.end(), language) == order.end()) order.push_back(language);
@@ -19,6 +28,8 @@ void AddWithPrimary(std::vector<LANGID>& order, LANGID language) {
 
 }  // namespace
 
+ResourceLanguages::ResourceLanguages() : serial_(g_nextSerial.fetch_add(1)) {}
+
 void ResourceLanguages::SetUserLanguage(LANGID language) {
   std::lock_guard<std::mutex> lock(mutex_);
   user_ = language;
@@ -29,18 +40,11 @@ LANGID ResourceLanguages::UserLanguage() const {
   return user_;
 }
 
-void ResourceLanguages::SetThreadLanguage(LANGID language) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (language == 0)
-    threads_.erase(std::this_thread::get_id());
-  else
-    threads_[std::this_thread::get_id()] = language;
-}
+void ResourceLanguages::SetThreadLanguage(LANGID language) { t_choice = {serial_, language}; }
 
 LANGID ResourceLanguages::ThreadLanguage() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto it = threads_.find(std::this_thread::get_id());
-  return it != threads_.end() ? it->second : user_;
+  if (t_choice.owner == serial_ && t_choice.language != 0) return t_choice.language;
+  return UserLanguage();
 }
 
 std::vector<LANGID> ResourceLanguages::SearchOrder(LANGID requested) const {

@@ -2,9 +2,8 @@
 // default) and, per thread, the language the thread chose (as a thread locale chooses it).
 #pragma once
 
+#include <cstdint>
 #include <mutex>
-#include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/machine/Machine.h"
@@ -14,9 +13,11 @@ namespace platform {
 
 class ResourceLanguages : public Machine::Component {
  public:
+  ResourceLanguages();
+
   void SetUserLanguage(LANGID language);
   LANGID UserLanguage() const;
-  // For the calling thread; 0 goes back to the user's language.
+  // For the calling thread, until it ends; 0 goes back to the user's language.
   void SetThreadLanguage(LANGID language);
   LANGID ThreadLanguage() const;
 
@@ -26,9 +27,9 @@ class ResourceLanguages : public Machine::Component {
   std::vector<LANGID> SearchOrder(LANGID requested) const;
 
  private:
+  const std::uint64_t serial_;  // tells this machine's thread choices from an earlier machine's
   mutable std::mutex mutex_;
   LANGID user_ = 0x0409;
-  std::unordered_map<std::thread::id, LANGID> threads_;
 };
 
 }  // namespace platform

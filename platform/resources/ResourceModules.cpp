@@ -56,12 +56,10 @@ std::vector<ResEntry> ResourceModules::Entries(HMODULE module) const {
   return entries;
 }
 
-bool ResourceModules::Holds(HMODULE module, const ResEntry* entry) const {
+bool ResourceModules::Holds(const ResEntry* entry) const {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const Registration& r : registrations_) {
-    if (r.module != module) continue;
-    const std::vector<ResEntry>& entries = r.file->Entries();
-    for (const ResEntry& e : entries)
+    for (const ResEntry& e : r.file->Entries())
       if (&e == entry) return true;
   }
   return false;

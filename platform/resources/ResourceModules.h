@@ -29,7 +29,7 @@ class ResourceModules {
   // Every entry of a module, in registration order; their data stays valid while it is loaded.
   std::vector<ResEntry> Entries(HMODULE module) const;
   // Whether the entry belongs to a module that is still loaded.
-  bool Holds(HMODULE module, const ResEntry* entry) const;
+  bool Holds(const ResEntry* entry) const;
 
  private:
   struct Registration {

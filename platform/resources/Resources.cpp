@@ -11,9 +11,10 @@ namespace {
 
 HMODULE Resolve(HMODULE module) { return module != nullptr ? module : platform::MainModule(); }
 
-const platform::ResEntry* EntryOf(HMODULE module, HRSRC resource) {
+// Any loaded module's entry is accepted, whatever module the caller names with it.
+const platform::ResEntry* EntryOf(HRSRC resource) {
   auto* entry = reinterpret_cast<const platform::ResEntry*>(resource);
-  if (entry == nullptr || !platform::ResourceModules::Instance().Holds(Resolve(module), entry)) {
+  if (entry == nullptr || !platform::ResourceModules::Instance().Holds(entry)) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return nullptr;
   }
@@ -48,15 +49,15 @@ HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language)
   return reinterpret_cast<HRSRC>(const_cast<platform::ResEntry*>(found.entry));
 }
 
-HGLOBAL LoadResource(HMODULE module, HRSRC resource) {
-  const platform::ResEntry* entry = EntryOf(module, resource);
+HGLOBAL LoadResource(HMODULE, HRSRC resource) {
+  const platform::ResEntry* entry = EntryOf(resource);
   return entry != nullptr ? const_cast<BYTE*>(entry->data.data()) : nullptr;
 }
 
 LPVOID LockResource(HGLOBAL data) { return data; }
 
-DWORD SizeofResource(HMODULE module, HRSRC resource) {
-  const platform::ResEntry* entry = EntryOf(module, resource);
+DWORD SizeofResource(HMODULE, HRSRC resource) {
+  const platform::ResEntry* entry = EntryOf(resource);
   return entry != nullptr ? static_cast<DWORD>(entry->data.size()) : 0;
 }
 

@@ -85,6 +85,9 @@ TEST(LoadString, EachThreadKeepsItsLanguage) {
   german.join();
   english.join();
   EXPECT_EQ(Load(IDS_HELLO), u"Hello");
+  // A thread's choice ends with it; a later thread (perhaps under the same id) starts afresh.
+  std::thread later([&] { EXPECT_EQ(Load(IDS_HELLO), u"Hello"); });
+  later.join();
 }
 
 TEST(StringBlock, RefusesLengthsPastTheEnd) {

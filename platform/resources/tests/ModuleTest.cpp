@@ -36,6 +36,8 @@ TEST(Modules, LoadedLibraryHasItsOwnResourcesUntilUnloaded) {
   // Each module answers for its own resources only.
   EXPECT_EQ(FindResourceW(nullptr, u"PLUGINTEXT", u"TEXT"), nullptr);
   EXPECT_EQ(FindResourceW(plugin, u"PAGESEN", u"TEXT"), nullptr);
+  // Loading takes the entry whatever module the caller names with it.
+  EXPECT_EQ(SizeofResource(nullptr, FindResourceW(plugin, u"PLUGINTEXT", u"TEXT")), 12u);
 
   HRSRC stale = FindResourceW(plugin, u"PLUGINTEXT", u"TEXT");
   ASSERT_EQ(dlclose(library), 0);
