@@ -13,6 +13,7 @@
 #include "platform/files/HostName.h"
 #include "platform/files/ShareTable.h"
 #include "platform/files/ShortName.h"
+#include "platform/registry/Registry.h"
 #include "win/files.h"
 
 using platform::FailWith;
@@ -41,8 +42,11 @@ DWORD CheckRemovable(const ResolvedPath& item) {
   return ERROR_SUCCESS;
 }
 
+// The system keeps these moves under HKEY_LOCAL_MACHINE, which only an administrator may write.
 BOOL RecordMoveAtRestart(LPCWSTR existing, LPCWSTR newName, DWORD flags) {
   if (flags & MOVEFILE_COPY_ALLOWED) return FailWith(ERROR_INVALID_PARAMETER, FALSE);
+  if (!platform::Machine::Current().Get<platform::Registry>().UserIsAdministrator())
+    return FailWith(ERROR_ACCESS_DENIED, FALSE);
   FileSystem& fs = FileSystem::Current();
   ResolvedPath source;
   if (DWORD error = fs.Resolve(ViewOf(existing), source); error != ERROR_SUCCESS) return FailWith(error, FALSE);

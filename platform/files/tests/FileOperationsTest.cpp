@@ -1,5 +1,7 @@
 #include <vector>
 
+#include "platform/registry/Registry.h"
+
 #include "platform/files/tests/FilesFixture.h"
 #include "platform/files/tests/TestText.h"
 
@@ -233,6 +235,9 @@ TEST_F(FileOperations, MovesAndCopies) {
 TEST_F(FileOperations, DelayedMovesAreRecordedAndTouchNothing) {
   ASSERT_TRUE(CreateDirectoryW(u"C:\\Program Files", nullptr));
   Put(u"C:\\Program Files\\CRV2.exe", "exe");
+  EXPECT_FALSE(MoveFileExW(u"C:\\Program Files\\CRV2.exe", nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);  // only an administrator may
+  machine_->Get<platform::Registry>().SetUserIsAdministrator(true);
   ASSERT_TRUE(MoveFileExW(u"c:\\program files\\crv2.exe", nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
   ASSERT_TRUE(MoveFileExW(u"C:\\a.txt", u"C:\\b.txt", MOVEFILE_DELAY_UNTIL_REBOOT));
   EXPECT_FALSE(MoveFileExW(u"C:\\a.txt", u"C:\\b.txt", MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_COPY_ALLOWED));

@@ -99,7 +99,8 @@ BOOL DeleteFileW(LPCWSTR lpFileName);
 // The narrow path is text in the machine's ANSI code page.
 BOOL DeleteFileA(LPCSTR lpFileName);
 // MOVEFILE_DELAY_UNTIL_REBOOT records the move (or, with no new name, the deletion) on the
-// machine for its next restart and touches nothing now.
+// machine for its next restart and touches nothing now; only an administrator may (else
+// ERROR_ACCESS_DENIED).
 BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
 BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists);
 BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
