@@ -109,12 +109,18 @@ TEST(VersionInfo, FilesWithoutVersionData) {
   platform::TestMachine machine;
   const std::filesystem::path drive = machine->Get<platform::FileSystem>().DriveFolder();
   std::ofstream(drive / "plain.txt") << "not resource data";
-  platform::ResEntry text;
-  text.type = platform::ResourceName(u"TEXT");
-  text.name = platform::ResourceName(u"X");
-  const std::vector<BYTE> noVersion = platform::ResFile::Write({text});
-  std::ofstream(drive / "noversion.exe", std::ios::binary)
-      .write(reinterpret_cast<const char*>(noVersion.data()), static_cast<std::streamsize>(noVersion.size()));
+  // .res files with one entry: a text, and a version block claiming far more than it holds.
+  auto place = [&](const char* name, platform::ResourceName type, std::vector<BYTE> data) {
+    platform::ResEntry entry;
+    entry.type = std::move(type);
+    entry.name = platform::ResourceName(WORD{1});
+    entry.data = data;
+    const std::vector<BYTE> bytes = platform::ResFile::Write({entry});
+    std::ofstream(drive / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  place("noversion.exe", platform::ResourceName(u"TEXT"), {'x', 0});
+  place("broken.exe", *platform::ResourceName::FromPointer(RT_VERSION), {0xFF, 0x7F, 0, 0, 0, 0});
   std::filesystem::create_directory(drive / "folder");
   struct Case {
     LPCWSTR path;
@@ -125,6 +131,7 @@ TEST(VersionInfo, FilesWithoutVersionData) {
       {u"C:\\nofolder\\missing.exe", ERROR_PATH_NOT_FOUND},
       {u"C:\\plain.txt", ERROR_RESOURCE_DATA_NOT_FOUND},
       {u"C:\\noversion.exe", ERROR_RESOURCE_TYPE_NOT_FOUND},
+      {u"C:\\broken.exe", ERROR_INVALID_DATA},
       {u"C:\\folder", ERROR_ACCESS_DENIED},
       {nullptr, ERROR_INVALID_PARAMETER},
   };
