@@ -7,6 +7,7 @@
 #include "platform/files/tests/TestText.h"
 #include "platform/machine/TestMachine.h"
 #include "win/errors.h"
+#include "win/kernel.h"
 #include "win/process.h"
 
 namespace {
@@ -68,13 +69,13 @@ TEST(CommandLine, ArgvIsOneBlock) {
   EXPECT_EQ(Narrow(argv[1]), "/Minimize");
   EXPECT_EQ(Narrow(argv[2]), "two words");
   EXPECT_EQ(argv[3], nullptr);
-  std::free(argv);
+  LocalFree(argv);
 
   platform::RunningProgram::Current().SetExecutablePath(u"C:\\Program Files\\Harrowgate\\CRV2.exe");
   argv = CommandLineToArgvW(u"", &count);
   ASSERT_EQ(count, 1);
   EXPECT_EQ(Narrow(argv[0]), "C:\\Program Files\\Harrowgate\\CRV2.exe");
-  std::free(argv);
+  LocalFree(argv);
   EXPECT_EQ(CommandLineToArgvW(u"x", nullptr), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }

@@ -69,6 +69,14 @@ using PCRITICAL_SECTION = CRITICAL_SECTION*;
 
 // Handles.
 BOOL CloseHandle(HANDLE hObject);
+
+// Local memory (fixed blocks only; the handle is the block's address).
+constexpr UINT LMEM_FIXED = 0x0000;
+constexpr UINT LMEM_ZEROINIT = 0x0040;
+constexpr UINT LPTR = LMEM_FIXED | LMEM_ZEROINIT;
+HLOCAL LocalAlloc(UINT flags, SIZE_T bytes);
+// Returns null on success, as Windows does.
+HLOCAL LocalFree(HLOCAL block);
 BOOL DuplicateHandle(HANDLE hSourceProcessHandle, HANDLE hSourceHandle, HANDLE hTargetProcessHandle,
                      LPHANDLE lpTargetHandle, DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwOptions);
 HANDLE GetCurrentProcess();

@@ -11,7 +11,7 @@
 LPWSTR GetCommandLineW();
 // The arguments of a command line, split as the C runtime splits them (see
 // platform::SplitCommandLine); an empty line gives the executable's path alone. The result is
-// one block, the argument pointers followed by the texts; release it with std::free.
+// one block, the argument pointers followed by the texts; release it with LocalFree.
 LPWSTR* CommandLineToArgvW(LPCWSTR lpCmdLine, int* pNumArgs);
 // The Windows path of the executable (module null) or of a loaded module. A path longer than
 // the buffer is cut to nSize - 1 characters and a terminator, and nSize is returned with

@@ -28,6 +28,9 @@
 #if __has_include("win/resources.h")
 #include "win/resources.h"
 #endif
+#if __has_include("win/process.h")
+#include "win/process.h"
+#endif
 #if __has_include("win/profile.h")
 #include "win/profile.h"
 #endif
