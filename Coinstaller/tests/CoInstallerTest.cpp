@@ -10,8 +10,10 @@
 #include "platform/devices/DeviceTree.h"
 #include "platform/machine/TestMachine.h"
 #include "platform/registry/RegistryKey.h"
+#include "platform/resources/VersionFile.h"
 #include "win/errors.h"
 #include "win/registry.h"
+#include "win/resources.h"
 
 namespace {
 
@@ -166,6 +168,38 @@ TEST_F(CoInstallerTest, OtherInstallStepsTouchNothing) {
   EXPECT_EQ(tree().TakePropertyReadFailure(), ERROR_GEN_FAILURE);
   EXPECT_EQ(com().InitializeCount(), 0);
   ExpectUnchanged();
+}
+
+TEST_F(CoInstallerTest, CarriesItsVersionInformation) {
+  const std::u16string path = u"C:\\WINDOWS\\system32\\SonavelCoinst.dll";
+  HMODULE module = platform::ModuleOf(reinterpret_cast<const void*>(library_->Entry()));
+  ASSERT_NE(module, nullptr);
+  ASSERT_EQ(platform::WriteProgramFile(path, module), ERROR_SUCCESS);
+
+  DWORD handle = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+  ASSERT_GT(size, 0u);
+  std::vector<BYTE> block(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), handle, size, block.data()));
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(block.data(), u"\\", reinterpret_cast<LPVOID*>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 0x00000000u);
+  EXPECT_EQ(fixed->dwProductVersionMS, 0x00010004u);
+  EXPECT_EQ(fixed->dwProductVersionLS, 0x00020000u);
+
+  const auto text = [&](const char16_t* name) {
+    LPWSTR value = nullptr;
+    UINT chars = 0;
+    std::u16string query = std::u16string(u"\\StringFileInfo\\040904b0\\") + name;
+    if (!VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<LPVOID*>(&value), &chars)) return std::u16string();
+    return std::u16string(value);
+  };
+  EXPECT_EQ(text(u"FileDescription"), u"Sonavel Coinstaller for XP");
+  EXPECT_EQ(text(u"ProductVersion"), u"1.4.2.0");
+  EXPECT_EQ(text(u"FileVersion"), u"1.0.0.0");
 }
 
 }  // namespace
