@@ -77,6 +77,10 @@ class AMBRManager : public AMBRManagerBase {
     return STATUS_SUCCESS;
   }
 
+  // Holds off the setters' copying into the processors, so that a processor taking the master's
+  // settings loses no change made meanwhile.
+  [[nodiscard]] KernelMutexLock LockSettings() { return KernelMutexLock(mutex_); }
+
   // For a processor's destructor: leaves the list, under the mutex.
   void Unlink(PLIST_ENTRY entry);
 

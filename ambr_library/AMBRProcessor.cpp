@@ -1,16 +1,30 @@
 #include "ambr_library/AMBRProcessor.h"
 
+#include <algorithm>
+#include <bit>
 #include <new>
 
 #include "ambr_library/AMBRManager.h"
+#include "ambr_library/ChannelMaps.h"
 #include "ambr_library/PoolTags.h"
+#include "ambr_library/SampleFormats.h"
 
 namespace ambr {
+namespace {
+
+bool AcceptedFormat(USHORT bitsPerSample, USHORT channels, ULONG channelMask) {
+  const bool width = bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32;
+  const bool count = channels == 2 || channels == 4 || channels == 6 || channels == 7 || channels == 8;
+  return width && count && PcmInputRouteFor(channelMask) != nullptr &&
+         std::popcount(channelMask) <= static_cast<int>(channels);
+}
+
+}  // namespace
 
 AMBRProcessor::AMBRProcessor(AMBRManager* manager) : manager_(manager) {
-  // Processing is in place: each output plane is the input plane of the same name.
-  for (int i = 0; i < kInputPlanes; ++i) inputPlanes_[i] = planes_[i];
-  for (int i = 0; i < kOutputPlanes; ++i) outputPlanes_[i] = planes_[i];
+  // Processing is in place: each output plane is the input plane of the same name (Sub is LFE's).
+  for (int i = 0; i < dsp::kInputPlaneCount; ++i) inputPlanes_[i] = signal_[i];
+  for (int i = 0; i < dsp::kOutputPlaneCount; ++i) outputPlanes_[i] = signal_[i];
   link_.processor = this;
   if (void* record = ExAllocatePoolWithTag(NonPagedPool, sizeof(AmbrParameters), kManagerTag)) {
     parameters_ = new (record) AmbrParameters();
@@ -20,8 +34,9 @@ AMBRProcessor::AMBRProcessor(AMBRManager* manager) : manager_(manager) {
     workArea_ = new (work) dsp::WorkArea();
     // Before the manager links the processor, so that no setter sees the pointers change.
     if (parameters_ != nullptr) {
-      dsp::AttachWork(parameters_->stages, *workArea_);
       parameters_->workArea = workArea_;
+      dsp::BindRateFamily(parameters_->stages, *workArea_, dsp::RateFamilyFor(kInitialSampleRate),
+                          parameters_->FilterSet.Get());
     }
   }
 }
@@ -45,11 +60,102 @@ void AMBRProcessor::Destroy(bool freeMemory) {
 
 void AMBRProcessor::Release() { Destroy(true); }
 
-NTSTATUS AMBRProcessor::SetFormat(ULONG, USHORT, USHORT, ULONG) { return STATUS_NOT_IMPLEMENTED; }
+NTSTATUS AMBRProcessor::SetFormat(ULONG sampleRate, USHORT bitsPerSample, USHORT channels, ULONG channelMask) {
+  if (!AcceptedFormat(bitsPerSample, channels, channelMask)) return STATUS_INVALID_PARAMETER;
+  {
+    // A setter running meanwhile would otherwise be overwritten by the copy or the re-applied
+    // stage parameters, and lost for this stream.
+    const KernelMutexLock lock = manager_->LockSettings();
+    parameters_->CopyValidated(manager_->Master());
+    dsp::BindRateFamily(parameters_->stages, *workArea_, dsp::RateFamilyFor(sampleRate),
+                        parameters_->FilterSet.Get());
+  }
+  bitsPerSample_ = bitsPerSample;
+  channels_ = channels;
+  channelMask_ = channelMask;
+  return STATUS_SUCCESS;
+}
 
-LONG AMBRProcessor::ProcessFloat(const float*, ULONG, float*) { return 0; }
+template <typename Read, typename Write>
+void AMBRProcessor::RunBlocks(ULONG frames, Read read, Write write) {
+  ULONG n = 0;
+  for (ULONG done = 0; done < frames; done += n) {
+    n = std::min(kBlockFrames, frames - done);
+    for (float* plane : inputPlanes_) std::fill_n(plane, n, 0.0f);
+    for (ULONG i = 0; i < n; ++i) read(done + i, i);
+    dsp::RenderBlock(parameters_->Snapshot(), parameters_->stages, *workArea_, inputPlanes_, outputPlanes_, scratch_,
+                     n);
+    for (ULONG i = 0; i < n; ++i) write(done + i, i);
+  }
+}
 
-LONG AMBRProcessor::ProcessPcm(BYTE*, ULONG) { return 0; }
+LONG AMBRProcessor::ProcessFloat(const float* input, ULONG frames, float* output) {
+  const FloatPathFormat format(bitsPerSample_);
+  const InputPlane* map = manager_->GetAMBRMode() == 0 ? kMapB : kMapA;
+  const std::size_t channels = channels_;
+  const std::size_t inputs = std::min(channels, kMappedInputChannels);
+  RunBlocks(
+      frames,
+      [&](ULONG frame, ULONG i) {
+        const float* samples = input + std::size_t{frame} * channels;
+        for (std::size_t c = 0; c < inputs; ++c) inputPlanes_[map[c]][i] = format.ToPlane(samples[c]);
+      },
+      // Only the stream's own channels: a stereo buffer holds two per frame.
+      [&](ULONG frame, ULONG i) {
+        float* samples = output + std::size_t{frame} * channels;
+        for (std::size_t c = 0; c < channels; ++c) {
+          samples[c] = c < kMappedOutputChannels ? format.FromPlane(outputPlanes_[kOutputMap[c]][i]) : 0.0f;
+        }
+      });
+  return 0;
+}
+
+template <typename Codec>
+void AMBRProcessor::ProcessPcmAs(BYTE* buffer, ULONG bytes) {
+  const PcmInputRoute* route = PcmInputRouteFor(channelMask_);
+  if (route == nullptr) return;
+  const std::size_t channels = channels_;
+  const std::size_t stride = channels * Codec::kBytes;
+  RunBlocks(
+      static_cast<ULONG>(bytes / stride),
+      [&](ULONG frame, ULONG i) {
+        const BYTE* samples = buffer + std::size_t{frame} * stride;
+        for (std::size_t c = 0; c < route->count; ++c) {
+          inputPlanes_[route->planes[c]][i] = Codec::Read(samples + c * Codec::kBytes);
+        }
+      },
+      [&](ULONG frame, ULONG i) {
+        BYTE* samples = buffer + std::size_t{frame} * stride;
+        for (std::size_t c = 0; c < channels; ++c) {
+          BYTE* sample = samples + c * Codec::kBytes;
+          if (c < kMappedOutputChannels) {
+            Codec::Write(sample, outputPlanes_[kOutputMap[c]][i]);
+          } else {
+            Codec::WriteSilence(sample);
+          }
+        }
+      });
+}
+
+LONG AMBRProcessor::ProcessPcm(BYTE* buffer, ULONG bytes) {
+  switch (bitsPerSample_) {
+    case 8:
+      ProcessPcmAs<Pcm8>(buffer, bytes);
+      break;
+    case 16:
+      ProcessPcmAs<Pcm16>(buffer, bytes);
+      break;
+    case 24:
+      ProcessPcmAs<Pcm24>(buffer, bytes);
+      break;
+    case 32:
+      ProcessPcmAs<Pcm32>(buffer, bytes);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
 
 LONG AMBRProcessor::Reserved() { return 0; }
 

@@ -3,6 +3,7 @@
 
 #include "ambr_library/AmbrInterfaces.h"
 #include "ambr_library/AmbrParameters.h"
+#include "ambr_library/dsp/RenderCore.h"
 #include "win/ntkernel.h"
 
 namespace ambr {
@@ -17,10 +18,9 @@ struct ProcessorLink : LIST_ENTRY {
 
 class AMBRProcessor : public AMBRProcessorBase {
  public:
-  static constexpr int kBlockFrames = 16;
-  static constexpr int kInputPlanes = 7;   // L, R, Ls, Rs, C, LFE, BC
-  static constexpr int kOutputPlanes = 6;  // L, R, Ls, Rs, C, Sub
-  static constexpr int kPlaneBuffers = 13;
+  static constexpr ULONG kBlockFrames = dsp::kBlockSize;
+  // The rate family bound until the host sets the format, so that no block runs unbound.
+  static constexpr ULONG kInitialSampleRate = 48000;
 
   // Built in pool memory by the manager; Ready() tells whether its own allocations succeeded.
   explicit AMBRProcessor(AMBRManager* manager);
@@ -43,11 +43,19 @@ class AMBRProcessor : public AMBRProcessorBase {
  private:
   ~AMBRProcessor();
 
-  float* inputPlanes_[kInputPlanes];
-  float* outputPlanes_[kOutputPlanes];
+  // Runs the stream's frames in blocks: read(frame, i) fills plane index i from a frame,
+  // write(frame, i) writes a frame back from plane index i.
+  template <typename Read, typename Write>
+  void RunBlocks(ULONG frames, Read read, Write write);
+  template <typename Codec>
+  void ProcessPcmAs(BYTE* buffer, ULONG bytes);
+
+  float* inputPlanes_[dsp::kInputPlaneCount];
+  float* outputPlanes_[dsp::kOutputPlaneCount];
   AmbrParameters* parameters_ = nullptr;
   dsp::WorkArea* workArea_ = nullptr;
-  float planes_[kPlaneBuffers][kBlockFrames];
+  float signal_[dsp::kInputPlaneCount][kBlockFrames];
+  dsp::ScratchPlanes scratch_;
   AMBRManager* manager_;
   USHORT bitsPerSample_ = 16;
   USHORT channels_ = 2;

@@ -67,4 +67,7 @@ class AMBRManagerBase {
   ~AMBRManagerBase() = default;
 };
 
+// The exported factory, CreateAMBRManager, as the host looks it up.
+using CreateAMBRManagerFunction = AMBRManagerBase* (*)();
+
 }  // namespace ambr

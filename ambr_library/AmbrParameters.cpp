@@ -39,6 +39,24 @@ LONG AmbrParameters::OutputModeIndex() const {
   return kOutputModeCount;
 }
 
+void AmbrParameters::CopyValidated(const AmbrParameters& source) {
+  dsp::CopyStageRecordsValidated(stages, source.stages);
+  SetEnable(source.Enable.Get());
+  SetInputGain(source.InputGain.Get());
+  SetOutputGain(source.OutputGain.Get());
+  SetDownmixGain(source.DownmixGain.Get());
+  SetSurroundLevel(source.SurroundLevel.Get());
+  SetAMBRMode(source.AMBRMode.Get());
+  SetOutputMode(source.OutputModeIndex());
+  dsp::SetOutputMask(stages.front.surround, OutputMode.Get());  // whichever mask was kept
+  SetFilterSet(source.FilterSet.Get());
+}
+
+dsp::BlockSettings AmbrParameters::Snapshot() const {
+  return {Enable.Get() != 0, InputGain.Get(),  OutputGain.Get(),
+          DownmixGain.Get(),  SurroundLevel.Get(), AMBRMode.Get(), OutputMode.Get()};
+}
+
 bool AmbrParameters::SetEnable(LONG value) { return dsp::SetEnable(Enable, value); }
 bool AmbrParameters::SetInputGain(float gain) { return SetUnit(InputGain, gain); }
 bool AmbrParameters::SetOutputGain(float gain) { return SetUnit(OutputGain, gain); }

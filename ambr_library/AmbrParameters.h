@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ambr_library/dsp/RenderCore.h"
 #include "ambr_library/dsp/StageRecords.h"
 #include "ambr_library/dsp/WorkArea.h"
 #include "win/types.h"
@@ -35,6 +36,13 @@ struct AmbrParameters {
   void Init();
 
   LONG OutputModeIndex() const;
+
+  // Takes every value of source that is in its range, the global fields included, and keeps
+  // this record's own value for the others. The work area stays this record's.
+  void CopyValidated(const AmbrParameters& source);
+
+  // The global settings as one block reads them.
+  dsp::BlockSettings Snapshot() const;
 
   // Each setter stores its value and the values derived from it, or returns false and changes
   // nothing when the value is out of range (NaN included).

@@ -4,17 +4,6 @@
 #include "ambr_library/dsp/WorkArea.h"
 
 namespace ambr::dsp {
-namespace {
-
-void Add(float* plane, const float* y, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) plane[i] = plane[i] + y[i];
-}
-
-void Scale(float* plane, float gain, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) plane[i] = plane[i] * gain;
-}
-
-}  // namespace
 
 void ProcessFrontChain(const FrontGroup& front, float* left, float* right, std::size_t n) {
   n = std::min(n, kBlockSize);
@@ -39,16 +28,10 @@ void ProcessFrontChain(const FrontGroup& front, float* left, float* right, std::
     Add(left, bass, n);
     Add(right, bass, n);
   }
-  float y[kBlockSize];
-  const auto addStage = [&](const auto& stage, auto process, float* plane, const float* copy) {
-    if (stage.enable.Get() == 0) return;
-    process(stage, copy, y, n);
-    Add(plane, y, n);
-  };
-  addStage(front.crispelLeft, ProcessCrispel, left, copyLeft);
-  addStage(front.crispelRight, ProcessCrispel, right, copyRight);
-  addStage(front.vantorLeft, ProcessVantor, left, copyLeft);
-  addStage(front.vantorRight, ProcessVantor, right, copyRight);
+  AddStageOutput(front.crispelLeft, ProcessCrispel, copyLeft, left, n);
+  AddStageOutput(front.crispelRight, ProcessCrispel, copyRight, right, n);
+  AddStageOutput(front.vantorLeft, ProcessVantor, copyLeft, left, n);
+  AddStageOutput(front.vantorRight, ProcessVantor, copyRight, right, n);
   if (limiter) {
     ProcessLimiter(front.limiter, left, right, n);
     Scale(left, 4.0f, n);

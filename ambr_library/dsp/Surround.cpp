@@ -12,7 +12,7 @@ void ProcessSurround(const SurroundStage& stage, float* left, float* right, std:
   const float centreGain = stage.centreGain.Get();
   const BiquadCoeffs& shape = stage.headphone.Get() != 0 ? *work.headphone : *work.speaker;
 
-  float d[kBlockSize];
+  float d[kBlockSize] = {};  // GCC cannot see that the loop below fills what the filter reads
   for (std::size_t i = 0; i < n; ++i) d[i] = left[i] - right[i];
   Biquad(shape, work.biquad, d, d, n);
   AllPassForm(*work.allPass, work.allPassState, d, n);

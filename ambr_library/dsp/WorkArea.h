@@ -6,13 +6,12 @@
 #include <cstdint>
 
 #include "ambr_library/dsp/DenormalGuard.h"
+#include "ambr_library/dsp/PlaneOps.h"
 #include "ambr_library/dsp/RateFamily.h"
 #include "ambr_library/dsp/SharedValue.h"
 #include "ambr_library/dsp/StageRecords.h"
 
 namespace ambr::dsp {
-
-inline constexpr std::size_t kBlockSize = 16;  // samples in a plane
 
 struct LowvaneWork {
   const LowvaneRow* rows = nullptr;  // the family's rows; the stage's size picks one per block

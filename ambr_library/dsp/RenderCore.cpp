@@ -1,0 +1,127 @@
+#include "ambr_library/dsp/RenderCore.h"
+
+#include <algorithm>
+
+#include "ambr_library/dsp/RenderContext.h"
+#include "ambr_library/dsp/Stages.h"
+
+namespace ambr::dsp {
+namespace {
+
+constexpr float kDownmixSideGain = 0.71f;
+
+// The effect switched off: the front pair carries everything the mode carries, at the downmix
+// gain. Planes the mode does not carry are already silent.
+void Downmix(const RenderContext& c) {
+  const std::size_t n = c.n;
+  const float g = c.settings.downmixGain;
+  float* const outL = c.out[kOutL];
+  float* const outR = c.out[kOutR];
+  const float* const L = c.in[kInL];
+  const float* const R = c.in[kInR];
+  for (std::size_t i = 0; i < n; ++i) {
+    outL[i] = c.mode == 0 ? 0.0f : L[i] * g;
+    outR[i] = c.mode == 0 ? 0.0f : R[i] * g;
+  }
+  const auto add = [&](InputPlane toLeft, InputPlane toRight) {
+    for (std::size_t i = 0; i < n; ++i) {
+      outL[i] = outL[i] + c.in[toLeft][i] * g * kDownmixSideGain;
+      outR[i] = outR[i] + c.in[toRight][i] * g * kDownmixSideGain;
+    }
+  };
+  if (c.row.Carries(kInC)) add(kInC, kInC);
+  if (c.row.Carries(kInLs)) add(kInLs, kInRs);
+  if (c.row.Carries(kInBc)) add(kInBc, kInBc);
+  if (c.mode != 8) add(kInLfe, kInLfe);
+}
+
+// Stereo input (with LFE) on a stereo pair, with or without a subwoofer, or on headphones.
+void RenderStereoPath(const RenderContext& c) {
+  const std::size_t n = c.n;
+  float* const outL = c.out[kOutL];
+  float* const outR = c.out[kOutR];
+  const float* const LFE = c.in[kInLfe];
+  for (std::size_t i = 0; i < n; ++i) {
+    outL[i] = c.in[kInL][i] + LFE[i];
+    outR[i] = c.in[kInR][i] + LFE[i];
+  }
+  ProcessFrontChain(c.records.front, outL, outR, n);
+  if (c.Has(kMaskSub)) {
+    float* const sub = c.out[kOutSub];
+    for (std::size_t i = 0; i < n; ++i) sub[i] = 0.5f * outL[i] + 0.5f * outR[i];
+  }
+}
+
+void RenderCommonTail(const RenderContext& c) {
+  const std::size_t n = c.n;
+  RenderCoreWork& core = c.work.core;
+  if (c.Has(kMaskSub)) {
+    const CrossoverPair& crossover = c.work.Crossover();
+    float* const sub = c.out[kOutSub];
+    if (c.records.lowvaneSub.enable.Get() != 0) {
+      Scale(sub, 0.5f, n);
+      ProcessLowvane(c.records.lowvaneSub, 0.0f, sub, sub, sub, n);
+    } else {
+      Biquad(crossover.subLowPass, core.subCrossover, sub, sub, n);
+      Scale(sub, -1.0f, n);
+    }
+    const auto satellite = [&](OutputPlane k) {
+      Biquad(crossover.satelliteHighPass, core.satelliteCrossover[k], c.out[k], c.out[k], n);
+    };
+    if (c.Has(kMaskSurrounds)) {
+      satellite(kOutLs);
+      satellite(kOutRs);
+    }
+    if (c.Has(kMaskCentre)) satellite(kOutC);
+  }
+  if (c.Has(kMaskCentre)) AddStageOutput(c.records.crispelCenter, ProcessCrispel, c.out[kOutC], c.out[kOutC], n);
+  core.guard.Run();
+}
+
+bool StereoPathFor(std::int32_t mode, std::uint32_t mask) {
+  return mode == 1 && (mask & ~(kMaskSub | kMaskHeadphone)) == kMaskFront;
+}
+
+}  // namespace
+
+int RenderBlock(const BlockSettings& settings, const StageRecords& records, WorkArea& work,
+                const InputPlanes& in, const OutputPlanes& out, ScratchPlanes& scratch, std::size_t n) {
+  n = std::min(n, kBlockSize);
+  // L and R are written by every path.
+  const std::uint32_t needed = settings.outputMask | kMaskFront;
+  for (int k = 0; k < kOutputPlaneCount; ++k) {
+    if ((needed >> k & 1) != 0 && out[k] == nullptr) return kMissingOutputPlane;
+  }
+  const std::int32_t mode =
+      settings.mode >= 0 && settings.mode < kInputModeCount ? settings.mode : kDefaultInputMode;
+  const RenderContext c{settings, mode, kInputModes[mode], records, work, in, out, scratch, n};
+
+  for (int p = 0; p < kInputPlaneCount; ++p) {
+    if (!c.row.Carries(p)) {
+      Fill(in[p], 0.0f, n);
+    } else if (settings.enable) {
+      Scale(in[p], settings.inputGain, n);
+    }
+  }
+  if (settings.enable) {
+    if (StereoPathFor(mode, settings.outputMask)) {
+      RenderStereoPath(c);
+    } else {
+      RenderGeneralPath(c);
+    }
+    RenderCommonTail(c);
+  } else {
+    Downmix(c);
+  }
+  for (int k = 0; k < kOutputPlaneCount; ++k) {
+    if (out[k] == nullptr) continue;
+    if (settings.enable && (settings.outputMask >> k & 1) != 0) {
+      Scale(out[k], settings.outputGain, n);
+    } else if (k != kOutL && k != kOutR) {
+      Fill(out[k], 0.0f, n);
+    }
+  }
+  return 0;
+}
+
+}  // namespace ambr::dsp
