@@ -1,9 +1,23 @@
 #include "platform/devices/DeviceTree.h"
 
+#include <algorithm>
+
 #include "platform/registry/RegistryKey.h"
 #include "win/registry.h"
 
 namespace platform {
+
+namespace {
+
+// Instance ids and interface paths are ASCII; Windows compares them without regard to case.
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
+           return fold(x) == fold(y);
+         });
+}
+
+}  // namespace
 
 DEVINST DeviceTree::AddNode(std::u16string instanceId, DEVINST parent, const GUID& classGuid) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -32,6 +46,58 @@ DWORD DeviceTree::TakePropertyReadFailure() {
   DWORD failure = nextReadFailure_;
   nextReadFailure_ = 0;
   return failure;
+}
+
+void DeviceTree::RemoveNode(DEVINST node) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<DEVINST> doomed{node};
+  for (std::size_t i = 0; i < doomed.size(); ++i)
+    for (const auto& [id, n] : nodes_)
+      if (n.parent == doomed[i]) doomed.push_back(id);
+  for (DEVINST id : doomed) {
+    nodes_.erase(id);
+    std::erase_if(interfaces_, [id](const Interface& i) { return i.node == id; });
+  }
+}
+
+void DeviceTree::AddInterface(DEVINST node, const GUID& classGuid, std::u16string path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (nodes_.count(node) == 0) return;
+  std::erase_if(interfaces_, [&](const Interface& i) { return SameName(i.path, path); });
+  interfaces_.push_back(Interface{std::move(path), classGuid, node});
+}
+
+void DeviceTree::RemoveInterface(std::u16string_view path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(interfaces_, [&](const Interface& i) { return SameName(i.path, path); });
+}
+
+DEVINST DeviceTree::Locate(std::u16string_view instanceId) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& [id, node] : nodes_)
+    if (SameName(node.instanceId, instanceId)) return id;
+  return 0;
+}
+
+DEVINST DeviceTree::ParentOf(DEVINST node) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = nodes_.find(node);
+  return it == nodes_.end() ? 0 : it->second.parent;
+}
+
+std::optional<DeviceTree::Interface> DeviceTree::FindInterface(std::u16string_view path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& i : interfaces_)
+    if (SameName(i.path, path)) return i;
+  return std::nullopt;
+}
+
+std::vector<DeviceTree::Interface> DeviceTree::InterfacesOf(const GUID& classGuid) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<Interface> found;
+  for (const auto& i : interfaces_)
+    if (i.classGuid == classGuid) found.push_back(i);
+  return found;
 }
 
 bool DeviceTree::Exists(DEVINST node) const {
@@ -85,6 +151,25 @@ bool DeviceTree::InfoSetHolds(HDEVINFO set, DEVINST node) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = infoSets_.find(set);
   return it != infoSets_.end() && it->second->members.count(node) != 0;
+}
+
+bool DeviceTree::AddInterfacesToInfoSet(HDEVINFO set, const GUID& classGuid) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = infoSets_.find(set);
+  if (it == infoSets_.end()) return false;
+  for (const auto& i : interfaces_)
+    if (i.classGuid == classGuid) {
+      it->second->members.insert(i.node);
+      it->second->interfaces.push_back(i);
+    }
+  return true;
+}
+
+std::optional<DeviceTree::Interface> DeviceTree::InfoSetInterface(HDEVINFO set, std::size_t index) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = infoSets_.find(set);
+  if (it == infoSets_.end() || index >= it->second->interfaces.size()) return std::nullopt;
+  return it->second->interfaces[index];
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// The machine's device nodes, their registry properties and the device information sets
-// that SetupAPI hands out.
+// The machine's device nodes with their parents and registry properties, the device interfaces
+// they expose, and the device information sets that SetupAPI hands out.
 #pragma once
 
 #include <map>
@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine/Machine.h"
@@ -21,6 +22,11 @@ class DeviceTree : public Machine::Component {
     DWORD type = 0;  // a registry value type
     std::vector<BYTE> data;
   };
+  struct Interface {
+    std::u16string path;
+    GUID classGuid = GUID_NULL;
+    DEVINST node = 0;
+  };
 
   // Test controls.
   DEVINST AddNode(std::u16string instanceId, DEVINST parent = 0, const GUID& classGuid = GUID_NULL);
@@ -30,7 +36,19 @@ class DeviceTree : public Machine::Component {
   // The next property read on any device fails with this error (once).
   void FailNextPropertyRead(DWORD error);
 
+  // Removes the node, the nodes below it and their interfaces.
+  void RemoveNode(DEVINST node);
+  // A device interface of a node; its path names it without regard to case.
+  void AddInterface(DEVINST node, const GUID& classGuid, std::u16string path);
+  void RemoveInterface(std::u16string_view path);
+
   bool Exists(DEVINST node) const;
+  // The node of an instance id, compared without regard to case; 0 when there is none.
+  DEVINST Locate(std::u16string_view instanceId) const;
+  // 0 for a root node and for an unknown one.
+  DEVINST ParentOf(DEVINST node) const;
+  std::optional<Interface> FindInterface(std::u16string_view path) const;
+  std::vector<Interface> InterfacesOf(const GUID& classGuid) const;
   std::optional<Property> GetProperty(DEVINST node, DWORD property) const;
   std::optional<GUID> ClassOf(DEVINST node) const;
   DWORD TakePropertyReadFailure();
@@ -41,6 +59,9 @@ class DeviceTree : public Machine::Component {
   bool IsInfoSet(HDEVINFO set) const;
   bool AddToInfoSet(HDEVINFO set, DEVINST node);
   bool InfoSetHolds(HDEVINFO set, DEVINST node) const;
+  // Interfaces are held as they were when added; later changes of the tree do not show.
+  bool AddInterfacesToInfoSet(HDEVINFO set, const GUID& classGuid);
+  std::optional<Interface> InfoSetInterface(HDEVINFO set, std::size_t index) const;
 
  private:
   struct Node {
@@ -51,10 +72,12 @@ class DeviceTree : public Machine::Component {
   };
   struct InfoSet {
     std::set<DEVINST> members;
+    std::vector<Interface> interfaces;
   };
 
   mutable std::mutex mutex_;
   std::map<DEVINST, Node> nodes_;
+  std::vector<Interface> interfaces_;
   DEVINST nextNode_ = 1;
   std::map<HDEVINFO, std::unique_ptr<InfoSet>> infoSets_;
   DWORD nextReadFailure_ = 0;

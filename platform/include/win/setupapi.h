@@ -86,8 +86,45 @@ constexpr DWORD SPDRP_FRIENDLYNAME = 0x0C;
 constexpr DWORD SPDRP_LOCATION_INFORMATION = 0x0D;
 constexpr DWORD SPDRP_MAXIMUM_PROPERTY = 0x25;
 
+// Device interfaces.
+constexpr DWORD DIGCF_DEFAULT = 0x01;
+constexpr DWORD DIGCF_PRESENT = 0x02;
+constexpr DWORD DIGCF_ALLCLASSES = 0x04;
+constexpr DWORD DIGCF_PROFILE = 0x08;
+constexpr DWORD DIGCF_DEVICEINTERFACE = 0x10;
+constexpr DWORD SPINT_ACTIVE = 0x1;
+constexpr DWORD SPINT_DEFAULT = 0x2;
+constexpr DWORD SPINT_REMOVED = 0x4;
+
+struct SP_DEVICE_INTERFACE_DATA {
+  DWORD cbSize;
+  GUID InterfaceClassGuid;
+  DWORD Flags;
+  ULONG_PTR Reserved;
+};
+using PSP_DEVICE_INTERFACE_DATA = SP_DEVICE_INTERFACE_DATA*;
+
+// A variable-length block: the path runs on past the declared array. cbSize is the size of the
+// fixed part with one character, 6 for 32-bit callers (8 for 64-bit ones); the required size is
+// 4 bytes plus the terminated path.
+struct SP_DEVICE_INTERFACE_DETAIL_DATA_W {
+  DWORD cbSize;
+  WCHAR DevicePath[1];
+};
+using PSP_DEVICE_INTERFACE_DETAIL_DATA_W = SP_DEVICE_INTERFACE_DETAIL_DATA_W*;
+
+constexpr DWORD ERROR_INVALID_USER_BUFFER = 1784;
+
 HDEVINFO SetupDiCreateDeviceInfoList(const GUID* classGuid, HWND parent);
 BOOL SetupDiDestroyDeviceInfoList(HDEVINFO deviceInfoSet);
 BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO deviceInfoSet, PSP_DEVINFO_DATA deviceInfoData, DWORD property,
                                        PDWORD propertyRegDataType, PBYTE propertyBuffer, DWORD propertyBufferSize,
                                        PDWORD requiredSize);
+// The present interfaces of one class (DIGCF_DEVICEINTERFACE), as they stand when the set is made.
+HDEVINFO SetupDiGetClassDevsW(const GUID* classGuid, PCWSTR enumerator, HWND parent, DWORD flags);
+BOOL SetupDiEnumDeviceInterfaces(HDEVINFO deviceInfoSet, PSP_DEVINFO_DATA deviceInfoData, const GUID* interfaceClassGuid,
+                                 DWORD memberIndex, PSP_DEVICE_INTERFACE_DATA deviceInterfaceData);
+BOOL SetupDiGetDeviceInterfaceDetailW(HDEVINFO deviceInfoSet, PSP_DEVICE_INTERFACE_DATA deviceInterfaceData,
+                                      PSP_DEVICE_INTERFACE_DETAIL_DATA_W deviceInterfaceDetailData,
+                                      DWORD deviceInterfaceDetailDataSize, PDWORD requiredSize,
+                                      PSP_DEVINFO_DATA deviceInfoData);
