@@ -13,7 +13,7 @@
 #include "fuzz/common/FuzzInput.h"
 #include "fuzz/common/FuzzMachine.h"
 #include "platform/files/FileSystem.h"
-#include "platform/files/NoCase.h"
+#include "platform/text/NoCase.h"
 #include "platform/files/SpecialFolders.h"
 #include "win/errors.h"
 #include "win/profile.h"

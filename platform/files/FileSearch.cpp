@@ -9,7 +9,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/HostError.h"
 #include "platform/files/HostName.h"
-#include "platform/files/NoCase.h"
+#include "platform/text/NoCase.h"
 #include "platform/files/ShortName.h"
 #include "platform/files/Wildcard.h"
 #include "platform/kernel/Kernel.h"

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "platform/files/HostName.h"
-#include "platform/files/NoCase.h"
+#include "platform/text/NoCase.h"
 #include "win/errors.h"
 
 namespace platform {

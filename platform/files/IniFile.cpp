@@ -1,7 +1,7 @@
 #include "platform/files/IniFile.h"
 
 #include "platform/files/AnsiText.h"
-#include "platform/files/NoCase.h"
+#include "platform/text/NoCase.h"
 
 namespace platform {
 namespace {

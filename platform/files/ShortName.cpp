@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "platform/files/HostName.h"
-#include "platform/files/NoCase.h"
+#include "platform/text/NoCase.h"
 
 namespace platform {
 namespace {

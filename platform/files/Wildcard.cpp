@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/files/NoCase.h"
+#include "platform/text/NoCase.h"
 
 namespace platform {
 namespace {

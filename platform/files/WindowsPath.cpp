@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/files/NoCase.h"
+#include "platform/text/NoCase.h"
 #include "win/errors.h"
 
 namespace platform {

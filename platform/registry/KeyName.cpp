@@ -1,24 +1,8 @@
 #include "platform/registry/KeyName.h"
 
-#include "platform/text/CharTable.h"
 #include "win/errors.h"
 
 namespace platform {
-
-char16_t UpcaseNameChar(char16_t c) { return CharTable::Upper(c); }
-
-std::u16string UpcaseName(std::u16string_view name) {
-  std::u16string upper(name);
-  for (char16_t& c : upper) c = UpcaseNameChar(c);
-  return upper;
-}
-
-bool NamesEqual(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpcaseNameChar(a[i]) != UpcaseNameChar(b[i])) return false;
-  return true;
-}
 
 LONG SplitKeyPath(std::u16string_view path, std::vector<std::u16string>& names) {
   names.clear();
@@ -38,7 +22,7 @@ LONG SplitKeyPath(std::u16string_view path, std::vector<std::u16string>& names) 
 }
 
 bool PathIsAtOrBelow(std::u16string_view path, std::u16string_view top) {
-  if (path.size() < top.size() || !NamesEqual(path.substr(0, top.size()), top)) return false;
+  if (path.size() < top.size() || !EqualNoCase(path.substr(0, top.size()), top)) return false;
   return path.size() == top.size() || path[top.size()] == u'\\';
 }
 

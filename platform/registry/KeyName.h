@@ -1,5 +1,5 @@
 // Key and value names: compared without regard to case, the way the registry compares them
-// (each character upper-cased on its own, then compared by value).
+// (each character upper-cased on its own, then compared by value: platform/text/NoCase.h).
 #pragma once
 
 #include <cstddef>
@@ -7,17 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/NoCase.h"
 #include "win/types.h"
 
 namespace platform {
 
 constexpr std::size_t kMaxKeyNameLength = 255;
 constexpr std::size_t kMaxValueNameLength = 16383;
-
-char16_t UpcaseNameChar(char16_t c);
-// The form in which names are compared and ordered.
-std::u16string UpcaseName(std::u16string_view name);
-bool NamesEqual(std::u16string_view a, std::u16string_view b);
 
 // Splits a relative key path "a\b\c" into its names. A single trailing backslash is allowed.
 // ERROR_BAD_PATHNAME for a leading or doubled backslash; ERROR_INVALID_PARAMETER for a name

@@ -63,7 +63,7 @@ LONG ParseFullPath(std::u16string_view path, std::u16string_view& root, std::vec
   std::size_t slash = path.find(u'\\');
   std::u16string_view rootPart = path.substr(0, slash);
   for (const auto& entry : kRootNames) {
-    if (NamesEqual(rootPart, entry.name) || NamesEqual(rootPart, entry.alias)) {
+    if (EqualNoCase(rootPart, entry.name) || EqualNoCase(rootPart, entry.alias)) {
       root = entry.name;
       return slash == std::u16string_view::npos ? ERROR_SUCCESS : SplitKeyPath(path.substr(slash + 1), names);
     }
@@ -160,7 +160,7 @@ LONG Registry::TakeInjectedFailure(const KeyView& view) {
   for (auto& injection : injections_) {
     if (injection.remaining <= 0) continue;
     for (auto path : paths) {
-      if (NamesEqual(path, injection.path)) {
+      if (EqualNoCase(path, injection.path)) {
         --injection.remaining;
         return injection.error;
       }

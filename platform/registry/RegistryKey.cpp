@@ -16,7 +16,7 @@ std::vector<BYTE> LittleEndianBytes(Number value, std::size_t size) {
 
 template <class Values>
 auto FindByName(Values& values, std::u16string_view name) {
-  return std::find_if(values.begin(), values.end(), [&](const RegistryValue& v) { return NamesEqual(v.name, name); });
+  return std::find_if(values.begin(), values.end(), [&](const RegistryValue& v) { return EqualNoCase(v.name, name); });
 }
 }  // namespace
 
@@ -36,18 +36,18 @@ std::vector<BYTE> DwordValueBytes(DWORD value) { return LittleEndianBytes(value,
 std::vector<BYTE> QwordValueBytes(ULONGLONG value) { return LittleEndianBytes(value, 8); }
 
 std::shared_ptr<RegistryKey> RegistryKey::FindSubkey(std::u16string_view name) const {
-  auto it = subkeys_.find(UpcaseName(name));
+  auto it = subkeys_.find(Upcase(name));
   return it == subkeys_.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<RegistryKey> RegistryKey::AddSubkey(std::u16string_view name) {
-  auto& slot = subkeys_[UpcaseName(name)];
+  auto& slot = subkeys_[Upcase(name)];
   if (!slot) slot = std::make_shared<RegistryKey>(std::u16string(name));
   return slot;
 }
 
 void RegistryKey::RemoveSubkey(std::u16string_view name) {
-  auto it = subkeys_.find(UpcaseName(name));
+  auto it = subkeys_.find(Upcase(name));
   if (it == subkeys_.end()) return;
   it->second->deleted_ = true;
   subkeys_.erase(it);

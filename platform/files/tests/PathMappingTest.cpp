@@ -5,7 +5,7 @@
 
 #include "platform/files/FileSystem.h"
 #include "platform/files/HostName.h"
-#include "platform/files/NoCase.h"
+#include "platform/text/NoCase.h"
 #include "platform/machine/TestMachine.h"
 #include "platform/files/tests/TestText.h"
 #include "win/errors.h"

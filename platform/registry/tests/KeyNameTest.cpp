@@ -5,9 +5,9 @@
 
 namespace {
 
-using platform::NamesEqual;
+using platform::EqualNoCase;
 using platform::SplitKeyPath;
-using platform::UpcaseName;
+using platform::Upcase;
 
 TEST(KeyName, ComparesByUpperCaseOfEachCharacter) {
   struct Case {
@@ -26,9 +26,9 @@ TEST(KeyName, ComparesByUpperCaseOfEachCharacter) {
       {u"a_", u"A_", true},
       {u"ab", u"abc", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(NamesEqual(c.a, c.b), c.equal) << std::string(c.a.begin(), c.a.end());
+  for (const auto& c : cases) EXPECT_EQ(EqualNoCase(c.a, c.b), c.equal) << std::string(c.a.begin(), c.a.end());
   // Upper-casing orders '_' after the letters, as the registry does.
-  EXPECT_LT(UpcaseName(u"b"), UpcaseName(u"_"));
+  EXPECT_LT(Upcase(u"b"), Upcase(u"_"));
 }
 
 TEST(KeyName, SplitsRelativePaths) {

@@ -1,4 +1,5 @@
-// Name comparison without regard to case, as the file system and profile files compare names.
+// Name comparison without regard to case, unit by unit with the system's simple upper-case
+// mapping: how the file system, the registry and profile files compare names.
 #pragma once
 
 #include <string>

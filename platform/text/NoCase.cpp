@@ -1,4 +1,4 @@
-#include "platform/files/NoCase.h"
+#include "platform/text/NoCase.h"
 
 #include "platform/text/CharTable.h"
 
