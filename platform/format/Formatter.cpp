@@ -15,7 +15,7 @@ namespace platform {
 
 enum class FormatSize { None, Char, Short, Long, LongLong, Pointer, Int32, LongDouble, Wide };
 
-struct Formatter::Spec {
+struct Formatter::Directive {
   std::size_t end = 0;  // just past the conversion in the format
   bool valid = true;
   bool left = false;
@@ -77,7 +77,7 @@ constexpr std::pair<std::u16string_view, FormatSize> kSizes[] = {
     {u"l", FormatSize::Long},       {u"L", FormatSize::LongDouble}, {u"w", FormatSize::Wide},
 };
 
-// A decimal number; past INT_MAX the spec becomes invalid.
+// A decimal number; past INT_MAX the directive becomes invalid.
 int ParseNumber(std::u16string_view format, std::size_t& i, bool& valid) {
   long long number = 0;
   for (; i < format.size() && format[i] >= u'0' && format[i] <= u'9'; ++i) {
@@ -107,64 +107,64 @@ bool Formatter::Run(std::u16string_view format) {
       break;
     }
     sink_.Put(format.substr(i, percent - i));
-    const Spec spec = Parse(format, percent);
-    const Outcome outcome = spec.valid ? Convert(spec) : Outcome::Literal;
+    const Directive directive = Parse(format, percent);
+    const Outcome outcome = directive.valid ? Convert(directive) : Outcome::Literal;
     if (outcome == Outcome::Failed) return false;
-    if (outcome == Outcome::Literal) sink_.Put(format.substr(percent, spec.end - percent));
-    i = spec.end;
+    if (outcome == Outcome::Literal) sink_.Put(format.substr(percent, directive.end - percent));
+    i = directive.end;
   }
   return true;
 }
 
-Formatter::Spec Formatter::Parse(std::u16string_view format, std::size_t percent) const {
-  Spec spec;
+Formatter::Directive Formatter::Parse(std::u16string_view format, std::size_t percent) const {
+  Directive directive;
   std::size_t i = percent + 1;
   for (; i < format.size(); ++i) {
-    bool* flag = spec.Flag(format[i]);
+    bool* flag = directive.Flag(format[i]);
     if (flag == nullptr) break;
     *flag = true;
   }
   if (Next(format, i, u"*"))
-    spec.widthArg = true;
+    directive.widthArg = true;
   else
-    spec.width = ParseNumber(format, i, spec.valid);
+    directive.width = ParseNumber(format, i, directive.valid);
   if (Next(format, i, u".")) {
     if (Next(format, i, u"*"))
-      spec.precisionArg = true;
+      directive.precisionArg = true;
     else
-      spec.precision = ParseNumber(format, i, spec.valid);
+      directive.precision = ParseNumber(format, i, directive.valid);
   }
   for (const auto& [text, size] : kSizes) {
     if (Next(format, i, text)) {
-      spec.size = size;
+      directive.size = size;
       break;
     }
   }
 
   if (i >= format.size()) {
-    spec.valid = false;
-    spec.end = format.size();
-    return spec;
+    directive.valid = false;
+    directive.end = format.size();
+    return directive;
   }
-  spec.conversion = format[i];
-  spec.end = i + 1;
-  if (kConversions.find(spec.conversion) == std::u16string_view::npos) spec.valid = false;
-  if (rules_.system && (kSystemLacks.find(spec.conversion) != std::u16string_view::npos || spec.widthArg ||
-                        spec.precisionArg || spec.plus || spec.space))
-    spec.valid = false;
-  return spec;
+  directive.conversion = format[i];
+  directive.end = i + 1;
+  if (kConversions.find(directive.conversion) == std::u16string_view::npos) directive.valid = false;
+  if (rules_.system && (kSystemLacks.find(directive.conversion) != std::u16string_view::npos || directive.widthArg ||
+                        directive.precisionArg || directive.plus || directive.space))
+    directive.valid = false;
+  return directive;
 }
 
-Formatter::Outcome Formatter::Convert(Spec spec) {
-  if (spec.conversion == u'%') {
+Formatter::Outcome Formatter::Convert(Directive directive) {
+  if (directive.conversion == u'%') {
     sink_.Put(u'%');
     return Outcome::Done;
   }
   std::array<FormatKind, 3> kinds{};
   std::size_t count = 0;
-  if (spec.widthArg) kinds[count++] = FormatKind::Int;
-  if (spec.precisionArg) kinds[count++] = FormatKind::Int;
-  switch (spec.conversion) {
+  if (directive.widthArg) kinds[count++] = FormatKind::Int;
+  if (directive.precisionArg) kinds[count++] = FormatKind::Int;
+  switch (directive.conversion) {
     case u'c':
     case u'C':
       kinds[count++] = FormatKind::Int;
@@ -178,69 +178,69 @@ Formatter::Outcome Formatter::Convert(Spec spec) {
       break;
     case u's':
     case u'S':
-      kinds[count++] = WideArgument(spec) ? FormatKind::WideString : FormatKind::NarrowString;
+      kinds[count++] = WideArgument(directive) ? FormatKind::WideString : FormatKind::NarrowString;
       break;
     case u'p':
       kinds[count++] = FormatKind::Pointer;
       break;
     default:
-      kinds[count++] = spec.Bits() == 64 ? FormatKind::Int64 : FormatKind::Int;
+      kinds[count++] = directive.Bits() == 64 ? FormatKind::Int64 : FormatKind::Int;
   }
   std::array<FormatValue, 3> values{};
   if (!args_.Take(std::span(kinds.data(), count), std::span(values.data(), count))) return Outcome::Literal;
 
   std::size_t used = 0;
-  if (spec.widthArg) {
+  if (directive.widthArg) {
     const auto width = static_cast<int>(values[used++].integer);
-    spec.left = spec.left || width < 0;
-    spec.width = width == INT_MIN ? INT_MAX : (width < 0 ? -width : width);
+    directive.left = directive.left || width < 0;
+    directive.width = width == INT_MIN ? INT_MAX : (width < 0 ? -width : width);
   }
-  if (spec.precisionArg) {
+  if (directive.precisionArg) {
     const auto precision = static_cast<int>(values[used++].integer);
-    spec.precision = precision < 0 ? -1 : precision;
+    directive.precision = precision < 0 ? -1 : precision;
   }
   const FormatValue& value = values[used];
-  switch (spec.conversion) {
+  switch (directive.conversion) {
     case u'c':
     case u'C':
-      return Character(spec, value);
+      return Character(directive, value);
     case u's':
     case u'S':
-      return Text(spec, value);
+      return Text(directive, value);
     case u'e':
     case u'E':
     case u'f':
     case u'g':
     case u'G':
-      Floating(spec, value.real);
+      Floating(directive, value.real);
       return Outcome::Done;
     default:
-      Integer(spec, value);
+      Integer(directive, value);
       return Outcome::Done;
   }
 }
 
 template <class Body>
-void Formatter::Emit(const Spec& spec, std::u16string_view prefix, std::size_t zeros, std::size_t bodyLength,
+void Formatter::Emit(const Directive& directive, std::u16string_view prefix, std::size_t zeros, std::size_t bodyLength,
                      bool zeroFill, Body body) {
-  std::size_t fill = spec.Fill(prefix.size() + zeros + bodyLength);
-  if (zeroFill && !spec.left) {
+  std::size_t fill = directive.Fill(prefix.size() + zeros + bodyLength);
+  if (zeroFill && !directive.left) {
     zeros += fill;
     fill = 0;
   }
-  if (!spec.left) sink_.Repeat(u' ', fill);
+  if (!directive.left) sink_.Repeat(u' ', fill);
   sink_.Put(prefix);
   sink_.Repeat(u'0', zeros);
   body();
-  if (spec.left) sink_.Repeat(u' ', fill);
+  if (directive.left) sink_.Repeat(u' ', fill);
 }
 
-void Formatter::Integer(const Spec& spec, const FormatValue& value) {
-  const char16_t conversion = spec.conversion;
+void Formatter::Integer(const Directive& directive, const FormatValue& value) {
+  const char16_t conversion = directive.conversion;
   std::uint64_t magnitude;
   bool negative = false;
-  int bits = spec.Bits();
-  int precision = spec.precision;
+  int bits = directive.Bits();
+  int precision = directive.precision;
   if (conversion == u'p') {
     magnitude = reinterpret_cast<std::uintptr_t>(value.pointer);
     bits = static_cast<int>(sizeof(void*) * CHAR_BIT);
@@ -269,43 +269,43 @@ void Formatter::Integer(const Spec& spec, const FormatValue& value) {
   std::u16string prefix;
   if (negative)
     prefix = u"-";
-  else if ((conversion == u'd' || conversion == u'i') && spec.plus)
+  else if ((conversion == u'd' || conversion == u'i') && directive.plus)
     prefix = u"+";
-  else if ((conversion == u'd' || conversion == u'i') && spec.space)
+  else if ((conversion == u'd' || conversion == u'i') && directive.space)
     prefix = u" ";
-  if (spec.alternate && conversion == u'o' && zeros == 0 && (digits.empty() || digits[0] != u'0')) zeros = 1;
-  if (spec.alternate && magnitude != 0 && (conversion == u'x' || conversion == u'X'))
+  if (directive.alternate && conversion == u'o' && zeros == 0 && (digits.empty() || digits[0] != u'0')) zeros = 1;
+  if (directive.alternate && magnitude != 0 && (conversion == u'x' || conversion == u'X'))
     prefix = conversion == u'x' ? u"0x" : u"0X";
-  Emit(spec, prefix, zeros, digits.size(), spec.zero && precision < 0, [&] { sink_.Put(digits); });
+  Emit(directive, prefix, zeros, digits.size(), directive.zero && precision < 0, [&] { sink_.Put(digits); });
 }
 
-void Formatter::Floating(const Spec& spec, double value) {
-  const char16_t conversion = spec.conversion;
-  const FloatText text(value, conversion, spec.precision, spec.alternate);
+void Formatter::Floating(const Directive& directive, double value) {
+  const char16_t conversion = directive.conversion;
+  const FloatText text(value, conversion, directive.precision, directive.alternate);
   std::u16string_view prefix;
   if (std::signbit(value))
     prefix = u"-";
-  else if (spec.plus)
+  else if (directive.plus)
     prefix = u"+";
-  else if (spec.space)
+  else if (directive.space)
     prefix = u" ";
-  Emit(spec, prefix, 0, text.Length(), spec.zero, [&] { text.WriteTo(sink_); });
+  Emit(directive, prefix, 0, text.Length(), directive.zero, [&] { text.WriteTo(sink_); });
 }
 
-Formatter::Outcome Formatter::Character(const Spec& spec, const FormatValue& value) {
+Formatter::Outcome Formatter::Character(const Directive& directive, const FormatValue& value) {
   std::u16string out;
-  const bool converted = WideArgument(spec)
+  const bool converted = WideArgument(directive)
                              ? WideToOutput(std::u16string(1, static_cast<char16_t>(value.integer & 0xFFFF)), out)
                              : NarrowToOutput(std::string(1, static_cast<char>(value.integer & 0xFF)), out);
   if (!converted) return Outcome::Failed;
-  Emit(spec, {}, 0, out.size(), spec.zero, [&] { sink_.Put(out); });
+  Emit(directive, {}, 0, out.size(), directive.zero, [&] { sink_.Put(out); });
   return Outcome::Done;
 }
 
-Formatter::Outcome Formatter::Text(const Spec& spec, const FormatValue& value) {
+Formatter::Outcome Formatter::Text(const Directive& directive, const FormatValue& value) {
   const std::size_t most =
-      spec.precision >= 0 ? static_cast<std::size_t>(spec.precision) : static_cast<std::size_t>(-1);
-  const bool wide = WideArgument(spec);
+      directive.precision >= 0 ? static_cast<std::size_t>(directive.precision) : static_cast<std::size_t>(-1);
+  const bool wide = WideArgument(directive);
   std::u16string out;
   bool converted;
   if (value.pointer == nullptr) {
@@ -324,14 +324,14 @@ Formatter::Outcome Formatter::Text(const Spec& spec, const FormatValue& value) {
   }
   if (!converted) return Outcome::Failed;
   if (out.size() > most) out.resize(most);
-  Emit(spec, {}, 0, out.size(), spec.zero, [&] { sink_.Put(out); });
+  Emit(directive, {}, 0, out.size(), directive.zero, [&] { sink_.Put(out); });
   return Outcome::Done;
 }
 
-bool Formatter::WideArgument(const Spec& spec) const {
-  if (spec.size == FormatSize::Short) return false;
-  if (spec.size == FormatSize::Long || spec.size == FormatSize::Wide) return true;
-  const bool upper = spec.conversion == u'S' || spec.conversion == u'C';
+bool Formatter::WideArgument(const Directive& directive) const {
+  if (directive.size == FormatSize::Short) return false;
+  if (directive.size == FormatSize::Long || directive.size == FormatSize::Wide) return true;
+  const bool upper = directive.conversion == u'S' || directive.conversion == u'C';
   return rules_.narrow == upper;
 }
 

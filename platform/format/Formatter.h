@@ -27,22 +27,22 @@ class Formatter {
   bool Run(std::u16string_view format);
 
  private:
-  struct Spec;
+  struct Directive;
   enum class Outcome { Done, Literal, Failed };
 
-  Spec Parse(std::u16string_view format, std::size_t percent) const;
-  Outcome Convert(Spec spec);
-  void Integer(const Spec& spec, const FormatValue& value);
-  void Floating(const Spec& spec, double value);
-  Outcome Character(const Spec& spec, const FormatValue& value);
-  Outcome Text(const Spec& spec, const FormatValue& value);
+  Directive Parse(std::u16string_view format, std::size_t percent) const;
+  Outcome Convert(Directive directive);
+  void Integer(const Directive& directive, const FormatValue& value);
+  void Floating(const Directive& directive, double value);
+  Outcome Character(const Directive& directive, const FormatValue& value);
+  Outcome Text(const Directive& directive, const FormatValue& value);
   // Writes prefix, zeros and the body of bodyLength units that body() writes, padded to the
   // width with blanks, or with zeros after the prefix when zeroFill.
   template <class Body>
-  void Emit(const Spec& spec, std::u16string_view prefix, std::size_t zeros, std::size_t bodyLength, bool zeroFill,
+  void Emit(const Directive& directive, std::u16string_view prefix, std::size_t zeros, std::size_t bodyLength, bool zeroFill,
             Body body);
 
-  bool WideArgument(const Spec& spec) const;
+  bool WideArgument(const Directive& directive) const;
   bool NarrowToOutput(std::string_view narrow, std::u16string& out) const;
   bool WideToOutput(std::u16string_view wide, std::u16string& out) const;
 
