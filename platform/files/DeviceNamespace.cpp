@@ -18,18 +18,29 @@ void DeviceNamespace::SetOpener(Opener opener) {
   opener_ = std::move(opener);
 }
 
+void DeviceNamespace::AddOpener(Opener opener) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  more_.push_back(std::move(opener));
+}
+
 std::shared_ptr<KernelObject> DeviceNamespace::Open(std::u16string_view path, DWORD access, DWORD share, DWORD flags,
                                                     DWORD& error) const {
-  Opener opener;
+  std::vector<Opener> openers;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    opener = opener_;
+    if (opener_) openers.push_back(opener_);
+    openers.insert(openers.end(), more_.begin(), more_.end());
   }
   error = ERROR_FILE_NOT_FOUND;
-  if (!opener) return nullptr;
-  auto object = opener(path, access, share, flags, error);
-  if (object) error = ERROR_SUCCESS;
-  return object;
+  for (const Opener& opener : openers) {
+    error = ERROR_FILE_NOT_FOUND;
+    if (auto object = opener(path, access, share, flags, error)) {
+      error = ERROR_SUCCESS;
+      return object;
+    }
+    if (error != ERROR_FILE_NOT_FOUND) return nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "platform/kernel/KernelObject.h"
 #include "platform/machine/Machine.h"
@@ -23,12 +24,16 @@ class DeviceNamespace : public Machine::Component {
   static bool IsDevicePath(std::u16string_view path);
 
   void SetOpener(Opener opener);
+  // Another area's opener, tried in turn after the one set above while each answers
+  // ERROR_FILE_NOT_FOUND, so several areas can serve device paths.
+  void AddOpener(Opener opener);
   std::shared_ptr<KernelObject> Open(std::u16string_view path, DWORD access, DWORD share, DWORD flags,
                                      DWORD& error) const;
 
  private:
   mutable std::mutex mutex_;
   Opener opener_;
+  std::vector<Opener> more_;
 };
 
 }  // namespace platform

@@ -1,0 +1,60 @@
+#include "platform/audio/HostAudioDriver.h"
+
+namespace platform {
+
+HostAudioDriver::HostAudioDriver(ambr::AMBRManagerBase* manager) : manager_(manager) {}
+
+HostAudioDriver::~HostAudioDriver() { Disconnect(); }
+
+NTSTATUS HostAudioDriver::HandleIrp(PIRP irp) {
+  const auto& parameters = IoGetCurrentIrpStackLocation(irp)->Parameters.DeviceIoControl;
+  Request request;
+  request.ioControlCode = parameters.IoControlCode;
+  const auto* input = static_cast<const BYTE*>(parameters.Type3InputBuffer);
+  if (input != nullptr) request.property.assign(input, input + parameters.InputBufferLength);
+  const auto* data = static_cast<const BYTE*>(irp->UserBuffer);
+  if (data != nullptr) request.data.assign(data, data + parameters.OutputBufferLength);
+  std::lock_guard<std::mutex> lock(mutex_);
+  requests_.push_back(std::move(request));
+  if (refusals_ > 0) {
+    --refusals_;
+    return refusal_;
+  }
+  return manager_ != nullptr ? manager_->HandlePropertyIrp(irp) : STATUS_NOT_IMPLEMENTED;
+}
+
+std::vector<HostAudioDriver::Request> HostAudioDriver::Requests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+void HostAudioDriver::ClearRequests() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  requests_.clear();
+}
+
+void HostAudioDriver::RefuseNext(int count, NTSTATUS status) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  refusals_ = count;
+  refusal_ = status;
+}
+
+void HostAudioDriver::Disconnect() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  connected_ = false;
+  if (manager_ != nullptr) manager_->Release();
+  manager_ = nullptr;
+}
+
+void HostAudioDriver::Abandon() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  connected_ = false;
+  manager_ = nullptr;
+}
+
+bool HostAudioDriver::Connected() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return connected_;
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+// The speaker's host audio driver, as far as the effect is concerned: it owns an effect manager
+// and hands it every request that arrives on the speaker's Kernel Streaming filter, as the
+// driver that imports the effect library does.
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "ambr_library/AmbrInterfaces.h"
+#include "win/ntkernel.h"
+
+namespace platform {
+
+class HostAudioDriver {
+ public:
+  // Takes over the manager; it is released when the device goes or with the driver. The
+  // manager's memory is the machine's pool, so it must go while the machine stands.
+  explicit HostAudioDriver(ambr::AMBRManagerBase* manager);
+  ~HostAudioDriver();
+  HostAudioDriver(const HostAudioDriver&) = delete;
+  HostAudioDriver& operator=(const HostAudioDriver&) = delete;
+
+  // The status the request ends with; the caller completes it. Requests are handled one at a
+  // time.
+  NTSTATUS HandleIrp(PIRP irp);
+
+  // A request as it reached the driver.
+  struct Request {
+    ULONG ioControlCode = 0;
+    std::vector<BYTE> property;  // the input buffer
+    std::vector<BYTE> data;      // the data buffer as it came in
+  };
+
+  // Test controls.
+  std::vector<Request> Requests() const;
+  void ClearRequests();
+  // The next `count` requests end with `status` without reaching the effect.
+  void RefuseNext(int count, NTSTATUS status);
+  // The device has gone: the manager is released and open filters refuse requests.
+  void Disconnect();
+  // The machine is going: its pool takes the manager's memory back, so the manager is dropped
+  // without a release.
+  void Abandon();
+  bool Connected() const;
+
+ private:
+  ambr::AMBRManagerBase* manager_;
+  mutable std::mutex mutex_;
+  std::vector<Request> requests_;
+  int refusals_ = 0;
+  NTSTATUS refusal_ = STATUS_SUCCESS;
+  bool connected_ = true;
+};
+
+}  // namespace platform
