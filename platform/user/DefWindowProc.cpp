@@ -1,0 +1,121 @@
+// What a window does with a message its procedure leaves to the system.
+#include <algorithm>
+
+#include "platform/user/Messaging.h"
+#include "platform/user/WindowManager.h"
+#include "win/kernel.h"
+
+using platform::WindowManager;
+using Lock = std::lock_guard<std::mutex>;
+
+namespace {
+
+void SetText(HWND hwnd, LPCWSTR text) {
+  auto& manager = WindowManager::Current();
+  Lock lock(manager.Mutex());
+  if (auto window = manager.Find(hwnd)) window->text = text != nullptr ? text : u"";
+}
+
+LRESULT CopyText(HWND hwnd, WPARAM capacity, LPWSTR buffer) {
+  if (buffer == nullptr || capacity == 0) return 0;
+  auto& manager = WindowManager::Current();
+  Lock lock(manager.Mutex());
+  auto window = manager.Find(hwnd);
+  if (!window) return 0;
+  const std::size_t count = std::min<std::size_t>(window->text.size(), capacity - 1);
+  std::copy_n(window->text.data(), count, buffer);
+  buffer[count] = 0;
+  return static_cast<LRESULT>(count);
+}
+
+// WM_MOVE and WM_SIZE after a change of place or size, as the default handling of
+// WM_WINDOWPOSCHANGED gives them.
+void ReportPlacement(HWND hwnd, const WINDOWPOS* pos) {
+  if (pos == nullptr) return;
+  auto& manager = WindowManager::Current();
+  POINT origin{};
+  RECT client{};
+  DWORD style = 0;
+  {
+    Lock lock(manager.Mutex());
+    auto window = manager.Find(hwnd);
+    if (!window) return;
+    origin = manager.ClientOrigin(*window);
+    if (auto parent = manager.Find(window->parent); parent && parent->handle != manager.Desktop()) {
+      const POINT parentOrigin = manager.ClientOrigin(*parent);
+      origin.x -= parentOrigin.x;
+      origin.y -= parentOrigin.y;
+    }
+    client = manager.ClientRect(*window);
+    style = window->style;
+  }
+  if ((pos->flags & SWP_NOMOVE) == 0)
+    platform::Notify(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
+  if ((pos->flags & SWP_NOSIZE) == 0) {
+    const WPARAM kind = (style & WS_MINIMIZE) != 0 ? SIZE_MINIMIZED : (style & WS_MAXIMIZE) != 0 ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    platform::Notify(hwnd, WM_SIZE, kind, MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+  }
+}
+
+}  // namespace
+
+LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  switch (Msg) {
+    case WM_NCCREATE: {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      if (create != nullptr && create->lpszName != nullptr && !IS_INTRESOURCE(create->lpszName))
+        SetText(hWnd, create->lpszName);
+      return TRUE;
+    }
+    case WM_CLOSE:
+      DestroyWindow(hWnd);
+      return 0;
+    case WM_SETTEXT:
+      SetText(hWnd, reinterpret_cast<LPCWSTR>(lParam));
+      return TRUE;
+    case WM_GETTEXT:
+      return CopyText(hWnd, wParam, reinterpret_cast<LPWSTR>(lParam));
+    case WM_GETTEXTLENGTH: {
+      auto& manager = WindowManager::Current();
+      Lock lock(manager.Mutex());
+      auto window = manager.Find(hWnd);
+      return window ? static_cast<LRESULT>(window->text.size()) : 0;
+    }
+    case WM_PAINT:
+      ValidateRect(hWnd, nullptr);
+      return 0;
+    case WM_ERASEBKGND: {
+      auto& manager = WindowManager::Current();
+      Lock lock(manager.Mutex());
+      auto window = manager.Find(hWnd);
+      return window && window->windowClass->background != nullptr ? 1 : 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hWnd);
+      return 0;
+    case WM_NCACTIVATE:
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_WINDOWPOSCHANGED:
+      ReportPlacement(hWnd, reinterpret_cast<const WINDOWPOS*>(lParam));
+      return 0;
+    case WM_SETCURSOR: {
+      // A child lets its parent decide first.
+      const HWND parent = GetParent(hWnd);
+      if ((GetWindowLongW(hWnd, GWL_STYLE) & WS_CHILD) != 0 && parent != nullptr)
+        return platform::CallProcedure(parent, WM_SETCURSOR, wParam, lParam);
+      return FALSE;
+    }
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    case WM_MOUSEACTIVATE:
+      return 1;  // MA_ACTIVATE
+    default:
+      return 0;
+  }
+}
+
+LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  if (lpPrevWndFunc == nullptr) return 0;
+  return lpPrevWndFunc(hWnd, Msg, wParam, lParam);
+}

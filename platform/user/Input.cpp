@@ -1,0 +1,161 @@
+#include "platform/user/Input.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/user/KeyLayout.h"
+#include "win/kernel.h"
+
+namespace platform {
+
+namespace {
+using Lock = std::lock_guard<std::mutex>;
+
+constexpr auto kDoubleClickTime = std::chrono::milliseconds(500);
+
+UINT DownMessage(int button) {
+  return button == VK_RBUTTON ? WM_RBUTTONDOWN : button == VK_MBUTTON ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+}
+}  // namespace
+
+Input::Input(Machine& machine) : manager_(machine.Get<WindowManager>()) {}
+
+WPARAM Input::MouseKeys() const {
+  const auto& keys = manager_.keys;
+  WPARAM flags = 0;
+  if ((keys[VK_LBUTTON] & 0x80) != 0) flags |= MK_LBUTTON;
+  if ((keys[VK_RBUTTON] & 0x80) != 0) flags |= MK_RBUTTON;
+  if ((keys[VK_MBUTTON] & 0x80) != 0) flags |= MK_MBUTTON;
+  if ((keys[VK_SHIFT] & 0x80) != 0) flags |= MK_SHIFT;
+  if ((keys[VK_CONTROL] & 0x80) != 0) flags |= MK_CONTROL;
+  return flags;
+}
+
+void Input::PostMouse(UINT message) {
+  {
+    Lock lock(manager_.Mutex());
+    const POINT at = manager_.cursor;
+    HWND target = manager_.capture != nullptr ? manager_.capture : manager_.WindowAt(at);
+    auto window = manager_.Find(target);
+    if (!window || window->threadId == 0) return;
+    const MessageMoment now = manager_.Now();
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
+      const bool again = lastDown_.message == message && lastDown_.hwnd == target &&
+                         now.uptime - lastDown_.when <= kDoubleClickTime &&
+                         std::abs(at.x - lastDown_.at.x) <= manager_.GetScreen().Metric(SM_CXDOUBLECLK) / 2 &&
+                         std::abs(at.y - lastDown_.at.y) <= manager_.GetScreen().Metric(SM_CYDOUBLECLK) / 2;
+      lastDown_ = ButtonPress{message, target, at, now.uptime};
+      if (again && (window->windowClass->style & CS_DBLCLKS) != 0) {
+        message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+        lastDown_ = ButtonPress{};
+      }
+    }
+    const POINT origin = manager_.ClientOrigin(*window);
+    const LPARAM position =
+        MAKELPARAM(static_cast<WORD>(at.x - origin.x), static_cast<WORD>(at.y - origin.y));
+    manager_.Queue(window->threadId).PostInput(MSG{target, message, MouseKeys(), position, now.Tick(), at});
+  }
+  manager_.GetKernel().WakeWaiters();
+}
+
+void Input::MoveTo(POINT screenPoint) {
+  {
+    Lock lock(manager_.Mutex());
+    manager_.cursor = screenPoint;
+  }
+  PostMouse(WM_MOUSEMOVE);
+}
+
+void Input::ButtonDown(int button) {
+  {
+    Lock lock(manager_.Mutex());
+    manager_.keys[static_cast<std::size_t>(button)] |= 0x80;
+  }
+  PostMouse(DownMessage(button));
+}
+
+void Input::ButtonUp(int button) {
+  {
+    Lock lock(manager_.Mutex());
+    manager_.keys[static_cast<std::size_t>(button)] &= static_cast<BYTE>(~0x80);
+  }
+  PostMouse(DownMessage(button) + 1);
+}
+
+void Input::ClickAt(POINT screenPoint, int button) {
+  MoveTo(screenPoint);
+  ButtonDown(button);
+  ButtonUp(button);
+}
+
+void Input::Click(HWND hwnd, int button) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  ClickClient(hwnd, POINT{client.right / 2, client.bottom / 2}, button);
+}
+
+void Input::ClickClient(HWND hwnd, POINT clientPoint, int button) {
+  ClientToScreen(hwnd, &clientPoint);
+  ClickAt(clientPoint, button);
+}
+
+void Input::PostKey(int vk, bool down, WCHAR packet) {
+  {
+    Lock lock(manager_.Mutex());
+    auto& keys = manager_.keys;
+    BYTE& key = keys[static_cast<std::size_t>(vk & 0xFF)];
+    const bool wasDown = (key & 0x80) != 0;
+    if (down && !wasDown) key ^= 0x01;
+    key = static_cast<BYTE>(down ? (key | 0x80) : (key & ~0x80));
+    auto foreground = manager_.Find(manager_.foreground);
+    if (!foreground) return;
+    MessageQueue& queue = manager_.Queue(foreground->threadId);
+    const bool alt = (keys[VK_MENU] & 0x80) != 0 || (vk == VK_MENU && !down);
+    const bool control = (keys[VK_CONTROL] & 0x80) != 0;
+    HWND target = queue.focus != nullptr ? queue.focus : queue.active;
+    if (target == nullptr) return;
+    const bool system = queue.focus == nullptr || (alt && !control);
+    UINT message = down ? WM_KEYDOWN : WM_KEYUP;
+    if (system) message += WM_SYSKEYDOWN - WM_KEYDOWN;
+    DWORD flags = 1;  // repeat count
+    if (alt) flags |= 1u << 29;
+    if (wasDown) flags |= 1u << 30;
+    if (!down) flags |= 1u << 31;
+    const WPARAM wParam = static_cast<WPARAM>(vk) | (static_cast<WPARAM>(packet) << 16);
+    const MessageMoment now = manager_.Now();
+    queue.PostInput(MSG{target, message, wParam, static_cast<LPARAM>(flags), now.Tick(), now.cursor});
+  }
+  manager_.GetKernel().WakeWaiters();
+}
+
+void Input::KeyDown(int vk) { PostKey(vk, true, 0); }
+void Input::KeyUp(int vk) { PostKey(vk, false, 0); }
+
+void Input::Press(int vk) {
+  KeyDown(vk);
+  KeyUp(vk);
+}
+
+void Input::Packet(WCHAR character, bool down) { PostKey(VK_PACKET, down, character); }
+
+void Input::Type(std::u16string_view text) {
+  for (WCHAR c : text) {
+    auto stroke = KeyLayout::StrokeFor(c);
+    if (!stroke) {
+      Packet(c, true);
+      Packet(c, false);
+      continue;
+    }
+    bool shiftHeld = false;
+    {
+      Lock lock(manager_.Mutex());
+      shiftHeld = (manager_.keys[VK_SHIFT] & 0x80) != 0;
+    }
+    const bool needShift = stroke->shift && !shiftHeld;
+    if (needShift) KeyDown(VK_SHIFT);
+    Press(stroke->vk);
+    if (needShift) KeyUp(VK_SHIFT);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,258 @@
+#include "platform/user/Messaging.h"
+
+#include <chrono>
+
+#include "platform/user/Activation.h"
+#include "win/errors.h"
+#include "win/kernel.h"
+
+namespace platform {
+
+namespace {
+
+using Lock = std::lock_guard<std::mutex>;
+
+bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST; }
+bool IsButtonDown(UINT message) {
+  return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+         message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
+}
+
+// The thread's key state follows the input messages it takes.
+void FollowInput(MessageQueue& queue, const MSG& message) {
+  auto& keys = queue.keys;
+  switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      BYTE& key = keys[message.wParam & 0xFF];
+      if ((key & 0x80) == 0) key ^= 0x01;
+      key |= 0x80;
+      break;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      keys[message.wParam & 0xFF] &= static_cast<BYTE>(~0x80);
+      break;
+    default:
+      if (IsMouseMessage(message.message)) {
+        auto follow = [&](int vk, WPARAM flag) {
+          keys[vk] = static_cast<BYTE>((keys[vk] & 0x01) | ((message.wParam & flag) != 0 ? 0x80 : 0));
+        };
+        follow(VK_LBUTTON, MK_LBUTTON);
+        follow(VK_RBUTTON, MK_RBUTTON);
+        follow(VK_MBUTTON, MK_MBUTTON);
+      }
+      break;
+  }
+}
+
+MachineClock::Duration Milliseconds(DWORD ms) { return std::chrono::milliseconds(ms); }
+
+DWORD CeilMilliseconds(MachineClock::Duration d) {
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
+  return ms <= 0 ? 0 : static_cast<DWORD>(std::min<long long>(ms, INFINITE - 1));
+}
+
+}  // namespace
+
+LRESULT CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto& manager = WindowManager::Current();
+  WNDPROC proc = nullptr;
+  {
+    Lock lock(manager.Mutex());
+    auto window = manager.Find(hwnd);
+    if (!window || window->threadId == 0) return 0;
+    proc = window->proc;
+  }
+  return proc != nullptr ? proc(hwnd, message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void Notify(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto& manager = WindowManager::Current();
+  {
+    Lock lock(manager.Mutex());
+    auto window = manager.Find(hwnd);
+    if (!window || window->threadId != GetCurrentThreadId()) return;
+  }
+  CallProcedure(hwnd, message, wParam, lParam);
+}
+
+LRESULT SendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto& manager = WindowManager::Current();
+  if (hwnd == HWND_BROADCAST) {
+    std::vector<HWND> targets;
+    {
+      Lock lock(manager.Mutex());
+      targets = manager.TopLevel();
+    }
+    for (HWND target : targets) SendToWindow(target, message, wParam, lParam);
+    return 0;
+  }
+  const DWORD self = GetCurrentThreadId();
+  auto sent = std::make_shared<SentMessage>(SentMessage{hwnd, message, wParam, lParam});
+  bool crossThread = false;
+  {
+    Lock lock(manager.Mutex());
+    auto window = manager.FindOrFail(hwnd);
+    if (!window) return 0;
+    manager.Queue(self);
+    if (window->threadId == 0) return 0;  // the desktop answers nothing
+    if (window->threadId != self) {
+      MessageQueue* target = manager.ExistingQueue(window->threadId);
+      if (target == nullptr) return 0;
+      target->Receive(sent);
+      crossThread = true;
+    }
+  }
+  if (!crossThread) return CallProcedure(hwnd, message, wParam, lParam);
+  manager.GetKernel().WakeWaiters();
+  WaitAnswering(manager, [&] { return sent->done; }, INFINITE);
+  Lock lock(manager.Mutex());
+  return sent->result;
+}
+
+BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto& manager = WindowManager::Current();
+  {
+    Lock lock(manager.Mutex());
+    auto window = manager.FindOrFail(hwnd);
+    if (!window) return FALSE;
+    if (window->threadId == 0) return TRUE;
+    const MessageMoment now = manager.Now();
+    MSG posted{hwnd, message, wParam, lParam, now.Tick(), now.cursor};
+    if (!manager.Queue(window->threadId).Post(posted, manager.PostLimit())) {
+      SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+      return FALSE;
+    }
+  }
+  manager.GetKernel().WakeWaiters();
+  return TRUE;
+}
+
+void AnswerSentMessages(WindowManager& manager) {
+  const DWORD self = GetCurrentThreadId();
+  for (;;) {
+    std::shared_ptr<SentMessage> sent;
+    {
+      Lock lock(manager.Mutex());
+      MessageQueue* queue = manager.ExistingQueue(self);
+      if (queue == nullptr) return;
+      sent = queue->TakeSent();
+      if (!sent) return;
+      ++queue->sendsBeingHandled;
+    }
+    const LRESULT result = CallProcedure(sent->hwnd, sent->message, sent->wParam, sent->lParam);
+    {
+      Lock lock(manager.Mutex());
+      sent->result = result;
+      sent->done = true;
+      if (MessageQueue* queue = manager.ExistingQueue(self)) --queue->sendsBeingHandled;
+    }
+    manager.GetKernel().WakeWaiters();
+  }
+}
+
+void AnswerWithZero(WindowManager& manager, const std::vector<std::shared_ptr<SentMessage>>& unanswered) {
+  if (unanswered.empty()) return;
+  {
+    Lock lock(manager.Mutex());
+    for (const auto& sent : unanswered) {
+      sent->result = 0;
+      sent->done = true;
+    }
+  }
+  manager.GetKernel().WakeWaiters();
+}
+
+bool WaitAnswering(WindowManager& manager, const std::function<bool()>& ready, DWORD timeoutMs) {
+  const DWORD self = GetCurrentThreadId();
+  MachineClock& clock = manager.Clock();
+  const bool timed = timeoutMs != INFINITE;
+  const MachineClock::Duration end = clock.Uptime() + Milliseconds(timed ? timeoutMs : 0);
+  for (;;) {
+    AnswerSentMessages(manager);
+    {
+      Lock lock(manager.Mutex());
+      if (ready()) return true;
+    }
+    DWORD remaining = INFINITE;
+    if (timed) {
+      const MachineClock::Duration now = clock.Uptime();
+      if (now >= end) return false;
+      remaining = CeilMilliseconds(end - now);
+    }
+    manager.GetKernel().Wait({}, false, remaining, false, [&] {
+      Lock lock(manager.Mutex());
+      MessageQueue* queue = manager.ExistingQueue(self);
+      return ready() || (queue != nullptr && queue->HasSent());
+    });
+  }
+}
+
+DWORD WaitForQueue(WindowManager& manager, std::span<const HANDLE> handles, bool waitAll, DWORD timeoutMs,
+                   bool alertable, const std::function<bool()>& ready) {
+  const DWORD self = GetCurrentThreadId();
+  MachineClock& clock = manager.Clock();
+  const bool timed = timeoutMs != INFINITE;
+  const MachineClock::Duration end = clock.Uptime() + Milliseconds(timed ? timeoutMs : 0);
+  auto condition = [&] {
+    Lock lock(manager.Mutex());
+    return ready();
+  };
+  for (;;) {
+    const MachineClock::Duration now = clock.Uptime();
+    DWORD slice = timed ? CeilMilliseconds(end - now) : INFINITE;
+    {
+      // Wake when the next timer falls due, so a real clock needs no one else to wake us.
+      Lock lock(manager.Mutex());
+      if (MessageQueue* queue = manager.ExistingQueue(self))
+        if (auto due = queue->NextTimerDue(); due && *due > now) slice = std::min(slice, CeilMilliseconds(*due - now));
+    }
+    const DWORD result = manager.GetKernel().WaitForHandles(handles, waitAll, slice, alertable, condition);
+    if (result != WAIT_TIMEOUT) return result;
+    if (timed && clock.Uptime() >= end) return WAIT_TIMEOUT;
+  }
+}
+
+MessageFilter MakeFilter(WindowManager& manager, HWND hwnd, UINT first, UINT last) {
+  MessageFilter filter;
+  filter.first = first;
+  filter.last = last;
+  if (hwnd == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)))
+    filter.window = [](HWND h) { return h == nullptr; };
+  else if (hwnd != nullptr)
+    filter.window = [&manager, hwnd](HWND h) { return h == hwnd || manager.IsDescendant(hwnd, h); };
+  return filter;
+}
+
+bool TakeMessage(WindowManager& manager, HWND hwnd, UINT first, UINT last, bool remove, MSG& out) {
+  AnswerSentMessages(manager);
+  const DWORD self = GetCurrentThreadId();
+  MessageQueue::Source source = MessageQueue::Source::None;
+  HWND activate = nullptr;
+  bool setCursor = false;
+  {
+    Lock lock(manager.Mutex());
+    MessageQueue& queue = manager.Queue(self);
+    queue.ClearArrived();
+    const MessageFilter filter = MakeFilter(manager, hwnd, first, last);
+    source = queue.Take(filter, remove, manager.Now(),
+                        [&](const MessageFilter& f) { return manager.PaintWindow(self, f); }, out);
+    if (source == MessageQueue::Source::None) return false;
+    queue.lastMessagePos = out.pt;
+    queue.lastMessageTime = out.time;
+    if (source == MessageQueue::Source::Input && remove) {
+      FollowInput(queue, out);
+      const HWND top = manager.TopLevelOf(out.hwnd);
+      if (IsButtonDown(out.message) && top != queue.active) activate = top;
+      setCursor = IsMouseMessage(out.message) && manager.capture == nullptr;
+    }
+  }
+  if (activate != nullptr) ActivateWindow(manager, activate, WA_CLICKACTIVE);
+  if (setCursor)
+    Notify(out.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(out.hwnd),
+           MAKELPARAM(static_cast<WORD>(HTCLIENT), static_cast<WORD>(out.message)));
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+// How messages travel: calls of window procedures, sends across threads with their waits, and
+// the waits of a thread for its own queue. Every wait here is the kernel's wait, so a thread
+// that waits for messages also sees its clock, its objects and its APCs.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/user/MessageQueue.h"
+#include "platform/user/WindowManager.h"
+#include "win/user.h"
+
+namespace platform {
+
+// Calls the procedure of a window of the calling thread; 0 for a window that is gone.
+LRESULT CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The same for a notification the system gives a window: only a window of the calling thread
+// gets it at once; another thread's window is left alone, so that no thread blocks on a thread
+// that is not taking messages.
+void Notify(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// SendMessageW's work.
+LRESULT SendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Posts to a window's queue (ERROR_NOT_ENOUGH_QUOTA when it is full) and wakes its thread.
+BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Answers the messages other threads have sent to the calling thread.
+void AnswerSentMessages(WindowManager& manager);
+// Sends that can no longer be delivered answer 0, and their senders go on.
+void AnswerWithZero(WindowManager& manager, const std::vector<std::shared_ptr<SentMessage>>& unanswered);
+
+// Waits until `ready` holds, answering the messages sent to the calling thread meanwhile.
+// `ready` runs under the window manager's lock. False when `timeoutMs` passed first.
+bool WaitAnswering(WindowManager& manager, const std::function<bool()>& ready, DWORD timeoutMs);
+
+// The wait of GetMessageW, WaitMessage and MsgWaitForMultipleObjectsEx: the kernel's wait on
+// `handles`, also ended (with WAIT_OBJECT_0 + count) when `ready` holds; `ready` runs under the
+// window manager's lock. Timers of the calling thread end the wait when they fall due.
+DWORD WaitForQueue(WindowManager& manager, std::span<const HANDLE> handles, bool waitAll, DWORD timeoutMs,
+                   bool alertable, const std::function<bool()>& ready);
+
+// The filter of GetMessageW and PeekMessageW: a window and its descendants, thread messages
+// only ((HWND)-1), or everything (null). Made under the window manager's lock.
+MessageFilter MakeFilter(WindowManager& manager, HWND hwnd, UINT first, UINT last);
+
+// Takes (or looks at) the calling thread's next message after answering sent ones. An input
+// message taken updates the thread's key state and cursor feedback and activates the window
+// clicked.
+bool TakeMessage(WindowManager& manager, HWND hwnd, UINT first, UINT last, bool remove, MSG& out);
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+#include "platform/user/Painting.h"
+
+#include "platform/user/Messaging.h"
+#include "win/errors.h"
+
+namespace platform {
+
+namespace {
+using Lock = std::lock_guard<std::mutex>;
+
+// Takes `removed` out of `area` where the rest stays a rectangle; otherwise the bounding box
+// keeps the whole area.
+void Subtract(RECT& area, const RECT& removed) {
+  RECT common{};
+  if (!IntersectRect(&common, &area, &removed)) return;
+  if (EqualRect(&common, &area)) {
+    SetRectEmpty(&area);
+    return;
+  }
+  const bool fullWidth = common.left == area.left && common.right == area.right;
+  const bool fullHeight = common.top == area.top && common.bottom == area.bottom;
+  if (fullWidth && common.top == area.top) area.top = common.bottom;
+  else if (fullWidth && common.bottom == area.bottom) area.bottom = common.top;
+  else if (fullHeight && common.left == area.left) area.left = common.right;
+  else if (fullHeight && common.right == area.right) area.right = common.left;
+}
+}  // namespace
+
+void InvalidateLocked(WindowManager& manager, Window& window, const RECT* rect, bool erase) {
+  const RECT client = manager.ClientRect(window);
+  RECT added = client;
+  if (rect != nullptr && !IntersectRect(&added, rect, &client)) return;
+  if (IsRectEmpty(&added)) return;
+  if (window.needsPaint)
+    UnionRect(&window.updateRect, &window.updateRect, &added);
+  else
+    window.updateRect = added;
+  window.needsPaint = true;
+  window.updateErase = window.updateErase || erase;
+}
+
+bool TakeUpdateArea(HWND hwnd, RECT& area, bool& erase) {
+  auto& manager = WindowManager::Current();
+  Lock lock(manager.Mutex());
+  auto window = manager.FindOrFail(hwnd);
+  if (!window) return false;
+  area = window->needsPaint ? window->updateRect : RECT{};
+  erase = window->needsPaint && window->updateErase;
+  window->needsPaint = false;
+  window->updateErase = false;
+  SetRectEmpty(&window->updateRect);
+  return true;
+}
+
+}  // namespace platform
+
+using platform::WindowManager;
+using Lock = std::lock_guard<std::mutex>;
+
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
+  auto& manager = WindowManager::Current();
+  {
+    Lock lock(manager.Mutex());
+    if (hWnd == nullptr) {
+      for (HWND top : manager.TopLevel())
+        if (auto window = manager.Find(top)) platform::InvalidateLocked(manager, *window, nullptr, true);
+    } else {
+      auto window = manager.FindOrFail(hWnd);
+      if (!window) return FALSE;
+      platform::InvalidateLocked(manager, *window, lpRect, bErase != FALSE);
+    }
+  }
+  manager.GetKernel().WakeWaiters();
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND hWnd, const RECT* lpRect) {
+  auto& manager = WindowManager::Current();
+  Lock lock(manager.Mutex());
+  auto window = manager.FindOrFail(hWnd);
+  if (!window) return FALSE;
+  if (!window->needsPaint) return TRUE;
+  if (lpRect == nullptr)
+    SetRectEmpty(&window->updateRect);
+  else
+    platform::Subtract(window->updateRect, *lpRect);
+  if (IsRectEmpty(&window->updateRect)) {
+    window->needsPaint = false;
+    window->updateErase = false;
+  }
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
+  (void)bErase;  // erasing is the drawing layer's
+  auto& manager = WindowManager::Current();
+  Lock lock(manager.Mutex());
+  auto window = manager.FindOrFail(hWnd);
+  if (!window) return FALSE;
+  if (lpRect != nullptr) *lpRect = window->needsPaint ? window->updateRect : RECT{};
+  return window->needsPaint ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND hWnd) {
+  auto& manager = WindowManager::Current();
+  bool paint = false;
+  {
+    Lock lock(manager.Mutex());
+    auto window = manager.FindOrFail(hWnd);
+    if (!window) return FALSE;
+    paint = window->needsPaint && manager.ShownOnScreen(*window);
+  }
+  if (paint) platform::Notify(hWnd, WM_PAINT, 0, 0);
+  return TRUE;
+}

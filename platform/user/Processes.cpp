@@ -1,0 +1,41 @@
+#include "platform/user/Processes.h"
+
+#include "win/kernel.h"
+#include "win/user.h"
+
+namespace platform {
+
+Processes::Processes() { names_.emplace(kProgramId, u""); }
+
+DWORD Processes::Start(std::u16string imageName) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const DWORD id = next_;
+  next_ += 4;  // process ids are multiples of four
+  names_.emplace(id, std::move(imageName));
+  return id;
+}
+
+bool Processes::BindCurrentThread(DWORD processId) {
+  const DWORD thread = GetCurrentThreadId();
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (names_.count(processId) == 0) return false;
+  threadProcess_[thread] = processId;
+  return true;
+}
+
+DWORD Processes::CurrentId() const {
+  const DWORD thread = GetCurrentThreadId();
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = threadProcess_.find(thread);
+  return it == threadProcess_.end() ? kProgramId : it->second;
+}
+
+std::u16string Processes::ImageName(DWORD processId) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = names_.find(processId);
+  return it == names_.end() ? std::u16string() : it->second;
+}
+
+}  // namespace platform
+
+DWORD GetCurrentProcessId() { return platform::Machine::Current().Get<platform::Processes>().CurrentId(); }

@@ -1,0 +1,121 @@
+#include "platform/user/SimulatedProgram.h"
+
+#include <algorithm>
+#include <future>
+
+#include "platform/user/Messaging.h"
+#include "platform/user/WindowManager.h"
+#include "win/kernel.h"
+
+namespace platform {
+
+namespace {
+using Lock = std::lock_guard<std::mutex>;
+
+// A thread message that carries a task for the program's thread.
+constexpr UINT kRunTask = WM_APP + 0x3A1;
+
+struct Task {
+  const std::function<void()>* work;
+  bool done = false;  // under the window manager's lock
+};
+}  // namespace
+
+SimulatedProgram::SimulatedProgram(std::u16string imageName) {
+  auto& manager = WindowManager::Current();
+  processId_ = manager.GetProcesses().Start(std::move(imageName));
+  std::promise<DWORD> started;
+  auto startedId = started.get_future();
+  thread_ = std::thread([this, &started] {
+    WindowManager::Current().GetProcesses().BindCurrentThread(processId_);
+    MSG ignored{};
+    PeekMessageW(&ignored, nullptr, 0, 0, PM_NOREMOVE);  // makes the queue
+    started.set_value(GetCurrentThreadId());
+    Loop();
+  });
+  threadId_ = startedId.get();
+}
+
+SimulatedProgram::~SimulatedProgram() { Stop(); }
+
+void SimulatedProgram::Loop() {
+  auto& manager = WindowManager::Current();
+  MSG message{};
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (message.hwnd == nullptr && message.message == kRunTask) {
+      auto* task = reinterpret_cast<Task*>(message.lParam);
+      (*task->work)();
+      {
+        Lock lock(manager.Mutex());
+        task->done = true;
+      }
+      manager.GetKernel().WakeWaiters();
+      continue;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  std::vector<HWND> windows;
+  {
+    Lock lock(manager.Mutex());
+    for (HWND top : manager.TopLevel())
+      if (auto w = manager.Find(top); w && w->threadId == threadId_) windows.push_back(top);
+  }
+  for (HWND hwnd : windows) DestroyWindow(hwnd);
+  std::vector<std::shared_ptr<SentMessage>> unanswered;
+  {
+    Lock lock(manager.Mutex());
+    unanswered = manager.DropQueue(threadId_);
+    finished_ = true;
+  }
+  AnswerWithZero(manager, unanswered);
+  manager.GetKernel().WakeWaiters();
+}
+
+void SimulatedProgram::Run(const std::function<void()>& task) {
+  auto& manager = WindowManager::Current();
+  Task pending{&task};
+  if (!PostThreadMessageW(threadId_, kRunTask, 0, reinterpret_cast<LPARAM>(&pending))) return;
+  WaitAnswering(manager, [&] { return pending.done || finished_; }, INFINITE);
+}
+
+LRESULT SimulatedProgram::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* handler = reinterpret_cast<Handler*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (handler != nullptr && *handler) {
+    if (auto result = (*handler)(hwnd, message, wParam, lParam)) return *result;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND SimulatedProgram::CreateWindow(const std::u16string& className, const std::u16string& title, Handler handler,
+                                    DWORD style, DWORD exStyle) {
+  HWND created = nullptr;
+  Run([&] {
+    if (std::find(classes_.begin(), classes_.end(), className) == classes_.end()) {
+      WNDCLASSEXW description{};
+      description.cbSize = sizeof(description);
+      description.lpfnWndProc = &SimulatedProgram::Procedure;
+      description.lpszClassName = className.c_str();
+      if (RegisterClassExW(&description) == 0) return;
+      classes_.push_back(className);
+    }
+    handlers_.push_back(std::make_unique<Handler>(std::move(handler)));
+    created = CreateWindowExW(exStyle, className.c_str(), title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, handlers_.back().get());
+  });
+  return created;
+}
+
+void SimulatedProgram::Stop() {
+  if (!thread_.joinable()) return;
+  auto& manager = WindowManager::Current();
+  PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+  WaitAnswering(manager, [&] { return finished_; }, INFINITE);
+  thread_.join();
+}
+
+}  // namespace platform

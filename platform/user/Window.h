@@ -1,0 +1,44 @@
+// One window as the machine keeps it. Every field is guarded by the window manager's lock; code
+// outside the manager reaches a window only through its HWND.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/user/WindowClasses.h"
+#include "win/user.h"
+
+namespace platform {
+
+struct Window {
+  HWND handle = nullptr;
+  std::shared_ptr<const WindowClass> windowClass;
+  DWORD threadId = 0;  // 0 for the desktop, which no thread owns
+  DWORD processId = 0;
+  HWND parent = nullptr;  // the desktop for top-level windows; null only for the desktop
+  HWND owner = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  LONG_PTR id = 0;
+  LONG_PTR userData = 0;
+  HINSTANCE instance = nullptr;
+  WNDPROC proc = nullptr;
+  std::u16string text;
+  RECT rect{};  // in the parent's client coordinates (screen coordinates for top-level windows)
+  std::vector<BYTE> extraBytes;
+  std::vector<HWND> children;  // top of the Z order first
+
+  // Painting: the bounding box of what needs painting, in client coordinates.
+  bool needsPaint = false;
+  RECT updateRect{};
+  bool updateErase = false;
+
+  bool destroying = false;
+
+  bool Visible() const { return (style & WS_VISIBLE) != 0; }
+  bool Enabled() const { return (style & WS_DISABLED) == 0; }
+  bool IsChild() const { return (style & WS_CHILD) != 0; }
+};
+
+}  // namespace platform

@@ -1,0 +1,243 @@
+#include "platform/user/WindowManager.h"
+
+#include <algorithm>
+
+#include "win/errors.h"
+#include "win/text.h"
+
+namespace platform {
+
+WindowManager::WindowManager(Machine& machine)
+    : kernel_(machine.Get<Kernel>()),
+      clock_(machine.Get<MachineClock>()),
+      processes_(machine.Get<Processes>()),
+      screen_(machine.Get<Screen>()) {
+  auto desktopClass = std::make_shared<WindowClass>();
+  desktopClass->name = u"#32769";
+  auto desktop = std::make_shared<Window>();
+  desktop->windowClass = desktopClass;
+  desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  desktop->parent = nullptr;
+  desktop_ = reinterpret_cast<HWND>(nextHandle_);
+  nextHandle_ += 4;
+  desktop->handle = desktop_;
+  windows_.emplace(reinterpret_cast<UINT_PTR>(desktop_), std::move(desktop));
+}
+
+WindowManager& WindowManager::Current() { return Machine::Current().Get<WindowManager>(); }
+
+void WindowManager::SetPostLimit(std::size_t limit) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  postLimit_ = limit;
+}
+
+std::size_t WindowManager::PostLimit() { return postLimit_; }
+
+std::shared_ptr<Window> WindowManager::Find(HWND hwnd) const {
+  auto it = windows_.find(reinterpret_cast<UINT_PTR>(hwnd));
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Window> WindowManager::FindOrFail(HWND hwnd) const {
+  auto window = Find(hwnd);
+  if (!window) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return window;
+}
+
+bool WindowManager::HasWindowsOfClass(const WindowClass& windowClass) const {
+  return std::any_of(windows_.begin(), windows_.end(),
+                     [&](const auto& entry) { return entry.second->windowClass.get() == &windowClass; });
+}
+
+MessageQueue& WindowManager::Queue(DWORD threadId) {
+  auto& queue = queues_[threadId];
+  if (!queue) queue = std::make_unique<MessageQueue>(threadId);
+  return *queue;
+}
+
+MessageQueue* WindowManager::ExistingQueue(DWORD threadId) {
+  auto it = queues_.find(threadId);
+  return it == queues_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::shared_ptr<SentMessage>> WindowManager::DropQueue(DWORD threadId) {
+  auto it = queues_.find(threadId);
+  if (it == queues_.end()) return {};
+  auto unanswered = it->second->ForgetAll();
+  queues_.erase(it);
+  return unanswered;
+}
+
+HWND WindowManager::Insert(std::shared_ptr<Window> window) {
+  const HWND hwnd = reinterpret_cast<HWND>(nextHandle_);
+  nextHandle_ += 4;
+  window->handle = hwnd;
+  auto parent = Find(window->parent);
+  auto& siblings = parent->children;
+  if (window->IsChild()) {
+    siblings.push_back(hwnd);
+  } else {
+    windows_.emplace(reinterpret_cast<UINT_PTR>(hwnd), window);
+    Restack(*window, HWND_TOP);
+    return hwnd;
+  }
+  windows_.emplace(reinterpret_cast<UINT_PTR>(hwnd), std::move(window));
+  return hwnd;
+}
+
+void WindowManager::Erase(HWND hwnd) {
+  auto window = Find(hwnd);
+  if (!window) return;
+  if (auto parent = Find(window->parent)) {
+    auto& siblings = parent->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
+  }
+  if (foreground == hwnd) foreground = nullptr;
+  if (capture == hwnd) capture = nullptr;
+  windows_.erase(reinterpret_cast<UINT_PTR>(hwnd));
+}
+
+void WindowManager::Restack(Window& window, HWND insertAfter) {
+  auto parent = Find(window.parent);
+  if (!parent) return;
+  auto& siblings = parent->children;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), window.handle), siblings.end());
+  const bool topLevel = window.parent == desktop_;
+  if (topLevel && insertAfter == HWND_TOPMOST) window.exStyle |= WS_EX_TOPMOST;
+  if (topLevel && (insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM)) window.exStyle &= ~WS_EX_TOPMOST;
+  auto isTopmost = [this](HWND h) {
+    auto w = Find(h);
+    return w && (w->exStyle & WS_EX_TOPMOST) != 0;
+  };
+  std::size_t at = 0;
+  if (insertAfter == HWND_BOTTOM) {
+    at = siblings.size();
+  } else if (auto it = std::find(siblings.begin(), siblings.end(), insertAfter); it != siblings.end()) {
+    at = static_cast<std::size_t>(it - siblings.begin()) + 1;
+  } else if (topLevel && (window.exStyle & WS_EX_TOPMOST) == 0) {
+    at = static_cast<std::size_t>(std::count_if(siblings.begin(), siblings.end(), isTopmost));
+  }
+  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), window.handle);
+  // Topmost windows always stand above the others.
+  if (topLevel) std::stable_partition(siblings.begin(), siblings.end(), isTopmost);
+}
+
+bool WindowManager::IsDescendant(HWND ancestor, HWND hwnd) const {
+  for (auto window = Find(hwnd); window && window->parent != nullptr; window = Find(window->parent))
+    if (window->parent == ancestor) return true;
+  return false;
+}
+
+bool WindowManager::ShownOnScreen(const Window& window) const {
+  for (const Window* w = &window; w != nullptr;) {
+    if (!w->Visible()) return false;
+    auto parent = Find(w->parent);
+    w = parent.get();
+  }
+  return true;
+}
+
+HWND WindowManager::TopLevelOf(HWND hwnd) const {
+  auto window = Find(hwnd);
+  while (window && window->parent != nullptr && window->parent != desktop_) window = Find(window->parent);
+  return window && window->handle != desktop_ ? window->handle : nullptr;
+}
+
+RECT WindowManager::ScreenRect(const Window& window) const {
+  if (window.handle == desktop_) {
+    const SIZE size = screen_.Size();
+    return RECT{0, 0, size.cx, size.cy};
+  }
+  RECT rect = window.rect;
+  if (auto parent = Find(window.parent); parent && parent->handle != desktop_) {
+    const POINT origin = ClientOrigin(*parent);
+    OffsetRect(&rect, origin.x, origin.y);
+  }
+  return rect;
+}
+
+POINT WindowManager::ClientOrigin(const Window& window) const {
+  const RECT rect = ScreenRect(window);
+  if (window.handle == desktop_) return POINT{0, 0};
+  const RECT insets = screen_.FrameInsets(window.style, window.exStyle);
+  return POINT{rect.left + insets.left, rect.top + insets.top};
+}
+
+RECT WindowManager::ClientRect(const Window& window) const {
+  const RECT rect = window.handle == desktop_ ? ScreenRect(window) : window.rect;
+  const RECT insets = window.handle == desktop_ ? RECT{} : screen_.FrameInsets(window.style, window.exStyle);
+  const LONG width = std::max<LONG>(0, rect.right - rect.left - insets.left - insets.right);
+  const LONG height = std::max<LONG>(0, rect.bottom - rect.top - insets.top - insets.bottom);
+  return RECT{0, 0, width, height};
+}
+
+HWND WindowManager::WindowAt(POINT screenPoint) const {
+  HWND found = nullptr;
+  const std::vector<HWND>* level = &Find(desktop_)->children;
+  for (bool descended = true; descended;) {
+    descended = false;
+    for (HWND h : *level) {
+      auto w = Find(h);
+      if (!w || !w->Visible()) continue;
+      const RECT r = ScreenRect(*w);
+      if (!PtInRect(&r, screenPoint)) continue;
+      // A disabled child passes the mouse to its parent; a disabled top-level window takes it.
+      if (!w->Enabled() && w->IsChild()) break;
+      found = h;
+      level = &w->children;
+      descended = true;
+      break;
+    }
+  }
+  return found;
+}
+
+const std::vector<HWND>& WindowManager::TopLevel() const { return Find(desktop_)->children; }
+
+void WindowManager::CollectPaintable(HWND hwnd, DWORD threadId, const MessageFilter& filter, HWND& found) const {
+  auto window = Find(hwnd);
+  if (!window || !window->Visible() || found != nullptr) return;
+  if (window->threadId == threadId && window->needsPaint && filter.Accepts(hwnd, WM_PAINT)) {
+    found = hwnd;
+    return;
+  }
+  for (HWND child : window->children) CollectPaintable(child, threadId, filter, found);
+}
+
+HWND WindowManager::PaintWindow(DWORD threadId, const MessageFilter& filter) const {
+  HWND found = nullptr;
+  for (HWND top : TopLevel()) CollectPaintable(top, threadId, filter, found);
+  return found;
+}
+
+std::vector<HWND> WindowManager::WindowsOf(DWORD threadId) const {
+  std::vector<HWND> result;
+  std::vector<HWND> pending(TopLevel().rbegin(), TopLevel().rend());
+  while (!pending.empty()) {
+    const HWND h = pending.back();
+    pending.pop_back();
+    auto w = Find(h);
+    if (!w) continue;
+    if (w->threadId == threadId) result.push_back(h);
+    pending.insert(pending.end(), w->children.rbegin(), w->children.rend());
+  }
+  return result;
+}
+
+MessageMoment WindowManager::Now() const { return MessageMoment{clock_.Uptime(), cursor}; }
+
+UINT WindowManager::RegisterMessage(std::u16string_view name) {
+  std::u16string key(name);
+  CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+  auto it = registeredMessages_.find(key);
+  if (it != registeredMessages_.end()) return it->second;
+  if (nextRegisteredMessage_ > 0xFFFF) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  const UINT id = nextRegisteredMessage_++;
+  registeredMessages_.emplace(std::move(key), id);
+  return id;
+}
+
+}  // namespace platform

@@ -1,0 +1,121 @@
+// The machine's windows: the table that maps HWND values to windows, the window tree and its Z
+// order, the registered classes, one message queue per thread, and the machine-wide input state
+// (foreground window, mouse capture, cursor, keys).
+//
+// One lock guards all of it. Window procedures are never called under it, and no kernel call
+// that takes the kernel's state lock is made under it: the kernel tests message-wait
+// conditions under its state lock, and those take this lock.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/kernel/Kernel.h"
+#include "platform/machine/Machine.h"
+#include "platform/user/MessageQueue.h"
+#include "platform/user/Processes.h"
+#include "platform/user/Screen.h"
+#include "platform/user/Window.h"
+#include "platform/user/WindowClasses.h"
+
+namespace platform {
+
+class WindowManager : public Machine::Component {
+ public:
+  static constexpr std::size_t kDefaultPostLimit = 10000;
+
+  explicit WindowManager(Machine& machine);
+  static WindowManager& Current();
+
+  Kernel& GetKernel() { return kernel_; }
+  MachineClock& Clock() { return clock_; }
+  Processes& GetProcesses() { return processes_; }
+  Screen& GetScreen() { return screen_; }
+  std::mutex& Mutex() { return mutex_; }
+
+  // Test control: how many posted messages one queue holds.
+  void SetPostLimit(std::size_t limit);
+  std::size_t PostLimit();
+
+  // Everything below needs Mutex() held.
+
+  // The window a handle names (the desktop included); null for any other value. The Or-Fail
+  // form sets ERROR_INVALID_WINDOW_HANDLE.
+  std::shared_ptr<Window> Find(HWND hwnd) const;
+  std::shared_ptr<Window> FindOrFail(HWND hwnd) const;
+  HWND Desktop() const { return desktop_; }
+  WindowClasses& Classes() { return classes_; }
+  bool HasWindowsOfClass(const WindowClass& windowClass) const;
+
+  // The queue of a thread, made on first use; ExistingQueue gives null for a thread without one.
+  MessageQueue& Queue(DWORD threadId);
+  MessageQueue* ExistingQueue(DWORD threadId);
+  // The thread is gone: its queue goes and the messages sent to it are returned unanswered.
+  std::vector<std::shared_ptr<SentMessage>> DropQueue(DWORD threadId);
+
+  // Gives the window a handle and puts it in its parent's children: a top-level window at the
+  // top of its band (topmost or not), a child at the bottom, as dialog controls stand in
+  // creation order.
+  HWND Insert(std::shared_ptr<Window> window);
+  // Takes a destroyed window out of the tree and the table; its handle names nothing from now on.
+  void Erase(HWND hwnd);
+  // Moves a window in its parent's Z order (HWND_TOP, HWND_BOTTOM, HWND_TOPMOST,
+  // HWND_NOTOPMOST or a sibling to follow).
+  void Restack(Window& window, HWND insertAfter);
+
+  bool IsDescendant(HWND ancestor, HWND hwnd) const;
+  // The window and every parent are shown.
+  bool ShownOnScreen(const Window& window) const;
+  // The top-level window a window belongs to (itself for a top-level window).
+  HWND TopLevelOf(HWND hwnd) const;
+  // Geometry, in screen coordinates.
+  RECT ScreenRect(const Window& window) const;
+  POINT ClientOrigin(const Window& window) const;
+  // The client area in the window's own client coordinates.
+  RECT ClientRect(const Window& window) const;
+  // The deepest shown and enabled window under a screen point; null when there is none.
+  HWND WindowAt(POINT screenPoint) const;
+  // Top-level windows from the top of the Z order down.
+  const std::vector<HWND>& TopLevel() const;
+  // Windows of a thread that wait for WM_PAINT, parents before children.
+  HWND PaintWindow(DWORD threadId, const MessageFilter& filter) const;
+  // Every window of a thread, parents before children.
+  std::vector<HWND> WindowsOf(DWORD threadId) const;
+
+  // The current moment for messages (uptime and cursor).
+  MessageMoment Now() const;
+
+  UINT RegisterMessage(std::u16string_view name);
+
+  // Machine-wide input state.
+  HWND foreground = nullptr;
+  HWND capture = nullptr;
+  POINT cursor{};
+  std::array<BYTE, 256> keys{};  // as they are now: 0x80 down, 0x01 toggled
+
+ private:
+  void CollectPaintable(HWND hwnd, DWORD threadId, const MessageFilter& filter, HWND& found) const;
+
+  Kernel& kernel_;
+  MachineClock& clock_;
+  Processes& processes_;
+  Screen& screen_;
+
+  mutable std::mutex mutex_;
+  std::size_t postLimit_ = kDefaultPostLimit;
+  std::unordered_map<UINT_PTR, std::shared_ptr<Window>> windows_;
+  UINT_PTR nextHandle_ = 0x00010010;
+  HWND desktop_ = nullptr;
+  WindowClasses classes_;
+  std::unordered_map<DWORD, std::unique_ptr<MessageQueue>> queues_;
+  std::map<std::u16string, UINT> registeredMessages_;  // upper-cased names
+  UINT nextRegisteredMessage_ = 0xC000;
+};
+
+}  // namespace platform

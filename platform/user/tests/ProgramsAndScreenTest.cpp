@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "platform/machine/TestMachine.h"
+#include "platform/user/Processes.h"
+#include "platform/user/Screen.h"
+#include "platform/user/SimulatedProgram.h"
+#include "platform/user/tests/RecordingWindow.h"
+#include "win/errors.h"
+#include "win/user.h"
+
+namespace {
+
+using platform::Screen;
+using platform::SimulatedProgram;
+using platform::TestMachine;
+
+TEST(SimulatedProgram, ItsWindowsAreFoundAndAnswerOnTheirOwnThread) {
+  TestMachine m;
+  SimulatedProgram player(u"winamp.exe");
+  std::atomic<DWORD> answeredOn{0};
+  std::atomic<int> textRequests{0};
+  HWND hwnd = player.CreateWindow(u"Winamp v1.x", u"1. Artist - Title - Winamp",
+                                  [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+                                    if (message == WM_GETTEXT) ++textRequests;
+                                    if (message == WM_USER && lParam == 104) {
+                                      answeredOn = GetCurrentThreadId();
+                                      return 1;
+                                    }
+                                    return std::nullopt;
+                                  });
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_EQ(FindWindowW(u"WINAMP V1.X", nullptr), hwnd);
+  DWORD process = 0;
+  EXPECT_EQ(GetWindowThreadProcessId(hwnd, &process), player.ThreadId());
+  EXPECT_EQ(process, player.ProcessId());
+  EXPECT_NE(process, GetCurrentProcessId());
+  EXPECT_EQ(m->Get<platform::Processes>().ImageName(process), u"winamp.exe");
+
+  EXPECT_EQ(SendMessageW(hwnd, WM_USER, 0, 104), 1);
+  EXPECT_EQ(answeredOn.load(), player.ThreadId());
+  textRequests = 0;
+  WCHAR title[64] = {};
+  EXPECT_EQ(GetWindowTextW(hwnd, title, 64), 26);
+  EXPECT_EQ(textRequests.load(), 0);  // another program's title is read without a message
+
+  EXPECT_EQ(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW)), 0);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(DestroyWindow(hwnd));
+
+  // Its classes are its own.
+  usertest::Recorder recorder;
+  EXPECT_EQ(CreateWindowExW(0, u"Winamp v1.x", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
+
+  player.Stop();
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(FindWindowW(u"Winamp v1.x", nullptr), nullptr);
+  EXPECT_EQ(SendMessageW(hwnd, WM_USER, 0, 104), 0);
+}
+
+TEST(SimulatedProgram, ItCanSendBackWhileTheCallerWaits) {
+  TestMachine m;
+  usertest::Recorder recorder;
+  recorder.reaction = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message == WM_USER + 7) return 77;
+    return std::nullopt;
+  };
+  HWND panel = usertest::CreateRecording(recorder, WS_POPUP, nullptr, 0, u"Sonavel");
+  SimulatedProgram second(u"Sonavel.exe");
+  LRESULT answer = 0;
+  second.Run([&] { answer = SendMessageW(FindWindowW(nullptr, u"sonavel"), WM_USER + 7, 1, 1); });
+  EXPECT_EQ(answer, 77);
+  ASSERT_EQ(recorder.Only({WM_USER + 7}).size(), 1u);
+  EXPECT_EQ(recorder.Only({WM_USER + 7})[0].hwnd, panel);
+}
+
+TEST(Screen, MetricsWorkAreaAndDotsPerInch) {
+  TestMachine m;
+  auto& screen = m->Get<Screen>();
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+  EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 16);
+  EXPECT_EQ(GetSystemMetrics(SM_CXEDGE), 2);
+  EXPECT_EQ(GetSystemMetrics(12345), 0);
+  EXPECT_EQ(screen.Dpi(), 96);
+  screen.SetDpi(120);
+  EXPECT_EQ(screen.Dpi(), 120);
+
+  RECT area{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+  EXPECT_EQ(area.bottom, 768 - Screen::kTaskBarHeight);
+  screen.SetSize(1280, 1024);
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+  EXPECT_EQ(area.right, 1280);
+  EXPECT_EQ(area.bottom, 1024 - Screen::kTaskBarHeight);
+  EXPECT_EQ(GetSystemMetrics(SM_CXFULLSCREEN), 1280);
+  screen.SetWorkArea(RECT{0, 40, 1280, 1024});
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  EXPECT_EQ(area.top, 40);
+  RECT desktop{};
+  GetWindowRect(GetDesktopWindow(), &desktop);
+  EXPECT_EQ(desktop.right, 1280);
+
+  HIGHCONTRASTW contrast{};
+  contrast.cbSize = sizeof(contrast);
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0));
+  EXPECT_EQ(contrast.dwFlags & HCF_HIGHCONTRASTON, 0u);
+  screen.SetHighContrast(true);
+  SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0);
+  EXPECT_NE(contrast.dwFlags & HCF_HIGHCONTRASTON, 0u);
+  contrast.cbSize = 12;
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETHIGHCONTRAST, 12, &contrast, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETWORKAREA, 0, nullptr, 0));
+  EXPECT_FALSE(SystemParametersInfoW(0xFFFF, 0, &area, 0));
+}
+
+}  // namespace

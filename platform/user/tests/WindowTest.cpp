@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/machine/TestMachine.h"
+#include "platform/user/tests/RecordingWindow.h"
+#include "win/errors.h"
+#include "win/user.h"
+
+namespace {
+
+using platform::TestMachine;
+using usertest::CreateRecording;
+using usertest::Recorder;
+
+std::u16string Text(HWND hwnd) {
+  WCHAR buffer[64] = {};
+  GetWindowTextW(hwnd, buffer, 64);
+  return buffer;
+}
+
+TEST(WindowClass, RegistersOncePerProgramAndCannotGoWhileWindowsUseIt) {
+  TestMachine m;
+  WNDCLASSEXW description{};
+  description.cbSize = sizeof(description);
+  description.lpfnWndProc = &DefWindowProcW;
+  description.lpszClassName = u"Panel";
+  ASSERT_NE(RegisterClassExW(&description), 0);
+  description.lpszClassName = u"PANEL";
+  EXPECT_EQ(RegisterClassExW(&description), 0);
+  EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
+
+  description.cbSize = sizeof(description) - 1;
+  description.lpszClassName = u"Other";
+  EXPECT_EQ(RegisterClassExW(&description), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+  HWND hwnd = CreateWindowExW(0, u"panel", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_FALSE(UnregisterClassW(u"Panel", nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_CLASS_HAS_WINDOWS);
+  DestroyWindow(hwnd);
+  EXPECT_TRUE(UnregisterClassW(u"Panel", nullptr));
+  EXPECT_FALSE(UnregisterClassW(u"Panel", nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_CLASS_DOES_NOT_EXIST);
+  EXPECT_EQ(CreateWindowExW(0, u"Panel", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
+}
+
+TEST(Window, CreationSendsNcCreateCreateSizeMoveWithTheCreateParameters) {
+  TestMachine m;
+  Recorder recorder;
+  HWND hwnd = CreateRecording(recorder, WS_POPUP, nullptr, 0, u"Sonavel", RECT{5, 6, 105, 56});
+  ASSERT_NE(hwnd, nullptr);
+  auto log = recorder.All();
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[0].message, static_cast<UINT>(WM_NCCREATE));
+  EXPECT_EQ(log[1].message, static_cast<UINT>(WM_CREATE));
+  const auto* create = reinterpret_cast<const CREATESTRUCTW*>(log[1].lParam);
+  (void)create;  // only valid during the call; its use is checked by the text below
+  EXPECT_EQ(log[2].message, static_cast<UINT>(WM_SIZE));
+  EXPECT_EQ(log[2].lParam, MAKELPARAM(100, 50));
+  EXPECT_EQ(log[3].message, static_cast<UINT>(WM_MOVE));
+  EXPECT_EQ(Text(hwnd), u"Sonavel");
+  EXPECT_FALSE(IsWindowVisible(hwnd));
+}
+
+TEST(Window, FailedNcCreateOrCreateGivesNoWindow) {
+  TestMachine m;
+  struct Case {
+    UINT refusing;
+    LRESULT answer;
+    std::vector<UINT> expected;
+  };
+  const Case cases[] = {
+      {WM_NCCREATE, FALSE, {WM_NCCREATE, WM_NCDESTROY}},
+      {WM_CREATE, -1, {WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
+  };
+  for (const Case& c : cases) {
+    Recorder recorder;
+    recorder.reaction = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (message == c.refusing) return c.answer;
+      return std::nullopt;
+    };
+    EXPECT_EQ(CreateRecording(recorder, WS_POPUP), nullptr);
+    EXPECT_EQ(recorder.Ids({WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}), c.expected);
+    HWND attempted = recorder.All().front().hwnd;
+    EXPECT_FALSE(IsWindow(attempted));
+  }
+}
+
+TEST(Window, DestroyOrderOwnedFirstThenDestroyParentFirstAndNcDestroyChildrenFirst) {
+  TestMachine m;
+  Recorder recorder;
+  HWND top = CreateRecording(recorder, WS_OVERLAPPEDWINDOW);
+  HWND child = CreateRecording(recorder, WS_CHILD, top, 7);
+  HWND grandchild = CreateRecording(recorder, WS_CHILD, child, 8);
+  HWND owned = CreateRecording(recorder, WS_POPUP, top);
+  ASSERT_NE(owned, nullptr);
+  EXPECT_EQ(GetWindow(owned, GW_OWNER), top);
+  recorder.Clear();
+
+  ASSERT_TRUE(DestroyWindow(top));
+  std::vector<std::pair<HWND, UINT>> order;
+  for (const auto& r : recorder.Only({WM_DESTROY, WM_NCDESTROY})) order.emplace_back(r.hwnd, r.message);
+  const std::vector<std::pair<HWND, UINT>> expected{
+      {owned, WM_DESTROY}, {owned, WM_NCDESTROY}, {top, WM_DESTROY},          {child, WM_DESTROY},
+      {grandchild, WM_DESTROY}, {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY}, {top, WM_NCDESTROY}};
+  EXPECT_EQ(order, expected);
+  for (HWND gone : {top, child, grandchild, owned}) EXPECT_FALSE(IsWindow(gone));
+}
+
+TEST(Window, ChildrenStillExistDuringTheParentsDestroy) {
+  TestMachine m;
+  Recorder recorder;
+  HWND top = CreateRecording(recorder, WS_OVERLAPPEDWINDOW);
+  HWND child = CreateRecording(recorder, WS_CHILD, top, 7);
+  bool childAlive = false;
+  recorder.reaction = [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (hwnd == top && message == WM_DESTROY) childAlive = IsWindow(child) && GetDlgItem(top, 7) == child;
+    return std::nullopt;
+  };
+  DestroyWindow(top);
+  EXPECT_TRUE(childAlive);
+}
+
+TEST(Window, StaleHandlesFailWithInvalidWindowHandle) {
+  TestMachine m;
+  Recorder recorder;
+  HWND hwnd = CreateRecording(recorder);
+  DestroyWindow(hwnd);
+  RECT r{};
+  SetLastError(0);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(GetWindowRect(hwnd, &r));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  SetLastError(0);
+  EXPECT_EQ(SendMessageW(hwnd, WM_USER, 0, 0), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  EXPECT_FALSE(PostMessageW(hwnd, WM_USER, 0, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  EXPECT_FALSE(DestroyWindow(hwnd));
+  EXPECT_FALSE(SetWindowTextW(hwnd, u"x"));
+  EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x1234))));
+}
+
+LRESULT CALLBACK Previous(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER) return static_cast<LRESULT>(wParam) * 10;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+WNDPROC g_previous = nullptr;
+
+LRESULT CALLBACK Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER) return CallWindowProcW(g_previous, hwnd, message, wParam + 1, lParam);
+  return CallWindowProcW(g_previous, hwnd, message, wParam, lParam);
+}
+
+TEST(Window, SubclassingChainsToThePreviousProcedure) {
+  TestMachine m;
+  WNDCLASSEXW description{};
+  description.cbSize = sizeof(description);
+  description.lpfnWndProc = &Previous;
+  description.lpszClassName = u"Base";
+  RegisterClassExW(&description);
+  HWND hwnd = CreateWindowExW(0, u"Base", nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_EQ(SendMessageW(hwnd, WM_USER, 4, 0), 40);
+
+  g_previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Subclass)));
+  EXPECT_EQ(g_previous, &Previous);
+  EXPECT_EQ(GetWindowLongPtrW(hwnd, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&Subclass));
+  EXPECT_EQ(SendMessageW(hwnd, WM_USER, 4, 0), 50);
+
+  SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_previous));
+  EXPECT_EQ(SendMessageW(hwnd, WM_USER, 4, 0), 40);
+  EXPECT_EQ(CallWindowProcW(nullptr, hwnd, WM_USER, 4, 0), 0);
+}
+
+TEST(Window, LongValuesAndExtraBytesWithinTheirBounds) {
+  TestMachine m;
+  Recorder recorder;
+  HWND top = CreateRecording(recorder);
+  HWND child = CreateRecording(recorder, WS_CHILD | WS_TABSTOP, top, 1041);
+  EXPECT_EQ(GetDlgCtrlID(child), 1041);
+  EXPECT_EQ(GetWindowLongW(child, GWL_STYLE), static_cast<LONG>(WS_CHILD | WS_TABSTOP));
+  EXPECT_EQ(SetWindowLongPtrW(child, GWLP_ID, 55), 1041);
+  EXPECT_EQ(GetDlgItem(top, 55), child);
+  SetLastError(0);
+  EXPECT_EQ(GetDlgItem(top, 1041), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_CONTROL_ID_NOT_FOUND);
+
+  // The class gives each window 16 extra bytes.
+  EXPECT_EQ(SetWindowLongPtrW(top, 8, 0x1122334455667788LL), 0);
+  EXPECT_EQ(GetWindowLongPtrW(top, 8), 0x1122334455667788LL);
+  EXPECT_EQ(GetWindowLongW(top, 12), 0x11223344);
+  SetLastError(0);
+  EXPECT_EQ(GetWindowLongPtrW(top, 9), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+  EXPECT_EQ(GetWindowLongW(top, 13), 0);
+  EXPECT_EQ(SetWindowLongPtrW(top, -100, 1), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+  EXPECT_EQ(GetWindowLongW(top, 12), 0x11223344);
+}
+
+TEST(Window, VisibilityFollowsTheParent) {
+  TestMachine m;
+  Recorder recorder;
+  HWND top = CreateRecording(recorder, WS_POPUP);
+  HWND child = CreateRecording(recorder, WS_CHILD | WS_VISIBLE, top, 1);
+  EXPECT_FALSE(IsWindowVisible(child));
+  EXPECT_NE(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE, 0);
+  EXPECT_FALSE(ShowWindow(top, SW_SHOW));
+  EXPECT_TRUE(IsWindowVisible(child));
+  EXPECT_TRUE(ShowWindow(top, SW_HIDE));
+  EXPECT_FALSE(IsWindowVisible(child));
+  std::vector<WPARAM> shown;
+  for (const auto& r : recorder.Only({WM_SHOWWINDOW}))
+    if (r.hwnd == top) shown.push_back(r.wParam);
+  EXPECT_EQ(shown, (std::vector<WPARAM>{TRUE, FALSE}));
+}
+
+TEST(Window, ShowWindowKeepsMinimisedAndMaximisedState) {
+  TestMachine m;
+  Recorder recorder;
+  HWND hwnd = CreateRecording(recorder, WS_POPUP | WS_MINIMIZE);
+  EXPECT_TRUE(IsIconic(hwnd));
+  ShowWindow(hwnd, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(hwnd));
+  EXPECT_TRUE(IsWindowVisible(hwnd));
+  ShowWindow(hwnd, SW_MAXIMIZE);
+  EXPECT_TRUE(IsZoomed(hwnd));
+  auto sizes = recorder.Only({WM_SIZE});
+  ASSERT_GE(sizes.size(), 2u);
+  EXPECT_EQ(sizes.back().wParam, SIZE_MAXIMIZED);
+}
+
+TEST(Window, ZOrderKeepsTopmostWindowsAboveAndChildrenInCreationOrder) {
+  TestMachine m;
+  Recorder recorder;
+  HWND first = CreateRecording(recorder, WS_POPUP);
+  HWND second = CreateRecording(recorder, WS_POPUP);
+  EXPECT_EQ(GetTopWindow(nullptr), second);
+  EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), first);
+
+  SetWindowPos(first, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(GetTopWindow(nullptr), first);
+  EXPECT_NE(GetWindowLongW(first, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  BringWindowToTop(second);
+  EXPECT_EQ(GetTopWindow(nullptr), first);  // still below the topmost one
+  HWND third = CreateRecording(recorder, WS_POPUP);
+  EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), third);
+  SetWindowPos(first, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(GetTopWindow(nullptr), first);
+  SetWindowPos(first, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(GetWindow(GetTopWindow(nullptr), GW_HWNDLAST), first);
+
+  HWND a = CreateRecording(recorder, WS_CHILD, second, 1);
+  HWND b = CreateRecording(recorder, WS_CHILD, second, 2);
+  EXPECT_EQ(GetWindow(second, GW_CHILD), a);
+  EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+  EXPECT_EQ(GetWindow(b, GW_HWNDPREV), a);
+  EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), nullptr);
+}
+
+TEST(Window, SetWindowPosLetsTheWindowAdjustThePlaceAndReportsMoveAndSize) {
+  TestMachine m;
+  Recorder recorder;
+  HWND hwnd = CreateRecording(recorder, WS_POPUP, nullptr, 0, u"", RECT{0, 0, 100, 100});
+  recorder.reaction = [](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+    if (message == WM_WINDOWPOSCHANGING) reinterpret_cast<WINDOWPOS*>(lParam)->cx = 77;
+    return std::nullopt;
+  };
+  recorder.Clear();
+  SetWindowPos(hwnd, nullptr, 30, 40, 200, 50, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  EXPECT_EQ(r.left, 30);
+  EXPECT_EQ(r.top, 40);
+  EXPECT_EQ(r.right, 107);
+  EXPECT_EQ(r.bottom, 90);
+  EXPECT_EQ(recorder.Ids({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}),
+            (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
+  EXPECT_EQ(recorder.Only({WM_SIZE}).back().lParam, MAKELPARAM(77, 50));
+
+  recorder.Clear();
+  MoveWindow(hwnd, 30, 40, 77, 50, TRUE);
+  EXPECT_TRUE(recorder.Only({WM_MOVE, WM_SIZE}).empty());
+}
+
+TEST(Window, ClientAreaAndCoordinateMapping) {
+  TestMachine m;
+  Recorder recorder;
+  HWND framed = CreateRecording(recorder, WS_OVERLAPPED | WS_CAPTION, nullptr, 0, u"", RECT{100, 50, 300, 250});
+  RECT client{};
+  GetClientRect(framed, &client);
+  RECT adjusted = client;
+  AdjustWindowRectEx(&adjusted, WS_OVERLAPPED | WS_CAPTION, FALSE, 0);
+  EXPECT_EQ(adjusted.right - adjusted.left, 200);
+  EXPECT_EQ(adjusted.bottom - adjusted.top, 200);
+  EXPECT_LT(client.bottom, 200 - GetSystemMetrics(SM_CYCAPTION) + 1);
+
+  HWND child = CreateRecording(recorder, WS_CHILD, framed, 3, u"", RECT{10, 20, 60, 70});
+  POINT p{0, 0};
+  ClientToScreen(child, &p);
+  POINT origin{0, 0};
+  ClientToScreen(framed, &origin);
+  EXPECT_EQ(p.x, origin.x + 10);
+  EXPECT_EQ(p.y, origin.y + 20);
+  ScreenToClient(child, &p);
+  EXPECT_EQ(p.x, 0);
+  EXPECT_EQ(p.y, 0);
+  POINT points[2] = {{1, 2}, {3, 4}};
+  MapWindowPoints(child, framed, points, 2);
+  EXPECT_EQ(points[1].x, 13);
+  EXPECT_EQ(points[1].y, 24);
+}
+
+TEST(Window, FindWindowByClassAndTitleIgnoringCaseWithHiddenWindowsAndWithoutChildren) {
+  TestMachine m;
+  Recorder recorder;
+  HWND hidden = CreateRecording(recorder, WS_POPUP, nullptr, 0, u"Sonavel");
+  HWND shown = CreateRecording(recorder, WS_POPUP | WS_VISIBLE, nullptr, 0, u"Other");
+  HWND child = CreateRecording(recorder, WS_CHILD, shown, 1, u"Inner");
+
+  EXPECT_EQ(FindWindowW(nullptr, u"sonavel"), hidden);
+  EXPECT_EQ(FindWindowW(u"recordingwindow", u"SONAVEL"), hidden);
+  EXPECT_EQ(FindWindowW(u"RecordingWindow", nullptr), shown);  // the top of the Z order first
+  EXPECT_EQ(FindWindowW(nullptr, u"Inner"), nullptr);
+  EXPECT_EQ(FindWindowW(u"NoSuchClass", nullptr), nullptr);
+  EXPECT_EQ(FindWindowW(nullptr, u"Sonavel2"), nullptr);
+  EXPECT_EQ(FindWindowExW(shown, nullptr, nullptr, u"inner"), child);
+  EXPECT_EQ(FindWindowExW(nullptr, shown, u"RecordingWindow", nullptr), hidden);
+
+  std::vector<HWND> seen;
+  EnumWindows([](HWND h, LPARAM p) {
+    reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&seen));
+  EXPECT_EQ(seen, (std::vector<HWND>{shown, hidden}));
+  DestroyWindow(hidden);
+  EXPECT_EQ(FindWindowW(nullptr, u"Sonavel"), nullptr);
+}
+
+TEST(Window, RelationsOfParentsOwnersAndTheDesktop) {
+  TestMachine m;
+  Recorder recorder;
+  HWND top = CreateRecording(recorder, WS_OVERLAPPEDWINDOW);
+  HWND popup = CreateRecording(recorder, WS_POPUP, top);
+  HWND child = CreateRecording(recorder, WS_CHILD, top, 5);
+  HWND inner = CreateRecording(recorder, WS_CHILD, child, 6);
+  EXPECT_EQ(GetParent(child), top);
+  EXPECT_EQ(GetParent(popup), top);
+  EXPECT_EQ(GetParent(top), nullptr);
+  EXPECT_EQ(GetAncestor(inner, GA_ROOT), top);
+  EXPECT_EQ(GetAncestor(top, GA_PARENT), GetDesktopWindow());
+  EXPECT_EQ(GetAncestor(popup, GA_ROOTOWNER), top);
+  EXPECT_TRUE(IsChild(top, inner));
+  EXPECT_FALSE(IsChild(top, popup));
+  EXPECT_TRUE(IsWindow(GetDesktopWindow()));
+  EXPECT_EQ(CreateRecording(recorder, WS_CHILD, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_TLW_WITH_WSCHILD);
+  DWORD process = 0;
+  EXPECT_EQ(GetWindowThreadProcessId(inner, &process), GetCurrentThreadId());
+  EXPECT_EQ(process, GetCurrentProcessId());
+  WCHAR name[8] = {};
+  EXPECT_EQ(GetClassNameW(top, name, 8), 7);
+  EXPECT_EQ(std::u16string(name), u"Recordi");
+}
+
+TEST(Window, TextThroughMessagesIsCutToTheBuffer) {
+  TestMachine m;
+  Recorder recorder;
+  HWND hwnd = CreateRecording(recorder, WS_POPUP, nullptr, 0, u"Now playing");
+  EXPECT_EQ(GetWindowTextLengthW(hwnd), 11);
+  WCHAR small[4] = {u'x', u'x', u'x', u'x'};
+  EXPECT_EQ(GetWindowTextW(hwnd, small, 4), 3);
+  EXPECT_EQ(std::u16string(small), u"Now");
+  EXPECT_EQ(GetWindowTextW(hwnd, small, 0), 0);
+  EXPECT_TRUE(SetWindowTextW(hwnd, nullptr));
+  EXPECT_EQ(GetWindowTextLengthW(hwnd), 0);
+  EXPECT_EQ(recorder.Ids({WM_SETTEXT}).size(), 1u);
+}
+
+}  // namespace
