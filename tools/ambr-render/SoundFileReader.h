@@ -1,0 +1,39 @@
+// Reads a sound file through libsndfile, refusing what the processor cannot take.
+#pragma once
+
+#include <sndfile.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/ambr-render/StreamFormat.h"
+
+namespace ambr::render {
+
+class SoundFileReader : public SampleSource {
+ public:
+  // Null, with a message in error, for a file that cannot be read or has an unsupported format.
+  static std::unique_ptr<SoundFileReader> Open(const std::string& path, std::string& error);
+  ~SoundFileReader() override;
+  SoundFileReader(const SoundFileReader&) = delete;
+  SoundFileReader& operator=(const SoundFileReader&) = delete;
+
+  const StreamFormat& Format() const override { return format_; }
+  std::int64_t Frames() const override { return frames_; }
+  std::size_t Read(std::int32_t* samples, std::size_t frames) override;
+
+ private:
+  SoundFileReader(SNDFILE* file, const StreamFormat& format, std::int64_t frames)
+      : file_(file), format_(format), frames_(frames) {}
+
+  SNDFILE* file_;
+  StreamFormat format_;
+  std::int64_t frames_;
+  std::vector<float> floats_;
+};
+
+// The wave-format speaker mask of a libsndfile channel map; 0 when a position has no bit.
+std::uint32_t SpeakerMask(const int* channelMap, int channels);
+
+}  // namespace ambr::render
