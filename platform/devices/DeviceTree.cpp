@@ -7,17 +7,12 @@
 
 namespace platform {
 
-namespace {
-
-// Instance ids and interface paths are ASCII; Windows compares them without regard to case.
-bool SameName(std::u16string_view a, std::u16string_view b) {
+bool SameDeviceName(std::u16string_view a, std::u16string_view b) {
   auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; };
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
            return fold(x) == fold(y);
          });
 }
-
-}  // namespace
 
 DEVINST DeviceTree::AddNode(std::u16string instanceId, DEVINST parent, const GUID& classGuid) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -63,19 +58,19 @@ void DeviceTree::RemoveNode(DEVINST node) {
 void DeviceTree::AddInterface(DEVINST node, const GUID& classGuid, std::u16string path) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (nodes_.count(node) == 0) return;
-  std::erase_if(interfaces_, [&](const Interface& i) { return SameName(i.path, path); });
+  std::erase_if(interfaces_, [&](const Interface& i) { return SameDeviceName(i.path, path); });
   interfaces_.push_back(Interface{std::move(path), classGuid, node});
 }
 
 void DeviceTree::RemoveInterface(std::u16string_view path) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::erase_if(interfaces_, [&](const Interface& i) { return SameName(i.path, path); });
+  std::erase_if(interfaces_, [&](const Interface& i) { return SameDeviceName(i.path, path); });
 }
 
 DEVINST DeviceTree::Locate(std::u16string_view instanceId) const {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& [id, node] : nodes_)
-    if (SameName(node.instanceId, instanceId)) return id;
+    if (SameDeviceName(node.instanceId, instanceId)) return id;
   return 0;
 }
 
@@ -88,7 +83,7 @@ DEVINST DeviceTree::ParentOf(DEVINST node) const {
 std::optional<DeviceTree::Interface> DeviceTree::FindInterface(std::u16string_view path) const {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& i : interfaces_)
-    if (SameName(i.path, path)) return i;
+    if (SameDeviceName(i.path, path)) return i;
   return std::nullopt;
 }
 

@@ -16,6 +16,9 @@
 
 namespace platform {
 
+// Instance ids and interface paths are ASCII; Windows compares them without regard to case.
+bool SameDeviceName(std::u16string_view a, std::u16string_view b);
+
 class DeviceTree : public Machine::Component {
  public:
   struct Property {
