@@ -1,0 +1,101 @@
+#include "speaker/device/HidDeviceList.h"
+
+#include <algorithm>
+
+#include "win/errors.h"
+#include "win/hid.h"
+#include "win/setupapi.h"
+#include "win/text.h"
+
+namespace {
+
+bool IsPod(const HIDD_ATTRIBUTES& attributes) {
+  const DWORD id = (DWORD{attributes.VendorID} << 16) | attributes.ProductID;
+  return std::find(std::begin(PodIdList), std::end(PodIdList), id) != std::end(PodIdList);
+}
+
+bool SamePath(const std::u16string& a, const std::u16string& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
+
+}  // namespace
+
+HidDevice* HidDeviceList::AddDevice(const std::u16string& path) {
+  if (Contains(path)) return nullptr;
+  auto device = std::make_unique<HidDevice>(path);
+  if (!IsPod(device->Attributes())) return nullptr;
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Checked again: the path may have come in while the device was being opened.
+  for (const auto& d : devices_)
+    if (SamePath(d->Path(), path)) return nullptr;
+  devices_.push_back(std::move(device));
+  return devices_.back().get();
+}
+
+bool HidDeviceList::Contains(const std::u16string& path) const {
+  return FindFirst([&](const HidDevice& d) { return SamePath(d.Path(), path); }) != nullptr;
+}
+
+bool HidDeviceList::RemoveDevice(const HidDevice* device) {
+  std::unique_ptr<HidDevice> removed;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::find_if(devices_.begin(), devices_.end(), [device](const auto& d) { return d.get() == device; });
+    if (it == devices_.end()) return false;
+    removed = std::move(*it);
+    devices_.erase(it);
+  }
+  return true;  // closed and deleted outside the lock
+}
+
+void HidDeviceList::ClearDeviceList() {
+  std::vector<std::unique_ptr<HidDevice>> removed;
+  std::lock_guard<std::mutex> lock(mutex_);
+  removed.swap(devices_);
+}
+
+bool HidDeviceList::Empty() const { return Size() == 0; }
+
+std::size_t HidDeviceList::Size() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return devices_.size();
+}
+
+HidDevice* HidDeviceList::FindFirst(const std::function<bool(const HidDevice&)>& matches) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& d : devices_)
+    if (matches(*d)) return d.get();
+  return nullptr;
+}
+
+std::vector<std::u16string> HidDeviceList::Paths() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::u16string> paths;
+  for (const auto& d : devices_) paths.push_back(d->Path());
+  return paths;
+}
+
+void EnumerateDevices(HidDeviceList& list) {
+  list.ClearDeviceList();
+  GUID hidGuid{};
+  HidD_GetHidGuid(&hidGuid);
+  HDEVINFO set = SetupDiGetClassDevsW(&hidGuid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+  if (set == INVALID_HANDLE_VALUE) return;
+  for (DWORD index = 0;; ++index) {
+    SP_DEVICE_INTERFACE_DATA data{};
+    data.cbSize = sizeof data;
+    if (!SetupDiEnumDeviceInterfaces(set, nullptr, &hidGuid, index, &data)) {
+      if (GetLastError() == ERROR_NO_MORE_ITEMS) break;
+      continue;
+    }
+    DWORD required = 0;
+    SetupDiGetDeviceInterfaceDetailW(set, &data, nullptr, 0, &required, nullptr);
+    if (required == 0) break;
+    // Four times the size asked for, zeroed; DWORD storage keeps the block aligned.
+    const DWORD size = required * 4;
+    std::vector<DWORD> storage((size + sizeof(DWORD) - 1) / sizeof(DWORD), 0);
+    auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage.data());
+    detail->cbSize = 6;
+    if (!SetupDiGetDeviceInterfaceDetailW(set, &data, detail, size, nullptr, nullptr)) break;
+    list.AddDevice(std::u16string(detail->DevicePath));
+  }
+  SetupDiDestroyDeviceInfoList(set);
+}

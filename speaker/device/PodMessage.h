@@ -1,0 +1,77 @@
+// The window messages between the pod link and the main dialog. For a command posted by a pod
+// thread, wParam repeats the id and lParam carries the message's own CommandPayload or 0.
+#pragma once
+
+#include "win/types.h"
+
+namespace PodMessage {
+
+enum : UINT {
+  Mute = 0x403,
+  Power = 0x404,
+  USB = 0x405,
+  USBAUX = 0x406,
+  AUX = 0x407,
+  Display = 0x408,
+  Music = 0x409,
+  Video = 0x40A,
+  Photos = 0x40B,
+  Surround = 0x40C,
+  // Three ids share the name HeadPhoneToggle: the key, an id without a row, and the toggle row.
+  HeadPhoneToggle_40D = 0x40D,
+  HeadPhoneToggle_40E = 0x40E,
+  HeadPhoneToggle_40F = 0x40F,
+  Shuffle = 0x410,
+  Repeat = 0x411,
+  Stop = 0x412,
+  NextTrack = 0x413,
+  PreviousTrack = 0x414,
+  Play = 0x415,
+  Record = 0x416,
+  Rewind = 0x417,
+  Forward = 0x418,
+  Pause = 0x419,
+  VoteYes = 0x41A,
+  VoteNo = 0x41B,
+  LevelMode = 0x41C,
+  VolumeMode = 0x41D,
+  VolumeUp = 0x41E,
+  VolumeDown = 0x41F,
+  BassUp = 0x420,
+  BassDown = 0x421,
+  TrebleUp = 0x422,
+  TrebleDown = 0x423,
+  PresetA = 0x425,
+  PresetB = 0x426,
+  PresetC = 0x427,
+  PresetD = 0x428,
+  PodArrived = 0x42B,
+  PodRemoved = 0x42C,
+  PodWriteFailed = 0x42D,
+  HWStatus = 0x42E,
+  SurroundUp = 0x42F,
+  SurroundDown = 0x430,
+  CenterLevelUp = 0x431,
+  CenterLevelDown = 0x432,
+  StravikToggle = 0x433,
+  MMReportToggle = 0x434,
+  TestModeOn = 0x435,
+  TestModeOff = 0x436,
+  HeadPhoneToggleOn = 0x438,
+  HeadPhoneToggleOff = 0x439,
+  MuteOn = 0x43B,
+  MuteOff = 0x43C,
+  FullScreen = 0x43E,
+  SurroundStateChange = 0x447,
+  VolumeLevel = 0x448,
+  StatusReply = 0x449,
+  ExitNotice = 0x44A,
+  LevelIndicatorChanged = 0x44C,
+  RestorePanel = 0x44D,
+  NowPlayingFadeDone = 0x44E,
+  HideToTray = 0x44F,
+  // wParam and lParam both hold the pod code of the report about to be written.
+  PodOutputSent = 0x450,
+};
+
+}  // namespace PodMessage
