@@ -33,6 +33,10 @@ std::ostream& operator<<(std::ostream& out, const Sent& s) {
 }
 Sent Set(Id id, LONG value) { return {static_cast<ULONG>(id), KSPROPERTY_TYPE_SET, value}; }
 
+// The set's bytes as the property-set tests fix them.
+const std::vector<BYTE> kGoldenSetBytes = {0xAB, 0x6E, 0x1D, 0x26, 0x01, 0x5E, 0x8D, 0x43,
+                                           0xB9, 0xED, 0x5B, 0x16, 0xFC, 0x70, 0xD7, 0x6B};
+
 class StravikXpObjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,12 +57,18 @@ class StravikXpObjectTest : public ::testing::Test {
       EXPECT_EQ(request.ioControlCode, IOCTL_KS_PROPERTY);
       EXPECT_EQ(request.property.size(), 24u);
       if (request.property.size() != 24u) continue;
-      const KSPROPERTY property = platform::KsPropertyFromBytes(request.property.data());
-      EXPECT_EQ(property.Set, ambr::AmbrPropertySet);
-      const auto encoded = ambr::EncodePropertyRequest(static_cast<Id>(property.Id), property.Flags);
+      const std::vector<BYTE> set(request.property.begin(), request.property.begin() + 16);
+      EXPECT_EQ(set, kGoldenSetBytes);
+      const auto le32 = [](const std::vector<BYTE>& b, std::size_t at) {
+        return static_cast<ULONG>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<ULONG>(b[at + 3]) << 24));
+      };
+      const ULONG id = le32(request.property, 16);
+      const ULONG flags = le32(request.property, 20);
+      const auto encoded = ambr::EncodePropertyRequest(static_cast<Id>(id), flags);
       EXPECT_EQ(request.property, std::vector<BYTE>(encoded.begin(), encoded.end()));
       EXPECT_EQ(request.data.size(), 4u);
-      sent.push_back({property.Id, property.Flags, ambr::DecodePropertyValue(request.data.data(), request.data.size()).value_or(0)});
+      if (request.data.size() != 4u) continue;
+      sent.push_back({id, flags, static_cast<LONG>(le32(request.data, 0))});
     }
     from.ClearRequests();
     return sent;
@@ -160,6 +170,18 @@ TEST_F(StravikXpObjectTest, TheSettingsFollowWhatTheEffectTook) {
   EXPECT_EQ(settings.headPhoneOn, 0u);
   EXPECT_TRUE(effect.DisableEffect());
   EXPECT_EQ(settings.surroundOn, 0u);
+}
+
+TEST_F(StravikXpObjectTest, TheProcessSettingsAreTheDefault) {
+  const DWORD surroundBefore = g_RegManager.surroundOn;
+  const DWORD headphoneBefore = g_RegManager.headPhoneOn;
+  StravikXpObject effect;
+  EXPECT_TRUE(effect.DisableEffect());
+  EXPECT_EQ(g_RegManager.surroundOn, 0u);
+  EXPECT_TRUE(effect.SetHeadphoneOn());
+  EXPECT_EQ(g_RegManager.headPhoneOn, 1u);
+  g_RegManager.surroundOn = surroundBefore;
+  g_RegManager.headPhoneOn = headphoneBefore;
 }
 
 TEST_F(StravikXpObjectTest, ARefusedRequestLeavesTheEffectAndSaysSo) {
