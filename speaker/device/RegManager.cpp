@@ -42,6 +42,7 @@ bool RegManager::WriteDwordValue(HKEY key, std::u16string_view name, DWORD value
 }
 
 std::optional<std::u16string> RegManager::ReadString(std::u16string_view name, std::size_t maxBytes) const {
+  if (maxBytes < sizeof(WCHAR)) return std::nullopt;
   const std::u16string valueName(name);
   std::vector<BYTE> data(maxBytes);
   DWORD type = 0;

@@ -43,7 +43,7 @@ class RegManager {
   // type or size; write errors are ignored, as the settings' users expect.
   std::optional<DWORD> ReadDword(std::u16string_view name) const { return ReadDwordValue(key_, name); }
   void WriteDword(std::u16string_view name, DWORD value) const { WriteDwordValue(key_, name, value); }
-  // REG_SZ or REG_EXPAND_SZ read into a buffer of maxBytes bytes (at least 2): the text up to
+  // REG_SZ or REG_EXPAND_SZ read into a buffer of maxBytes bytes: the text up to
   // its first zero and at most maxBytes / 2 - 1 units, whatever the stored data holds.
   std::optional<std::u16string> ReadString(std::u16string_view name, std::size_t maxBytes) const;
   void WriteString(std::u16string_view name, std::u16string_view text) const;
