@@ -1,6 +1,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <thread>
@@ -320,6 +321,37 @@ TEST_F(ProcessorTest, FloatPathGivesEveryInputADefinedResult) {
     float output[2];
     p.ProcessFloat(input, 1, output);
     EXPECT_EQ(output[0], c.out);
+  }
+}
+
+// Whatever the buffers hold (any bit pattern, full-scale noise), every width writes samples
+// within its range; the sanitizers watch the conversions on the way.
+TEST_F(ProcessorTest, ArbitraryBuffersStayWithinEachWidthsRange) {
+  std::uint32_t state = 12345;
+  const auto next = [&] { return state = state * 1664525u + 1013904223u; };
+  ASSERT_EQ(manager->SetInputGain(1.0f), STATUS_SUCCESS);
+  ASSERT_EQ(manager->SetOutputMode(8), STATUS_SUCCESS);
+  for (USHORT bits : {8, 16, 24, 32}) {
+    SCOPED_TRACE(bits);
+    AMBRProcessor& p = Stream(bits, 8, 0x3F);
+    std::vector<BYTE> pcm(std::size_t{bits} / 8 * 8 * 200);
+    for (BYTE& b : pcm) b = static_cast<BYTE>(next() >> 24);
+    p.ProcessPcm(pcm.data(), static_cast<ULONG>(pcm.size()));
+    AMBRProcessor& q = Stream(bits, 8, 0x3F);
+    std::vector<float> input(8 * 200);
+    for (float& v : input) {
+      const std::uint32_t pattern = next();
+      std::memcpy(&v, &pattern, sizeof v);
+    }
+    std::vector<float> output(input.size());
+    q.ProcessFloat(input.data(), 200, output.data());
+    const double high = bits == 32 ? 2147483648.0 - 4096.0 : std::ldexp(1.0, bits - 1) - 1.0;
+    const double low = bits == 32 ? -high : -high - 1.0;
+    for (float v : output) {
+      ASSERT_GE(v, low);
+      ASSERT_LE(v, high);
+      ASSERT_EQ(v, std::trunc(v));
+    }
   }
 }
 
