@@ -18,14 +18,11 @@ void SetText(HWND hwnd, LPCWSTR text) {
 
 LRESULT CopyText(HWND hwnd, WPARAM capacity, LPWSTR buffer) {
   if (buffer == nullptr || capacity == 0) return 0;
-  auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  auto window = manager.Find(hwnd);
-  if (!window) return 0;
-  const std::size_t count = std::min<std::size_t>(window->text.size(), capacity - 1);
-  std::copy_n(window->text.data(), count, buffer);
-  buffer[count] = 0;
-  return static_cast<LRESULT>(count);
+  int count = 0;
+  WindowManager::Current().WithWindow(hwnd, [&](platform::Window& window) {
+    count = platform::CopyCut(window.text, buffer, capacity);
+  });
+  return count;
 }
 
 // WM_MOVE and WM_SIZE after a change of place or size, as the default handling of

@@ -45,15 +45,12 @@ WPARAM SizeKind(DWORD style) {
 
 LPARAM PackSize(const RECT& r) { return MAKELPARAM(static_cast<WORD>(r.right - r.left), static_cast<WORD>(r.bottom - r.top)); }
 
-// Reads one field of a window under the lock; false when the handle names no window.
+// Runs `use` with the manager and the window, under the lock; false when the handle names no
+// window.
 template <class F>
-bool WithWindow(HWND hwnd, F&& read) {
+bool WithWindow(HWND hwnd, F&& use) {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  auto window = manager.FindOrFail(hwnd);
-  if (!window) return false;
-  read(manager, *window);
-  return true;
+  return manager.WithWindow(hwnd, [&](Window& window) { use(manager, window); });
 }
 
 }  // namespace

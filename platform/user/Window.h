@@ -2,6 +2,7 @@
 // outside the manager reaches a window only through its HWND.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,5 +41,14 @@ struct Window {
   bool Enabled() const { return (style & WS_DISABLED) == 0; }
   bool IsChild() const { return (style & WS_CHILD) != 0; }
 };
+
+// Copies text into a caller's buffer of `capacity` characters (at least 1), cut to fit with its
+// terminator; returns the characters copied.
+inline int CopyCut(const std::u16string& text, LPWSTR buffer, std::size_t capacity) {
+  const std::size_t count = std::min(text.size(), capacity - 1);
+  std::copy_n(text.data(), count, buffer);
+  buffer[count] = 0;
+  return static_cast<int>(count);
+}
 
 }  // namespace platform

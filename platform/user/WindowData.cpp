@@ -150,13 +150,9 @@ int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
     return static_cast<int>(platform::SendToWindow(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount),
                                                    reinterpret_cast<LPARAM>(lpString)));
   if (!found) return 0;
-  Lock lock(manager.Mutex());
-  auto window = manager.Find(hWnd);
-  if (!window) return 0;
-  const std::size_t count = std::min<std::size_t>(window->text.size(), static_cast<std::size_t>(nMaxCount) - 1);
-  std::copy_n(window->text.data(), count, lpString);
-  lpString[count] = 0;
-  return static_cast<int>(count);
+  int count = 0;
+  manager.WithWindow(hWnd, [&](Window& window) { count = platform::CopyCut(window.text, lpString, static_cast<std::size_t>(nMaxCount)); });
+  return count;
 }
 
 int GetWindowTextLengthW(HWND hWnd) {
@@ -164,9 +160,9 @@ int GetWindowTextLengthW(HWND hWnd) {
   bool found = false;
   if (OwnProcess(manager, hWnd, found)) return static_cast<int>(platform::SendToWindow(hWnd, WM_GETTEXTLENGTH, 0, 0));
   if (!found) return 0;
-  Lock lock(manager.Mutex());
-  auto window = manager.Find(hWnd);
-  return window ? static_cast<int>(window->text.size()) : 0;
+  int length = 0;
+  manager.WithWindow(hWnd, [&](Window& window) { length = static_cast<int>(window.text.size()); });
+  return length;
 }
 
 BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
@@ -182,24 +178,20 @@ int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  auto window = manager.FindOrFail(hWnd);
-  if (!window) return 0;
-  const std::u16string& name = window->windowClass->name;
-  const std::size_t count = std::min<std::size_t>(name.size(), static_cast<std::size_t>(nMaxCount) - 1);
-  std::copy_n(name.data(), count, lpClassName);
-  lpClassName[count] = 0;
-  return static_cast<int>(count);
+  int count = 0;
+  WindowManager::Current().WithWindow(hWnd, [&](Window& window) {
+    count = platform::CopyCut(window.windowClass->name, lpClassName, static_cast<std::size_t>(nMaxCount));
+  });
+  return count;
 }
 
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
-  auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  auto window = manager.FindOrFail(hWnd);
-  if (!window) return 0;
-  if (lpdwProcessId != nullptr) *lpdwProcessId = window->processId;
-  return window->threadId;
+  DWORD thread = 0;
+  WindowManager::Current().WithWindow(hWnd, [&](Window& window) {
+    if (lpdwProcessId != nullptr) *lpdwProcessId = window.processId;
+    thread = window.threadId;
+  });
+  return thread;
 }
 
 HWND GetDesktopWindow() {
@@ -285,10 +277,9 @@ HWND GetDlgItem(HWND hDlg, int nIDDlgItem) {
 }
 
 int GetDlgCtrlID(HWND hWnd) {
-  auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  auto window = manager.FindOrFail(hWnd);
-  return window ? static_cast<int>(window->id) : 0;
+  int id = 0;
+  WindowManager::Current().WithWindow(hWnd, [&](Window& window) { id = static_cast<int>(window.id); });
+  return id;
 }
 
 HWND FindWindowExW(HWND hWndParent, HWND hWndChildAfter, LPCWSTR lpszClass, LPCWSTR lpszWindow) {

@@ -31,8 +31,6 @@ void WindowManager::SetPostLimit(std::size_t limit) {
   postLimit_ = limit;
 }
 
-std::size_t WindowManager::PostLimit() { return postLimit_; }
-
 std::shared_ptr<Window> WindowManager::Find(HWND hwnd) const {
   auto it = windows_.find(reinterpret_cast<UINT_PTR>(hwnd));
   return it == windows_.end() ? nullptr : it->second;

@@ -41,9 +41,21 @@ class WindowManager : public Machine::Component {
 
   // Test control: how many posted messages one queue holds.
   void SetPostLimit(std::size_t limit);
-  std::size_t PostLimit();
+
+  // Runs `use` on the window a handle names, under the lock; false, with
+  // ERROR_INVALID_WINDOW_HANDLE, when the handle names none.
+  template <class F>
+  bool WithWindow(HWND hwnd, F&& use) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto window = FindOrFail(hwnd);
+    if (!window) return false;
+    use(*window);
+    return true;
+  }
 
   // Everything below needs Mutex() held.
+
+  std::size_t PostLimit() const { return postLimit_; }
 
   // The window a handle names (the desktop included); null for any other value. The Or-Fail
   // form sets ERROR_INVALID_WINDOW_HANDLE.
