@@ -11,7 +11,7 @@ namespace ambr {
 
 class AMBRProcessor;
 
-class AMBRManager : public AMBRManagerBase {
+class AMBRManager final : public AMBRManagerBase {
  public:
   // Null when an allocation fails.
   static AMBRManager* Create();

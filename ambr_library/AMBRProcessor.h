@@ -16,7 +16,7 @@ struct ProcessorLink : LIST_ENTRY {
   AMBRProcessor* processor;
 };
 
-class AMBRProcessor : public AMBRProcessorBase {
+class AMBRProcessor final : public AMBRProcessorBase {
  public:
   static constexpr ULONG kBlockFrames = dsp::kBlockSize;
   // The rate family bound until the host sets the format, so that no block runs unbound.
