@@ -2,7 +2,9 @@
 
 namespace platform {
 
-HostAudioDriver::HostAudioDriver(ambr::AMBRManagerBase* manager) : manager_(manager) {}
+HostAudioDriver::HostAudioDriver(ambr::AMBRManagerBase* manager) {
+  if (manager != nullptr) manager_.reset(manager, Release{abandoned_});
+}
 
 HostAudioDriver::~HostAudioDriver() { Disconnect(); }
 
@@ -14,13 +16,17 @@ NTSTATUS HostAudioDriver::HandleIrp(PIRP irp) {
   if (input != nullptr) request.property.assign(input, input + parameters.InputBufferLength);
   const auto* data = static_cast<const BYTE*>(irp->UserBuffer);
   if (data != nullptr) request.data.assign(data, data + parameters.OutputBufferLength);
-  std::lock_guard<std::mutex> lock(mutex_);
-  requests_.push_back(std::move(request));
-  if (refusals_ > 0) {
-    --refusals_;
-    return refusal_;
+  std::shared_ptr<ambr::AMBRManagerBase> manager;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.push_back(std::move(request));
+    if (refusals_ > 0) {
+      --refusals_;
+      return refusal_;
+    }
+    manager = manager_;
   }
-  return manager_ != nullptr ? manager_->HandlePropertyIrp(irp) : STATUS_NOT_IMPLEMENTED;
+  return manager != nullptr ? manager->HandlePropertyIrp(irp) : STATUS_NOT_IMPLEMENTED;
 }
 
 std::vector<HostAudioDriver::Request> HostAudioDriver::Requests() const {
@@ -40,16 +46,15 @@ void HostAudioDriver::RefuseNext(int count, NTSTATUS status) {
 }
 
 void HostAudioDriver::Disconnect() {
+  std::shared_ptr<ambr::AMBRManagerBase> manager;  // released once the lock is let go
   std::lock_guard<std::mutex> lock(mutex_);
   connected_ = false;
-  if (manager_ != nullptr) manager_->Release();
-  manager_ = nullptr;
+  manager.swap(manager_);
 }
 
 void HostAudioDriver::Abandon() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  connected_ = false;
-  manager_ = nullptr;
+  abandoned_->store(true);
+  Disconnect();
 }
 
 bool HostAudioDriver::Connected() const {

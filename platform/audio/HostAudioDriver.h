@@ -3,6 +3,8 @@
 // driver that imports the effect library does.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -20,8 +22,7 @@ class HostAudioDriver {
   HostAudioDriver(const HostAudioDriver&) = delete;
   HostAudioDriver& operator=(const HostAudioDriver&) = delete;
 
-  // The status the request ends with; the caller completes it. Requests are handled one at a
-  // time.
+  // The status the request ends with; the caller completes it.
   NTSTATUS HandleIrp(PIRP irp);
 
   // A request as it reached the driver.
@@ -44,8 +45,17 @@ class HostAudioDriver {
   bool Connected() const;
 
  private:
-  ambr::AMBRManagerBase* manager_;
+  // The manager is called and released with no lock of this driver held, since both reach the
+  // machine's own locks; a request in flight keeps it alive.
+  struct Release {
+    std::shared_ptr<std::atomic<bool>> abandoned;
+    void operator()(ambr::AMBRManagerBase* manager) const {
+      if (!abandoned->load()) manager->Release();
+    }
+  };
+  std::shared_ptr<std::atomic<bool>> abandoned_ = std::make_shared<std::atomic<bool>>(false);
   mutable std::mutex mutex_;
+  std::shared_ptr<ambr::AMBRManagerBase> manager_;
   std::vector<Request> requests_;
   int refusals_ = 0;
   NTSTATUS refusal_ = STATUS_SUCCESS;

@@ -71,11 +71,16 @@ void KsAudioFilters::Remove(std::u16string_view path) {
   const auto found = tree.FindInterface(path);
   if (!found) return;
   tree.RemoveInterface(path);
-  std::lock_guard<std::mutex> lock(drivers_->mutex);
-  auto it = drivers_->byPath.find(found->path);
-  if (it == drivers_->byPath.end()) return;
-  it->second->Disconnect();
-  drivers_->byPath.erase(it);
+  std::shared_ptr<HostAudioDriver> driver;
+  {
+    std::lock_guard<std::mutex> lock(drivers_->mutex);
+    auto it = drivers_->byPath.find(found->path);
+    if (it == drivers_->byPath.end()) return;
+    driver = std::move(it->second);
+    drivers_->byPath.erase(it);
+  }
+  // Releasing the manager reaches the machine's locks: none of ours may be held.
+  driver->Disconnect();
 }
 
 }  // namespace platform
