@@ -99,6 +99,7 @@ std::unique_ptr<SoundFileReader> SoundFileReader::Open(const std::string& path, 
   StreamFormat format;
   format.rate = info.samplerate;
   format.channels = info.channels;
+  format.channelMask = 0;
   format.fileFormat = info.format;
   format.bits = HostBits(info.format & SF_FORMAT_SUBMASK);
   format.floating = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT;
@@ -108,9 +109,10 @@ std::unique_ptr<SoundFileReader> SoundFileReader::Open(const std::string& path, 
     return nullptr;
   }
   std::vector<int> map(static_cast<std::size_t>(info.channels));
-  const bool named =
-      sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))) == SF_TRUE;
-  format.channelMask = named ? SpeakerMask(map.data(), info.channels) : 0;
+  if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))) == SF_TRUE) {
+    format.channelMap = map;
+    format.channelMask = SpeakerMask(map.data(), info.channels);
+  }
   if (format.channelMask == 0) format.channelMask = DefaultMask(info.channels);
   return std::unique_ptr<SoundFileReader>(new SoundFileReader(file, format, info.frames));
 }

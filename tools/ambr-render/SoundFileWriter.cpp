@@ -13,6 +13,11 @@ std::unique_ptr<SoundFileWriter> SoundFileWriter::Create(const std::string& path
     error = "cannot write " + path + ": " + sf_strerror(nullptr);
     return nullptr;
   }
+  // The speaker positions go with the samples. Formats that cannot record them keep none.
+  if (!format.channelMap.empty()) {
+    std::vector<int> map = format.channelMap;
+    sf_command(file, SFC_SET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int)));
+  }
   return std::unique_ptr<SoundFileWriter>(new SoundFileWriter(file, path, format));
 }
 

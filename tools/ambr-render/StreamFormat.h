@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ambr::render {
 
@@ -14,6 +15,7 @@ struct StreamFormat {
   int bits = 16;                    // sample width the host declares: 8, 16, 24 or 32
   bool floating = false;            // float samples: the processor's float path at 32 bits
   int fileFormat = 0;               // libsndfile's major format and subtype
+  std::vector<int> channelMap;      // libsndfile's positions, when the file names them
 
   std::string Describe() const;
 };

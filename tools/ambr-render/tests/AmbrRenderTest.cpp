@@ -26,6 +26,7 @@ struct Result {
 struct Sound {
   SF_INFO info{};
   std::vector<double> samples;  // interleaved, full scale 1
+  std::vector<int> map;         // speaker positions, when the file names them
 
   double Peak() const {
     double peak = 0.0;
@@ -68,7 +69,8 @@ class RenderTool : public ::testing::Test {
   }
 
   // A few tones, different on every channel.
-  std::string Write(const std::string& name, int format, int channels, int rate, sf_count_t frames) {
+  std::string Write(const std::string& name, int format, int channels, int rate, sf_count_t frames,
+                    std::vector<int> map = {}) {
     const std::string path = (dir / name).string();
     SF_INFO info{};
     info.samplerate = rate;
@@ -77,6 +79,10 @@ class RenderTool : public ::testing::Test {
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
     if (file == nullptr) return path;
+    if (!map.empty()) {
+      EXPECT_EQ(sf_command(file, SFC_SET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))),
+                SF_TRUE);
+    }
     std::vector<double> samples(static_cast<std::size_t>(frames * channels));
     for (sf_count_t f = 0; f < frames; ++f) {
       for (int c = 0; c < channels; ++c) {
@@ -97,6 +103,10 @@ class RenderTool : public ::testing::Test {
     EXPECT_NE(file, nullptr) << path << ": " << sf_strerror(nullptr);
     if (file == nullptr) return sound;
     sound.samples.resize(static_cast<std::size_t>(sound.info.frames * sound.info.channels));
+    std::vector<int> map(static_cast<std::size_t>(sound.info.channels));
+    if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))) == SF_TRUE) {
+      sound.map = map;
+    }
     EXPECT_EQ(sf_readf_double(file, sound.samples.data(), sound.info.frames), sound.info.frames);
     sf_close(file);
     return sound;
@@ -144,16 +154,19 @@ TEST_F(RenderTool, EveryWidthAndLayoutComesBackInItsOwnFormat) {
     int format;
     int channels;
     int rate;
+    std::vector<int> map;
   };
+  const std::vector<int> sides = {SF_CHANNEL_MAP_LEFT,      SF_CHANNEL_MAP_RIGHT,     SF_CHANNEL_MAP_CENTER,
+                                  SF_CHANNEL_MAP_LFE,       SF_CHANNEL_MAP_SIDE_LEFT, SF_CHANNEL_MAP_SIDE_RIGHT};
   const Case cases[] = {
-      {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, 32000},  {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4, 44100},
-      {SF_FORMAT_WAV | SF_FORMAT_PCM_24, 6, 48000},  {SF_FORMAT_WAV | SF_FORMAT_PCM_24, 7, 48000},
-      {SF_FORMAT_WAV | SF_FORMAT_PCM_32, 8, 96000},  {SF_FORMAT_WAV | SF_FORMAT_FLOAT, 6, 48000},
-      {SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 6, 48000},
+      {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, 32000, {}},  {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4, 44100, {}},
+      {SF_FORMAT_WAV | SF_FORMAT_PCM_24, 6, 48000, {}},  {SF_FORMAT_WAV | SF_FORMAT_PCM_24, 7, 48000, {}},
+      {SF_FORMAT_WAV | SF_FORMAT_PCM_32, 8, 96000, {}},  {SF_FORMAT_WAV | SF_FORMAT_FLOAT, 6, 48000, {}},
+      {SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 6, 48000, sides},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.format << std::dec << ", " << c.channels << " channels");
-    const std::string in = Write("in.wav", c.format, c.channels, c.rate, 12345);
+    const std::string in = Write("in.wav", c.format, c.channels, c.rate, 12345, c.map);
     const Result r = Run({in, "-o", "out.wav", "--output-layout", "5.1"});
     ASSERT_EQ(r.status, 0) << r.err;
     const Sound sound = Read((dir / "out.wav").string());
@@ -161,9 +174,11 @@ TEST_F(RenderTool, EveryWidthAndLayoutComesBackInItsOwnFormat) {
     EXPECT_EQ(sound.info.channels, c.channels);
     EXPECT_EQ(sound.info.samplerate, c.rate);
     EXPECT_EQ(sound.info.frames, 12345);
+    EXPECT_EQ(sound.map, Read(in).map);
     EXPECT_GT(sound.Rms(), 0.01);
     EXPECT_LT(sound.Peak(), 1.0);
   }
+  EXPECT_NE(Run({(dir / "in.wav").string()}).out.find("speaker mask 0x60F"), std::string::npos);
 }
 
 // With the effect off, mode 6 on a stereo stream is the downmix gain alone, at any width.
