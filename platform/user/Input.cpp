@@ -53,7 +53,9 @@ void Input::PostMouse(UINT message) {
     const POINT origin = manager_.ClientOrigin(*window);
     const LPARAM position =
         MAKELPARAM(static_cast<WORD>(at.x - origin.x), static_cast<WORD>(at.y - origin.y));
-    manager_.Queue(window->threadId).PostInput(MSG{target, message, MouseKeys(), position, now.Tick(), at});
+    MessageQueue* queue = manager_.ExistingQueue(window->threadId);
+    if (queue == nullptr) return;
+    queue->PostInput(MSG{target, message, MouseKeys(), position, now.Tick(), at});
   }
   manager_.GetKernel().WakeWaiters();
 }
@@ -109,7 +111,9 @@ void Input::PostKey(int vk, bool down, WCHAR packet) {
     key = static_cast<BYTE>(down ? (key | 0x80) : (key & ~0x80));
     auto foreground = manager_.Find(manager_.foreground);
     if (!foreground) return;
-    MessageQueue& queue = manager_.Queue(foreground->threadId);
+    MessageQueue* foregroundQueue = manager_.ExistingQueue(foreground->threadId);
+    if (foregroundQueue == nullptr) return;
+    MessageQueue& queue = *foregroundQueue;
     const bool alt = (keys[VK_MENU] & 0x80) != 0 || (vk == VK_MENU && !down);
     const bool control = (keys[VK_CONTROL] & 0x80) != 0;
     HWND target = queue.focus != nullptr ? queue.focus : queue.active;

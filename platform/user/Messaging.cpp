@@ -120,7 +120,12 @@ BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window->threadId == 0) return TRUE;
     const MessageMoment now = manager.Now();
     MSG posted{hwnd, message, wParam, lParam, now.Tick(), now.cursor};
-    if (!manager.Queue(window->threadId).Post(posted, manager.PostLimit())) {
+    MessageQueue* queue = manager.ExistingQueue(window->threadId);
+    if (queue == nullptr) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    if (!queue->Post(posted, manager.PostLimit())) {
       SetLastError(ERROR_NOT_ENOUGH_QUOTA);
       return FALSE;
     }

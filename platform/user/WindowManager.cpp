@@ -1,8 +1,10 @@
 #include "platform/user/WindowManager.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "win/errors.h"
+#include "win/kernel.h"
 #include "win/text.h"
 
 namespace platform {
@@ -22,6 +24,44 @@ WindowManager::WindowManager(Machine& machine)
   nextHandle_ += 4;
   desktop->handle = desktop_;
   windows_.emplace(reinterpret_cast<UINT_PTR>(desktop_), std::move(desktop));
+}
+
+// One per thread: at the thread's end, every machine the thread made a queue on lets the
+// thread's windows go.
+class WindowManager::ThreadEnd {
+ public:
+  ~ThreadEnd() {
+    for (auto& [weak, manager, thread] : registrations_) {
+      auto lifeline = weak.lock();
+      if (!lifeline) continue;
+      std::lock_guard<std::mutex> lock(lifeline->mutex);
+      if (lifeline->alive) manager->EndThread(thread);
+    }
+  }
+  void Register(const std::shared_ptr<Lifeline>& lifeline, WindowManager* manager, DWORD thread) {
+    registrations_.emplace_back(lifeline, manager, thread);
+  }
+
+ private:
+  std::vector<std::tuple<std::weak_ptr<Lifeline>, WindowManager*, DWORD>> registrations_;
+};
+
+WindowManager::~WindowManager() {
+  std::lock_guard<std::mutex> lock(lifeline_->mutex);
+  lifeline_->alive = false;
+}
+
+void WindowManager::EndThread(DWORD threadId) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::vector<HWND> windows = WindowsOf(threadId);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) Erase(*it);  // children first
+    for (const auto& sent : DropQueue(threadId)) {
+      sent->result = 0;
+      sent->done = true;
+    }
+  }
+  kernel_.WakeWaiters();
 }
 
 WindowManager& WindowManager::Current() { return Machine::Current().Get<WindowManager>(); }
@@ -49,7 +89,13 @@ bool WindowManager::HasWindowsOfClass(const WindowClass& windowClass) const {
 
 MessageQueue& WindowManager::Queue(DWORD threadId) {
   auto& queue = queues_[threadId];
-  if (!queue) queue = std::make_unique<MessageQueue>(threadId);
+  if (!queue) {
+    queue = std::make_unique<MessageQueue>(threadId);
+    if (threadId == GetCurrentThreadId()) {
+      thread_local ThreadEnd threadEnd;
+      threadEnd.Register(lifeline_, this, threadId);
+    }
+  }
   return *queue;
 }
 

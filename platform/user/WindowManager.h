@@ -31,6 +31,8 @@ class WindowManager : public Machine::Component {
   static constexpr std::size_t kDefaultPostLimit = 10000;
 
   explicit WindowManager(Machine& machine);
+  // Waits for a thread that is ending on this machine to finish letting its windows go.
+  ~WindowManager() override;
   static WindowManager& Current();
 
   Kernel& GetKernel() { return kernel_; }
@@ -66,6 +68,8 @@ class WindowManager : public Machine::Component {
   bool HasWindowsOfClass(const WindowClass& windowClass) const;
 
   // The queue of a thread, made on first use; ExistingQueue gives null for a thread without one.
+  // A thread that made its own queue lets its windows go when it ends, as Windows does: they go
+  // without messages (nothing is left to answer them) and messages sent to it answer 0.
   MessageQueue& Queue(DWORD threadId);
   MessageQueue* ExistingQueue(DWORD threadId);
   // The thread is gone: its queue goes and the messages sent to it are returned unanswered.
@@ -112,8 +116,19 @@ class WindowManager : public Machine::Component {
   std::array<BYTE, 256> keys{};  // as they are now: 0x80 down, 0x01 toggled
 
  private:
-  void CollectPaintable(HWND hwnd, DWORD threadId, const MessageFilter& filter, HWND& found) const;
+  // Outlives the manager as long as an ending thread needs it; `alive` is cleared (under `mutex`)
+  // when the manager goes.
+  struct Lifeline {
+    std::mutex mutex;
+    bool alive = true;
+  };
+  class ThreadEnd;
 
+  void CollectPaintable(HWND hwnd, DWORD threadId, const MessageFilter& filter, HWND& found) const;
+  // The calling thread ends: its windows and queue go.
+  void EndThread(DWORD threadId);
+
+  std::shared_ptr<Lifeline> lifeline_ = std::make_shared<Lifeline>();
   Kernel& kernel_;
   MachineClock& clock_;
   Processes& processes_;

@@ -253,3 +253,24 @@ TEST(Messages, DispatchingToAnotherThreadsWindowFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Messages, AThreadThatEndsTakesItsWindowsAndAnswersZeroToWaitingSenders) {
+  TestMachine m;
+  Recorder recorder;
+  std::atomic<HWND> window{nullptr};
+  std::thread owner([&] {
+    window = CreateRecording(recorder, WS_POPUP, nullptr, 0, u"Orphan");
+    AwaitWaiters(1);  // the main thread waits in its send
+  });
+  while (window.load() == nullptr) std::this_thread::yield();
+  EXPECT_EQ(FindWindowW(nullptr, u"orphan"), window.load());
+  EXPECT_EQ(SendMessageW(window.load(), WM_USER, 0, 0), 0);
+  owner.join();
+  EXPECT_FALSE(IsWindow(window.load()));
+  EXPECT_EQ(FindWindowW(nullptr, u"Orphan"), nullptr);
+  EXPECT_TRUE(recorder.Only({WM_USER, WM_DESTROY}).empty());
+}
+
+}  // namespace
