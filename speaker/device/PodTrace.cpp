@@ -7,17 +7,16 @@
 
 namespace {
 
-void Write(const std::u16string& text, const std::source_location& where) {
-  std::u16string file;
-  for (const char* c = where.file_name(); *c != 0; ++c) file += static_cast<char16_t>(static_cast<unsigned char>(*c));
-  const auto line = platform::FormatChecked(u"%s(%u) : %s", file, static_cast<unsigned>(where.line()), text);
-  OutputDebugStringW(line.c_str());
+void Write(const std::u16string& text, const char* file, int line) {
+  std::u16string source;
+  for (const char* c = file; *c != 0; ++c) source += static_cast<char16_t>(static_cast<unsigned char>(*c));
+  OutputDebugStringW(platform::FormatChecked(u"%s(%d) : %s", source, line, text).c_str());
 }
 
 }  // namespace
 
-void PodTrace(const char16_t* format, DWORD value, std::source_location where) {
-  Write(platform::FormatChecked(format, value), where);
+void PodTrace(const char16_t* format, DWORD value, const char* file, int line) {
+  Write(platform::FormatChecked(format, value), file, line);
 }
 
-void PodTrace(const char16_t* text, std::source_location where) { Write(text, where); }
+void PodTrace(const char16_t* text, const char* file, int line) { Write(text, file, line); }

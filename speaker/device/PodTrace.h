@@ -2,9 +2,7 @@
 // line that wrote it.
 #pragma once
 
-#include <source_location>
-
 #include "win/types.h"
 
-void PodTrace(const char16_t* format, DWORD value, std::source_location where = std::source_location::current());
-void PodTrace(const char16_t* text, std::source_location where = std::source_location::current());
+void PodTrace(const char16_t* format, DWORD value, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+void PodTrace(const char16_t* text, const char* file = __builtin_FILE(), int line = __builtin_LINE());

@@ -11,47 +11,14 @@
 #include "speaker/device/HidDeviceManager.h"
 #include "speaker/device/PodCommandTable.h"
 #include "speaker/device/PodMessage.h"
+#include "speaker/device/PodReport.h"
 #include "win/errors.h"
 
 namespace {
 
 constexpr DWORD kWaitMilliseconds = 50;
 constexpr BYTE kWriteFailedByte = 10;
-
-// Input report layouts: bytes 7 and 8 tell a key report from a status report.
-constexpr std::size_t kKindOffset = 7;
-constexpr std::size_t kCodeOffset = 9;
-constexpr std::size_t kKeyPayloadOffset = 10;
-constexpr std::size_t kStatusReportLength = 16;
 constexpr BYTE kStatusCode = 0x4A;
-
-// The command an input report carries, or nothing for a report that is not taken.
-std::optional<_CommandNode> CommandOf(const BYTE* report, DWORD bytes) {
-  if (bytes <= kCodeOffset) return std::nullopt;
-  _CommandNode node;
-  std::vector<BYTE> payload;
-  if (report[kKindOffset] == 0x02 && report[kKindOffset + 1] == 0xB1) {
-    node.code = report[kCodeOffset];
-    const int row = FindCommandByCode(node.code);
-    if (node.code == 0 || row < 0 || PodCommandTable[row].accept == 0) return std::nullopt;
-    const std::size_t length = PodCommandTable[row].payloadLength;
-    if (bytes < kKeyPayloadOffset + length) return std::nullopt;
-    payload.assign(report + kKeyPayloadOffset, report + kKeyPayloadOffset + length);
-  } else if (report[kKindOffset] == 0x01 && report[kKindOffset + 1] == 0xB2) {
-    if (FindCommandByCode(kStatusCode) < 0 || bytes < kStatusReportLength) return std::nullopt;
-    node.code = kStatusCode;
-    // The first status byte, then bytes 2 to 6 after an unused one.
-    payload = {report[9], report[11], report[12], report[13], report[14], report[15]};
-  } else {
-    return std::nullopt;
-  }
-  node.length = static_cast<WORD>(payload.size());
-  if (!payload.empty()) {
-    node.bytes = std::make_unique<BYTE[]>(payload.size());
-    std::copy(payload.begin(), payload.end(), node.bytes.get());
-  }
-  return node;
-}
 
 // Ends the pod's reading: the worker sees the unplugged event and ends the pair.
 void EndReading(HidDevice* device, DeviceContext* context) {
@@ -155,7 +122,7 @@ void OnPodReport(HidDevice* device, BYTE* buffer, DWORD bytes, DWORD error, Devi
     EndReading(device, context);
     return;
   }
-  if (auto node = CommandOf(buffer, bytes)) {
+  if (auto node = ReadPodReport({buffer, bytes})) {
     CriticalSectionLock lock(context->incomingLock);
     context->incoming.push_back(std::move(*node));
     SetEvent(context->inputEvent);
