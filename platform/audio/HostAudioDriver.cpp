@@ -19,6 +19,7 @@ NTSTATUS HostAudioDriver::HandleIrp(PIRP irp) {
   std::shared_ptr<ambr::AMBRManagerBase> manager;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!connected_) return STATUS_DEVICE_NOT_CONNECTED;
     requests_.push_back(std::move(request));
     if (refusals_ > 0) {
       --refusals_;
@@ -55,11 +56,6 @@ void HostAudioDriver::Disconnect() {
 void HostAudioDriver::Abandon() {
   abandoned_->store(true);
   Disconnect();
-}
-
-bool HostAudioDriver::Connected() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return connected_;
 }
 
 }  // namespace platform

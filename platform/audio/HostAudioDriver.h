@@ -37,12 +37,12 @@ class HostAudioDriver {
   void ClearRequests();
   // The next `count` requests end with `status` without reaching the effect.
   void RefuseNext(int count, NTSTATUS status);
-  // The device has gone: the manager is released and open filters refuse requests.
+  // The device has gone: the manager is released and requests end with
+  // STATUS_DEVICE_NOT_CONNECTED.
   void Disconnect();
   // The machine is going: its pool takes the manager's memory back, so the manager is dropped
   // without a release.
   void Abandon();
-  bool Connected() const;
 
  private:
   // The manager is called and released with no lock of this driver held, since both reach the

@@ -25,6 +25,8 @@ DWORD ErrorFromStatus(NTSTATUS status) {
       return ERROR_NOT_FOUND;
     case STATUS_ACCESS_DENIED:
       return ERROR_ACCESS_DENIED;
+    case STATUS_DEVICE_NOT_CONNECTED:
+      return ERROR_DEVICE_NOT_CONNECTED;
     case STATUS_NO_MEMORY:
     case STATUS_INSUFFICIENT_RESOURCES:
       return ERROR_NOT_ENOUGH_MEMORY;
@@ -38,7 +40,6 @@ KsFilter::KsFilter(Kernel& kernel, std::shared_ptr<HostAudioDriver> driver)
 
 DWORD KsFilter::DeviceControl(DWORD code, std::span<const BYTE> input, std::span<BYTE> output, DWORD& returned) {
   returned = 0;
-  if (!driver_->Connected()) return ERROR_DEVICE_NOT_CONNECTED;
   // The driver works on its own copies, as on buffers the I/O manager passed down.
   DeviceControlIrp request(code, std::vector<BYTE>(input.begin(), input.end()), static_cast<ULONG>(output.size()));
   std::copy(output.begin(), output.end(), request.Output().begin());

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "ambr_library/AmbrExports.h"
@@ -123,6 +125,31 @@ TEST_F(KsAudioFiltersTest, AnUnpluggedSpeakerCannotBeOpenedAndItsHandlesGoDead) 
   EXPECT_TRUE(CloseHandle(filter));
   EXPECT_EQ(Open(KsAudioFilters::kSpeakerFilterPath), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(KsAudioFiltersTest, RequestsInFlightWhileTheSpeakerGoes) {
+  HANDLE filter = Open(KsAudioFilters::kSpeakerFilterPath);
+  ASSERT_NE(filter, INVALID_HANDLE_VALUE);
+  std::atomic<int> sent{0};
+  std::atomic<int> unexpected{0};
+  std::vector<std::thread> senders;
+  for (int t = 0; t < 2; ++t) {
+    senders.emplace_back([&, t] {
+      for (int i = 0; i < 300; ++i) {
+        LONG value = (i + t) % 100;
+        DWORD returned = 0;
+        if (Send(filter, AmbrPropertyId::SurroundLevel, KSPROPERTY_TYPE_SET, value, returned))
+          ++sent;
+        else if (GetLastError() != ERROR_DEVICE_NOT_CONNECTED)
+          ++unexpected;
+      }
+    });
+  }
+  while (sent.load() < 50) std::this_thread::yield();
+  filters().UnplugSpeaker();
+  for (auto& sender : senders) sender.join();
+  EXPECT_EQ(unexpected.load(), 0);
+  EXPECT_TRUE(CloseHandle(filter));
 }
 
 TEST(DeviceNamespaceOpeners, AnOpenerThatKnowsThePathButRefusesEndsTheSearch) {
