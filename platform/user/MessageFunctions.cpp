@@ -158,7 +158,7 @@ DWORD GetQueueStatus(UINT flags) {
 
 DWORD MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* pHandles, DWORD dwMilliseconds, DWORD dwWakeMask,
                                   DWORD dwFlags) {
-  if (nCount > 0 && pHandles == nullptr) {
+  if ((nCount > 0 && pHandles == nullptr) || nCount >= MAXIMUM_WAIT_OBJECTS) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
   }

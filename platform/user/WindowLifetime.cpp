@@ -15,13 +15,13 @@ namespace {
 
 // Where a window with CW_USEDEFAULT goes: top-level windows get a place and three quarters of
 // the screen; children get the parent's origin and no size.
-RECT InitialRect(const WindowManager& manager, bool child, int x, int y, int width, int height) {
+RECT InitialRect(WindowManager& manager, bool child, int x, int y, int width, int height) {
   if (x == CW_USEDEFAULT) {
     x = child ? 0 : 26;
     y = child ? 0 : 26;
   }
   if (width == CW_USEDEFAULT) {
-    const SIZE screen = const_cast<WindowManager&>(manager).GetScreen().Size();
+    const SIZE screen = manager.GetScreen().Size();
     width = child ? 0 : screen.cx * 3 / 4;
     height = child ? 0 : screen.cy * 3 / 4;
   }

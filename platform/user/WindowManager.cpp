@@ -116,16 +116,12 @@ HWND WindowManager::Insert(std::shared_ptr<Window> window) {
   const HWND hwnd = reinterpret_cast<HWND>(nextHandle_);
   nextHandle_ += 4;
   window->handle = hwnd;
-  auto parent = Find(window->parent);
-  auto& siblings = parent->children;
-  if (window->IsChild()) {
-    siblings.push_back(hwnd);
-  } else {
-    windows_.emplace(reinterpret_cast<UINT_PTR>(hwnd), window);
-    Restack(*window, HWND_TOP);
-    return hwnd;
-  }
+  Window& inserted = *window;
   windows_.emplace(reinterpret_cast<UINT_PTR>(hwnd), std::move(window));
+  if (inserted.IsChild())
+    Find(inserted.parent)->children.push_back(hwnd);
+  else
+    Restack(inserted, HWND_TOP);
   return hwnd;
 }
 

@@ -145,7 +145,7 @@ TEST_F(InputTest, TypedTextArrivesAsKeysAndCharactersWithTheKeyStateOfEachMessag
     return std::nullopt;
   };
   input().Type(u"aB!\u00e9\t");
-  EXPECT_NE(GetAsyncKeyState('B'), 0 + 1);  // the machine's keys are all up again
+  EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0);
   Pump();
   std::u16string typed;
   for (const auto& r : For(child_, {WM_CHAR})) typed.push_back(static_cast<char16_t>(r.wParam));
@@ -157,6 +157,22 @@ TEST_F(InputTest, TypedTextArrivesAsKeysAndCharactersWithTheKeyStateOfEachMessag
   auto ups = For(child_, {WM_KEYUP});
   EXPECT_NE(static_cast<DWORD>(ups[0].lParam) & 0x80000000u, 0u);
   EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+}
+
+TEST_F(InputTest, TheThreadsKeyStateFollowsTheMessagesItTakes) {
+  SetFocus(child_);
+  input().KeyDown(VK_SHIFT);
+  EXPECT_NE(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);  // the key's message is not taken yet
+  Pump();
+  EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  input().KeyUp(VK_SHIFT);
+  input().Press(VK_CAPITAL);
+  Pump();
+  EXPECT_EQ(GetKeyState(VK_SHIFT), 1);    // up, toggled by its one press
+  EXPECT_EQ(GetKeyState(VK_CAPITAL), 1);
+  EXPECT_EQ(GetKeyState(-1), 0);
+  EXPECT_EQ(GetAsyncKeyState(256), 0);
 }
 
 TEST_F(InputTest, SendInputPressesKeyChordsAndRefusesAWrongSize) {

@@ -73,16 +73,19 @@ inline LRESULT RecordingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 constexpr const char16_t* kRecordingClass = u"RecordingWindow";
 
-// Registers the recording class for the calling program (once per machine and program).
-inline void RegisterRecordingClass(UINT style = CS_DBLCLKS) {
+// Registers a class for the calling program; 0 when it cannot.
+inline ATOM RegisterTestClass(const char16_t* name, WNDPROC proc, UINT style = 0, int windowExtra = 0) {
   WNDCLASSEXW description{};
   description.cbSize = sizeof(description);
   description.style = style;
-  description.lpfnWndProc = &RecordingProcedure;
-  description.cbWndExtra = 16;
-  description.lpszClassName = kRecordingClass;
-  RegisterClassExW(&description);
+  description.lpfnWndProc = proc;
+  description.cbWndExtra = windowExtra;
+  description.lpszClassName = name;
+  return RegisterClassExW(&description);
 }
+
+// Registers the recording class for the calling program (once per machine and program).
+inline void RegisterRecordingClass() { RegisterTestClass(kRecordingClass, &RecordingProcedure, CS_DBLCLKS, 16); }
 
 inline HWND CreateRecording(Recorder& recorder, DWORD style = WS_OVERLAPPEDWINDOW, HWND parent = nullptr,
                             int id = 0, const char16_t* title = u"", RECT rect = {10, 20, 210, 170},

@@ -22,18 +22,16 @@ std::u16string Text(HWND hwnd) {
 
 TEST(WindowClass, RegistersOncePerProgramAndCannotGoWhileWindowsUseIt) {
   TestMachine m;
-  WNDCLASSEXW description{};
-  description.cbSize = sizeof(description);
-  description.lpfnWndProc = &DefWindowProcW;
-  description.lpszClassName = u"Panel";
-  ASSERT_NE(RegisterClassExW(&description), 0);
-  description.lpszClassName = u"PANEL";
-  EXPECT_EQ(RegisterClassExW(&description), 0);
+  ASSERT_NE(usertest::RegisterTestClass(u"Panel", &DefWindowProcW), 0);
+  EXPECT_EQ(usertest::RegisterTestClass(u"PANEL", &DefWindowProcW), 0);
   EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
-
-  description.cbSize = sizeof(description) - 1;
-  description.lpszClassName = u"Other";
-  EXPECT_EQ(RegisterClassExW(&description), 0);
+  EXPECT_EQ(usertest::RegisterTestClass(u"Other", &DefWindowProcW, 0, -1), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(usertest::RegisterTestClass(u"Other", &DefWindowProcW, 0, 1 << 20), 0);
+  WNDCLASSEXW wrongSize{};
+  wrongSize.cbSize = sizeof(wrongSize) - 1;
+  wrongSize.lpszClassName = u"Other";
+  EXPECT_EQ(RegisterClassExW(&wrongSize), 0);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 
   HWND hwnd = CreateWindowExW(0, u"panel", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -159,11 +157,7 @@ LRESULT CALLBACK Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 TEST(Window, SubclassingChainsToThePreviousProcedure) {
   TestMachine m;
-  WNDCLASSEXW description{};
-  description.cbSize = sizeof(description);
-  description.lpfnWndProc = &Previous;
-  description.lpszClassName = u"Base";
-  RegisterClassExW(&description);
+  usertest::RegisterTestClass(u"Base", &Previous);
   HWND hwnd = CreateWindowExW(0, u"Base", nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(hwnd, nullptr);
   EXPECT_EQ(SendMessageW(hwnd, WM_USER, 4, 0), 40);
