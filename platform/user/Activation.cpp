@@ -152,7 +152,10 @@ BOOL SetForegroundWindow(HWND hWnd) {
     if (topWindow->threadId != GetCurrentThreadId()) {
       // Another thread's window: its thread sees the change when it next looks; nothing is sent
       // to a thread that may not be taking messages.
-      if (auto* queue = manager.ExistingQueue(topWindow->threadId)) queue->active = top;
+      if (auto* queue = manager.ExistingQueue(topWindow->threadId)) {
+        queue->active = top;
+        if (manager.TopLevelOf(queue->focus) != top) queue->focus = top;
+      }
       return TRUE;
     }
   }

@@ -9,6 +9,7 @@
 #include "platform/user/SimulatedProgram.h"
 #include "platform/user/tests/RecordingWindow.h"
 #include "win/errors.h"
+#include "win/kernel.h"
 #include "win/user.h"
 
 namespace {
@@ -76,6 +77,35 @@ TEST(SimulatedProgram, ItCanSendBackWhileTheCallerWaits) {
   EXPECT_EQ(answer, 77);
   ASSERT_EQ(recorder.Only({WM_USER + 7}).size(), 1u);
   EXPECT_EQ(recorder.Only({WM_USER + 7})[0].hwnd, panel);
+}
+
+TEST(SimulatedProgram, KeysGoToTheForegroundProgram) {
+  TestMachine m;
+  SimulatedProgram center(u"ehshell.exe");
+  std::vector<std::pair<UINT, WPARAM>> keys;  // written on the program's thread, read after Stop
+  HANDLE lastKey = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HWND hwnd = center.CreateWindow(u"eHome Render Window", u"", [&](HWND, UINT message, WPARAM wParam, LPARAM)
+                                      -> std::optional<LRESULT> {
+    if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) keys.emplace_back(message, wParam);
+    if (message == WM_KEYUP && wParam == VK_CONTROL) SetEvent(lastKey);
+    return std::nullopt;
+  });
+  ASSERT_TRUE(SetForegroundWindow(hwnd));
+  EXPECT_EQ(GetForegroundWindow(), hwnd);
+  EXPECT_EQ(GetActiveWindow(), nullptr);  // nothing of this thread is active
+  INPUT chord[3] = {};
+  for (INPUT& in : chord) in.type = INPUT_KEYBOARD;
+  chord[0].ki.wVk = VK_CONTROL;
+  chord[1].ki.wVk = 'M';
+  chord[2].ki.wVk = VK_CONTROL;
+  chord[2].ki.dwFlags = KEYEVENTF_KEYUP;
+  ASSERT_EQ(SendInput(3, chord, sizeof(INPUT)), 3u);
+  EXPECT_EQ(WaitForSingleObject(lastKey, 10000), WAIT_OBJECT_0);
+  center.Stop();
+  CloseHandle(lastKey);
+  const std::vector<std::pair<UINT, WPARAM>> expected{
+      {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'M'}, {WM_CHAR, 0x0D}, {WM_KEYUP, VK_CONTROL}};
+  EXPECT_EQ(keys, expected);
 }
 
 TEST(Screen, MetricsWorkAreaAndDotsPerInch) {
