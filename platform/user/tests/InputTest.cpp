@@ -159,6 +159,19 @@ TEST_F(InputTest, TypedTextArrivesAsKeysAndCharactersWithTheKeyStateOfEachMessag
   EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
 }
 
+TEST_F(InputTest, DisablingAWindowTakesItsFocusAndReportsTheFormerState) {
+  SetFocus(child_);
+  EXPECT_FALSE(EnableWindow(child_, FALSE));  // it was enabled
+  EXPECT_FALSE(IsWindowEnabled(child_));
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_TRUE(EnableWindow(child_, FALSE));  // already disabled: no message
+  EXPECT_TRUE(EnableWindow(child_, TRUE));
+  auto enables = For(child_, {WM_ENABLE});
+  ASSERT_EQ(enables.size(), 2u);
+  EXPECT_EQ(enables[0].wParam, static_cast<WPARAM>(FALSE));
+  EXPECT_EQ(enables[1].wParam, static_cast<WPARAM>(TRUE));
+}
+
 TEST_F(InputTest, TheThreadsKeyStateFollowsTheMessagesItTakes) {
   SetFocus(child_);
   input().KeyDown(VK_SHIFT);
