@@ -20,6 +20,9 @@ HidFile::HidFile(Kernel& kernel, std::shared_ptr<HidInterface> device, DWORD acc
       canRead_(Grants(access, GENERIC_READ, FILE_READ_DATA)),
       canWrite_(Grants(access, GENERIC_WRITE, FILE_WRITE_DATA)) {}
 
+// An object that never got a handle is forgotten here.
+HidFile::~HidFile() { device_->Forget(*this); }
+
 void HidFile::OnLastHandleClosed() {
   device_->Forget(*this);
   IoTarget::OnLastHandleClosed();

@@ -36,6 +36,7 @@ class HidInterface;
 class HidFile : public IoTarget {
  public:
   HidFile(Kernel& kernel, std::shared_ptr<HidInterface> device, DWORD access);
+  ~HidFile() override;
 
   HidInterface& Device() const { return *device_; }
   bool CanRead() const { return canRead_; }

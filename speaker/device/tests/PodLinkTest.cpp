@@ -177,17 +177,28 @@ TEST_F(PodLinkTest, APathInAnotherCaseCountsAsTheKeptOne) {
   EXPECT_EQ(manager_.ContextCount(), 1u);
 }
 
-TEST_F(PodLinkTest, OnWindows52WithTheHackEachInterfaceGetsItsOwnWorker) {
-  g_bWindows52 = true;
-  SimulatedPod& pod = bus().AddPod();
-  pod.Plug();
-  EXPECT_EQ(window_->StartLink(), 0);
-  EXPECT_EQ(manager_.ContextCount(), 2u);
-  pod.PressKey(0xC0);
-  EXPECT_TRUE(window_->WaitFor(PodMessage::VolumeUp));
-  // Both workers end on the unplug and take both interfaces with them.
-  pod.Unplug();
-  EXPECT_TRUE(Released(pod));
+TEST_F(PodLinkTest, EachPairEndsWithBothItsInterfacesWhateverTheFlags) {
+  window_->StartLink();
+  struct Case {
+    bool windows52, hack;
+    std::size_t workers;
+  };
+  // On 5.2 with the hack each interface pairs with itself and gets a worker of its own.
+  const Case cases[] = {{true, true, 2}, {true, false, 1}, {false, true, 1}, {false, false, 1}};
+  std::size_t contexts = 0;
+  for (const auto& c : cases) {
+    g_bWindows52 = c.windows52;
+    g_bHid64Hack = c.hack;
+    SimulatedPod& pod = bus().AddPod();
+    pod.Plug();
+    contexts += c.workers;
+    EXPECT_EQ(manager_.ContextCount(), contexts);
+    const std::size_t before = window_->Count(PodMessage::VolumeUp);
+    pod.PressKey(0xC0);
+    EXPECT_TRUE(window_->WaitFor(PodMessage::VolumeUp, before + 1));
+    pod.Unplug();
+    EXPECT_TRUE(Released(pod)) << c.windows52 << c.hack;
+  }
 }
 
 TEST_F(PodLinkTest, StatusReportResynchronisesTogglesBeforeHWStatusIsPosted) {
