@@ -1,5 +1,7 @@
 #include "platform/user/Painting.h"
 
+#include <vector>
+
 #include "platform/user/Messaging.h"
 #include "win/errors.h"
 
@@ -99,6 +101,34 @@ BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
   if (!window) return FALSE;
   if (lpRect != nullptr) *lpRect = window->needsPaint ? window->updateRect : RECT{};
   return window->needsPaint ? TRUE : FALSE;
+}
+
+BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags) {
+  (void)hrgnUpdate;  // regions belong to the drawing layer; the rectangle or the whole window is used
+  auto& manager = WindowManager::Current();
+  std::vector<HWND> windows;
+  {
+    Lock lock(manager.Mutex());
+    auto window = manager.FindOrFail(hWnd != nullptr ? hWnd : manager.Desktop());
+    if (!window) return FALSE;
+    windows.push_back(window->handle);
+    if ((flags & RDW_ALLCHILDREN) != 0) {
+      for (std::size_t i = 0; i < windows.size(); ++i)
+        if (auto w = manager.Find(windows[i])) windows.insert(windows.end(), w->children.begin(), w->children.end());
+    }
+    for (HWND h : windows) {
+      auto w = manager.Find(h);
+      if (!w) continue;
+      const RECT* area = h == window->handle ? lprcUpdate : nullptr;
+      if ((flags & RDW_INVALIDATE) != 0) platform::InvalidateLocked(manager, *w, area, (flags & RDW_ERASE) != 0);
+    }
+  }
+  if ((flags & RDW_VALIDATE) != 0)
+    for (HWND h : windows) ValidateRect(h, h == windows.front() ? lprcUpdate : nullptr);
+  manager.GetKernel().WakeWaiters();
+  if ((flags & RDW_UPDATENOW) != 0)
+    for (HWND h : windows) UpdateWindow(h);
+  return TRUE;
 }
 
 BOOL UpdateWindow(HWND hWnd) {

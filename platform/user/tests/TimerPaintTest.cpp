@@ -186,6 +186,23 @@ TEST_F(Painting, HiddenWindowsAreNotPaintedAndUpdateWindowPaintsAtOnce) {
   EXPECT_EQ(recorder_.Ids({WM_PAINT}).size(), 1u);
 }
 
+TEST_F(Painting, RedrawWindowInvalidatesPaintsAtOnceAndReachesChildrenWhenAsked) {
+  HWND top = CreateRecording(recorder_, WS_POPUP | WS_VISIBLE);
+  HWND child = CreateRecording(recorder_, WS_CHILD | WS_VISIBLE, top, 1);
+  Pump();
+  recorder_.Clear();
+  ASSERT_TRUE(RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW));
+  EXPECT_EQ(recorder_.Only({WM_PAINT}).size(), 1u);
+  EXPECT_EQ(Pump(), 0);
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  RECT update{};
+  EXPECT_TRUE(GetUpdateRect(child, &update, FALSE));
+  RedrawWindow(top, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+  EXPECT_FALSE(GetUpdateRect(child, &update, FALSE));
+  EXPECT_FALSE(GetUpdateRect(top, &update, FALSE));
+  EXPECT_FALSE(RedrawWindow(reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x4444)), nullptr, nullptr, RDW_INVALIDATE));
+}
+
 TEST_F(Painting, UpdateAreaGrowsAndShrinksAsABoundingBox) {
   HWND hwnd = CreateRecording(recorder_, WS_POPUP, nullptr, 0, u"", RECT{0, 0, 100, 80});
   const RECT a{10, 10, 20, 20};
