@@ -30,6 +30,7 @@ HWND ActivateWindow(WindowManager& manager, HWND hwnd, WORD how) {
     old = queue.active;
     auto foreground = manager.Find(manager.foreground);
     if (hwnd != nullptr && (!foreground || foreground->threadId == self)) manager.foreground = hwnd;
+    if (hwnd == nullptr && manager.foreground == old) manager.foreground = nullptr;
     if (old == hwnd) return old;
     queue.active = hwnd;
     losing = ActivateParam(WA_INACTIVE, manager, old);

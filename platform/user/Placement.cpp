@@ -53,9 +53,17 @@ bool WithWindow(HWND hwnd, F&& use) {
   return manager.WithWindow(hwnd, [&](Window& window) { use(manager, window); });
 }
 
+// The desktop stays as the screen makes it.
+bool RefuseDesktop(HWND hwnd) {
+  if (hwnd != GetDesktopWindow()) return false;
+  SetLastError(ERROR_ACCESS_DENIED);
+  return true;
+}
+
 }  // namespace
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
+  if (RefuseDesktop(hWnd)) return FALSE;
   auto& manager = WindowManager::Current();
   bool wasVisible = false;
   bool ownThread = false;
@@ -111,6 +119,7 @@ BOOL IsZoomed(HWND hWnd) {
 }
 
 BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
+  if (RefuseDesktop(hWnd)) return FALSE;
   auto& manager = WindowManager::Current();
   bool wasDisabled = false;
   bool ownThread = false;
@@ -145,12 +154,12 @@ BOOL IsWindowEnabled(HWND hWnd) {
 }
 
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
+  if (RefuseDesktop(hWnd)) return FALSE;
   auto& manager = WindowManager::Current();
   WINDOWPOS pos{hWnd, hWndInsertAfter, X, Y, cx, cy, uFlags};
   bool ownThread = false;
   bool topLevel = false;
-  if (!WithWindow(hWnd, [&](WindowManager& m, Window& w) {
-        if (w.handle == m.Desktop()) return;
+  if (!WithWindow(hWnd, [&](WindowManager&, Window& w) {
         ownThread = w.threadId == GetCurrentThreadId();
         topLevel = !w.IsChild();
         if ((uFlags & SWP_NOMOVE) != 0) {

@@ -43,6 +43,10 @@ LONG_PTR WindowLong(HWND hwnd, int index, std::size_t size, const LONG_PTR* writ
   Lock lock(manager.Mutex());
   auto window = manager.FindOrFail(hwnd);
   if (!window) return 0;
+  if (write != nullptr && hwnd == manager.Desktop()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return 0;
+  }
   auto exchange = [write](auto& field) {
     const LONG_PTR old = static_cast<LONG_PTR>(field);
     if (write != nullptr) field = static_cast<std::remove_reference_t<decltype(field)>>(*write);

@@ -353,6 +353,13 @@ TEST(Window, RelationsOfParentsOwnersAndTheDesktop) {
   EXPECT_TRUE(IsChild(top, inner));
   EXPECT_FALSE(IsChild(top, popup));
   EXPECT_TRUE(IsWindow(GetDesktopWindow()));
+  HWND desktop = GetDesktopWindow();
+  EXPECT_FALSE(ShowWindow(desktop, SW_HIDE));
+  EXPECT_FALSE(SetWindowPos(desktop, nullptr, 0, 0, 1, 1, SWP_NOZORDER));
+  EXPECT_EQ(SetWindowLongPtrW(desktop, GWL_STYLE, 0), 0);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(IsWindowVisible(desktop));
+  EXPECT_EQ(SendMessageW(desktop, WM_GETFONT, 0, 0), 0);
   EXPECT_EQ(CreateRecording(recorder, WS_CHILD, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_TLW_WITH_WSCHILD);
   DWORD process = 0;
