@@ -37,12 +37,7 @@ void ReportPlacement(HWND hwnd, const WINDOWPOS* pos) {
     Lock lock(manager.Mutex());
     auto window = manager.Find(hwnd);
     if (!window) return;
-    origin = manager.ClientOrigin(*window);
-    if (auto parent = manager.Find(window->parent); parent && parent->handle != manager.Desktop()) {
-      const POINT parentOrigin = manager.ClientOrigin(*parent);
-      origin.x -= parentOrigin.x;
-      origin.y -= parentOrigin.y;
-    }
+    origin = manager.ClientOriginInParent(*window);
     client = manager.ClientRect(*window);
     style = window->style;
   }

@@ -173,16 +173,17 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     return nullptr;
   }
   RECT client{};
-  RECT placed{};
+  POINT origin{};
   {
     Lock lock(manager.Mutex());
     auto window = manager.Find(hwnd);
     if (!window) return nullptr;  // destroyed while being created
     client = manager.ClientRect(*window);
-    placed = window->rect;
+    origin = manager.ClientOriginInParent(*window);
   }
-  platform::Notify(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
-  platform::Notify(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(placed.left), static_cast<WORD>(placed.top)));
+  platform::Notify(hwnd, WM_SIZE, SIZE_RESTORED,
+                   MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+  platform::Notify(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
   if ((dwStyle & WS_VISIBLE) != 0) ShowWindow(hwnd, (dwStyle & WS_CHILD) != 0 ? SW_SHOWNA : SW_SHOW);
   return IsWindow(hwnd) ? hwnd : nullptr;
 }

@@ -203,6 +203,16 @@ POINT WindowManager::ClientOrigin(const Window& window) const {
   return POINT{rect.left + insets.left, rect.top + insets.top};
 }
 
+POINT WindowManager::ClientOriginInParent(const Window& window) const {
+  POINT origin = ClientOrigin(window);
+  if (auto parent = Find(window.parent); parent && parent->handle != desktop_) {
+    const POINT parentOrigin = ClientOrigin(*parent);
+    origin.x -= parentOrigin.x;
+    origin.y -= parentOrigin.y;
+  }
+  return origin;
+}
+
 RECT WindowManager::ClientRect(const Window& window) const {
   const RECT rect = window.handle == desktop_ ? ScreenRect(window) : window.rect;
   const RECT insets = window.handle == desktop_ ? RECT{} : screen_.FrameInsets(window.style, window.exStyle);

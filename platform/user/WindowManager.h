@@ -93,6 +93,9 @@ class WindowManager : public Machine::Component {
   // Geometry, in screen coordinates.
   RECT ScreenRect(const Window& window) const;
   POINT ClientOrigin(const Window& window) const;
+  // The client area's origin in the parent's client coordinates (screen ones for a top-level
+  // window), as WM_MOVE reports it.
+  POINT ClientOriginInParent(const Window& window) const;
   // The client area in the window's own client coordinates.
   RECT ClientRect(const Window& window) const;
   // The deepest shown and enabled window under a screen point; null when there is none.

@@ -55,11 +55,16 @@ TEST(Window, CreationSendsNcCreateCreateSizeMoveWithTheCreateParameters) {
   ASSERT_GE(log.size(), 4u);
   EXPECT_EQ(log[0].message, static_cast<UINT>(WM_NCCREATE));
   EXPECT_EQ(log[1].message, static_cast<UINT>(WM_CREATE));
-  const auto* create = reinterpret_cast<const CREATESTRUCTW*>(log[1].lParam);
-  (void)create;  // only valid during the call; its use is checked by the text below
   EXPECT_EQ(log[2].message, static_cast<UINT>(WM_SIZE));
   EXPECT_EQ(log[2].lParam, MAKELPARAM(100, 50));
   EXPECT_EQ(log[3].message, static_cast<UINT>(WM_MOVE));
+  EXPECT_EQ(log[3].lParam, MAKELPARAM(5, 6));
+
+  // A framed child reports where its client area starts inside the parent.
+  HWND child = CreateRecording(recorder, WS_CHILD | WS_BORDER, hwnd, 1, u"", RECT{10, 20, 50, 60});
+  auto moves = recorder.Only({WM_MOVE});
+  ASSERT_EQ(moves.back().hwnd, child);
+  EXPECT_EQ(moves.back().lParam, MAKELPARAM(11, 21));
   EXPECT_EQ(Text(hwnd), u"Sonavel");
   EXPECT_FALSE(IsWindowVisible(hwnd));
 }
