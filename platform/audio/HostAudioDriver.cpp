@@ -1,9 +1,21 @@
 #include "platform/audio/HostAudioDriver.h"
 
+#include <dlfcn.h>
+
 namespace platform {
 
-HostAudioDriver::HostAudioDriver(ambr::AMBRManagerBase* manager) {
-  if (manager != nullptr) manager_.reset(manager, Release{abandoned_});
+HostAudioDriver::HostAudioDriver(ambr::AMBRManagerBase* manager, std::shared_ptr<void> library) {
+  if (manager != nullptr) manager_.reset(manager, Release{abandoned_, std::move(library)});
+}
+
+std::shared_ptr<HostAudioDriver> HostAudioDriver::Load(const std::filesystem::path& path) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return nullptr;
+  std::shared_ptr<void> library(handle, [](void* h) { dlclose(h); });
+  auto create = reinterpret_cast<ambr::CreateAMBRManagerFunction>(dlsym(handle, "CreateAMBRManager"));
+  ambr::AMBRManagerBase* manager = create != nullptr ? create() : nullptr;
+  if (manager == nullptr) return nullptr;
+  return std::make_shared<HostAudioDriver>(manager, std::move(library));
 }
 
 HostAudioDriver::~HostAudioDriver() { Disconnect(); }
@@ -28,6 +40,11 @@ NTSTATUS HostAudioDriver::HandleIrp(PIRP irp) {
     manager = manager_;
   }
   return manager != nullptr ? manager->HandlePropertyIrp(irp) : STATUS_NOT_IMPLEMENTED;
+}
+
+ambr::AMBRManagerBase* HostAudioDriver::Manager() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return manager_.get();
 }
 
 std::vector<HostAudioDriver::Request> HostAudioDriver::Requests() const {

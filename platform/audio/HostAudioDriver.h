@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -17,8 +18,14 @@ class HostAudioDriver {
  public:
   // Takes over the manager; it is released when the device goes or with the driver. The
   // manager's memory is the machine's pool, so it must go while the machine stands.
-  explicit HostAudioDriver(ambr::AMBRManagerBase* manager);
+  // `library` is the effect library the manager came from, kept loaded until it is released.
+  explicit HostAudioDriver(ambr::AMBRManagerBase* manager, std::shared_ptr<void> library = nullptr);
   ~HostAudioDriver();
+
+  // Loads the effect library at `path` and makes a manager with its factory, as the host audio
+  // driver does; null when the library, its factory or the manager cannot be had.
+  static std::shared_ptr<HostAudioDriver> Load(const std::filesystem::path& path);
+
   HostAudioDriver(const HostAudioDriver&) = delete;
   HostAudioDriver& operator=(const HostAudioDriver&) = delete;
 
@@ -33,6 +40,8 @@ class HostAudioDriver {
   };
 
   // Test controls.
+  // The manager, while the device is there; null after.
+  ambr::AMBRManagerBase* Manager() const;
   std::vector<Request> Requests() const;
   void ClearRequests();
   // The next `count` requests end with `status` without reaching the effect.
@@ -49,6 +58,7 @@ class HostAudioDriver {
   // machine's own locks; a request in flight keeps it alive.
   struct Release {
     std::shared_ptr<std::atomic<bool>> abandoned;
+    std::shared_ptr<void> library;  // unloaded after the release
     void operator()(ambr::AMBRManagerBase* manager) const {
       if (!abandoned->load()) manager->Release();
     }

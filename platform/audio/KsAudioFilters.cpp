@@ -44,9 +44,13 @@ KsAudioFilters::~KsAudioFilters() {
 }
 
 std::shared_ptr<HostAudioDriver> KsAudioFilters::PlugSpeaker(ambr::AMBRManagerBase* manager) {
+  return PlugSpeaker(std::make_shared<HostAudioDriver>(manager));
+}
+
+std::shared_ptr<HostAudioDriver> KsAudioFilters::PlugSpeaker(std::shared_ptr<HostAudioDriver> driver) {
   UnplugSpeaker();
+  if (!driver) return nullptr;
   speakerNode_ = machine_.Get<DeviceTree>().AddNode(std::u16string(kSpeakerInstanceId), 0, kMediaClass);
-  auto driver = std::make_shared<HostAudioDriver>(manager);
   Add(speakerNode_, std::u16string(kSpeakerFilterPath), driver);
   return driver;
 }

@@ -29,6 +29,9 @@ class KsAudioFilters : public Machine::Component {
   // Test controls.
   // The speaker's audio function with its filter, whose driver takes over `manager`.
   std::shared_ptr<HostAudioDriver> PlugSpeaker(ambr::AMBRManagerBase* manager);
+  // The same with a driver that loaded its effect library by itself (HostAudioDriver::Load);
+  // a null driver plugs nothing.
+  std::shared_ptr<HostAudioDriver> PlugSpeaker(std::shared_ptr<HostAudioDriver> driver);
   void UnplugSpeaker();
   // Another audio filter on an existing node.
   void Add(DEVINST node, std::u16string path, std::shared_ptr<HostAudioDriver> driver);

@@ -12,6 +12,7 @@
 #include "platform/audio/KsFilter.h"
 #include "platform/files/DeviceNamespace.h"
 #include "platform/machine/TestMachine.h"
+#include "platform/ntkernel/PoolTracker.h"
 #include "win/errors.h"
 #include "win/files.h"
 #include "win/ioctl.h"
@@ -150,6 +151,32 @@ TEST_F(KsAudioFiltersTest, RequestsInFlightWhileTheSpeakerGoes) {
   for (auto& sender : senders) sender.join();
   EXPECT_EQ(unexpected.load(), 0);
   EXPECT_TRUE(CloseHandle(filter));
+}
+
+TEST(KsAudioFiltersLibrary, TheSpeakerDriverLoadsTheEffectLibraryAsTheHostDoes) {
+  platform::TestMachine machine;
+  EXPECT_EQ(platform::HostAudioDriver::Load("/nonexistent/ambr4_kern.so"), nullptr);
+  auto& filters = machine->Get<KsAudioFilters>();
+  EXPECT_EQ(filters.PlugSpeaker(std::shared_ptr<platform::HostAudioDriver>()), nullptr);
+  EXPECT_EQ(CreateFileW(std::u16string(KsAudioFilters::kSpeakerFilterPath).c_str(), GENERIC_READ, 0, nullptr,
+                        OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+
+  auto driver = filters.PlugSpeaker(platform::HostAudioDriver::Load(AMBR4_KERN_PATH));
+  ASSERT_NE(driver, nullptr);
+  HANDLE filter = CreateFileW(std::u16string(KsAudioFilters::kSpeakerFilterPath).c_str(), GENERIC_READ | GENERIC_WRITE,
+                              0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(filter, INVALID_HANDLE_VALUE);
+  auto property = ambr::EncodePropertyRequest(AmbrPropertyId::OutputMode, KSPROPERTY_TYPE_SET);
+  auto data = ambr::EncodePropertyValue(2);
+  DWORD returned = 0;
+  EXPECT_TRUE(DeviceIoControl(filter, IOCTL_KS_PROPERTY, property.data(), property.size(), data.data(), data.size(),
+                              &returned, nullptr));
+  EXPECT_EQ(driver->Manager()->GetOutputMode(), 2);
+  EXPECT_TRUE(CloseHandle(filter));
+  filters.UnplugSpeaker();
+  EXPECT_EQ(driver->Manager(), nullptr);
+  EXPECT_EQ(machine->Get<platform::PoolTracker>().LiveCount(), 0u) << "the manager was released";
 }
 
 TEST(DeviceNamespaceOpeners, AnOpenerThatKnowsThePathButRefusesEndsTheSearch) {

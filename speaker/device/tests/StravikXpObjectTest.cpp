@@ -248,6 +248,25 @@ TEST_F(StravikXpObjectTest, AReplugNeedsANewObject) {
   EXPECT_EQ(again->GetEnable(), 1);
 }
 
+TEST_F(StravikXpObjectTest, TheLoadedEffectLibraryTakesTheRequests) {
+  auto loaded = filters().PlugSpeaker(HostAudioDriver::Load(AMBR4_KERN_PATH));
+  ASSERT_NE(loaded, nullptr);
+  ambr::AMBRManagerBase& effectManager = *loaded->Manager();
+  StravikXpObject effect(settings);
+  ASSERT_TRUE(effect.DisableEffect());
+  EXPECT_EQ(effectManager.GetEnable(), 0);
+  EXPECT_TRUE(effect.EnableEffect());
+  EXPECT_EQ(effectManager.GetEnable(), 1);
+  EXPECT_EQ(effectManager.GetCrispelCenterEnable(), 1);
+  EXPECT_TRUE(effect.SetHeadphoneOn());
+  EXPECT_EQ(effectManager.GetOutputMode(), 1);
+  EXPECT_EQ(effectManager.GetLowvaneFrontEnable(), 1);
+  EXPECT_NEAR(effectManager.GetLowvaneFrontLevel(), 0.35, 1e-6);
+  EXPECT_EQ(effectManager.GetLowvaneSize(), 0);
+  EXPECT_NEAR(effectManager.GetInputGain(), std::pow(10.0, -6.0 / 20), 1e-6);
+  EXPECT_TRUE(effect.IsHeadphoneMode());
+}
+
 TEST_F(StravikXpObjectTest, OnlyASpeakerFilterThatAnswersIsTaken) {
   filters().UnplugSpeaker();
   auto& tree = machine->Get<platform::DeviceTree>();
