@@ -26,9 +26,14 @@ SIZE Screen::Size() const {
 }
 
 void Screen::SetSize(int width, int height) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  size_ = SIZE{width, height};
-  workArea_ = RECT{0, 0, width, height > kTaskBarHeight ? height - kTaskBarHeight : height};
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    size_ = SIZE{width, height};
+    workArea_ = RECT{0, 0, width, height > kTaskBarHeight ? height - kTaskBarHeight : height};
+  }
+  constexpr WPARAM kBitsPerPixel = 32;
+  PostMessageW(HWND_BROADCAST, WM_DISPLAYCHANGE, kBitsPerPixel,
+               MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
 }
 
 int Screen::Dpi() const {

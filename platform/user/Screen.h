@@ -15,7 +15,8 @@ class Screen : public Machine::Component {
   Screen() = default;
 
   SIZE Size() const;
-  // Sets the size; the work area becomes the new screen less the task bar.
+  // Sets the size; the work area becomes the new screen less the task bar, and the top-level
+  // windows of the current machine are told with a posted WM_DISPLAYCHANGE (32 bits per pixel).
   void SetSize(int width, int height);
   int Dpi() const;
   void SetDpi(int dotsPerInch);

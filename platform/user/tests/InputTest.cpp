@@ -99,6 +99,12 @@ TEST_F(InputTest, AClickGivesMoveDownAndUpInClientCoordinatesAndActivates) {
   GetCursorPos(&cursor);
   EXPECT_EQ(cursor.x, 100 + 10 + 5);
   EXPECT_EQ(GET_X_LPARAM(static_cast<LPARAM>(GetMessagePos())), cursor.x);
+  recorder_.Clear();
+  input().Click(child_);
+  Pump();
+  auto centre = For(child_, {WM_LBUTTONUP});
+  ASSERT_EQ(centre.size(), 1u);
+  EXPECT_EQ(centre[0].lParam, MAKELPARAM(25, 15));
 }
 
 TEST_F(InputTest, CaptureKeepsTheMouseAndDisabledChildrenPassItOn) {

@@ -123,7 +123,14 @@ TEST(Screen, MetricsWorkAreaAndDotsPerInch) {
   RECT area{};
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
   EXPECT_EQ(area.bottom, 768 - Screen::kTaskBarHeight);
+  usertest::Recorder recorder;
+  HWND panel = usertest::CreateRecording(recorder, WS_POPUP);
   screen.SetSize(1280, 1024);
+  usertest::Pump();
+  auto changes = recorder.Only({WM_DISPLAYCHANGE});
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].hwnd, panel);
+  EXPECT_EQ(changes[0].lParam, MAKELPARAM(1280, 1024));
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
   EXPECT_EQ(area.right, 1280);
   EXPECT_EQ(area.bottom, 1024 - Screen::kTaskBarHeight);
