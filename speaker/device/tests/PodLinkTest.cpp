@@ -386,6 +386,33 @@ TEST_F(PodLinkTest, StopDuringTraffic) {
   EXPECT_EQ(second.OpenHandles(), 0);
 }
 
+TEST_F(PodLinkTest, DeviceChangesWhileWorkersEnd) {
+  machine_->Get<platform::MachineClock>().SetMode(platform::MachineClock::Mode::Real);
+  window_->StartLink();
+  SimulatedPod& first = bus().AddPod();
+  SimulatedPod& second = bus().AddPod();
+  // Each unplug ends a worker, which takes its interfaces off the list while the window's
+  // thread adds the other pod's.
+  auto churn = [](SimulatedPod& pod) {
+    for (int i = 0; i < 25; ++i) {
+      pod.Plug();
+      pod.PressKey(0xC0);
+      pod.Unplug();
+    }
+  };
+  std::thread a([&] { churn(first); });
+  std::thread b([&] { churn(second); });
+  a.join();
+  b.join();
+  SimulatedPod& third = bus().AddPod();
+  third.Plug();
+  third.PressKey(0xD5);
+  EXPECT_TRUE(window_->WaitFor(PodMessage::Repeat));
+  window_->StopLink();
+  EXPECT_EQ(manager_.ContextCount(), 0u);
+  EXPECT_EQ(third.OpenHandles(), 0);
+}
+
 TEST_F(PodLinkTest, AForgedOrReplayedLParamIsIgnored) {
   SimulatedPod& pod = bus().AddPod();
   pod.Plug();
