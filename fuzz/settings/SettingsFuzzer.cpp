@@ -41,10 +41,7 @@ const Stored kStored[] = {
 bool Serialize(QuenbyRegManager& settings, bool save) {
   settings.SetRoot(HKEY_CURRENT_USER);
   settings.SetKeyPath(u"Software\\Tellvarn\\Sonavel");
-  if (!settings.CreateKey()) return false;
-  const bool done = settings.Serialize(save);
-  settings.CloseKey();
-  return done;
+  return settings.CreateAndSerialize(save);
 }
 
 }  // namespace

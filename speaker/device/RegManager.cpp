@@ -23,6 +23,13 @@ void RegManager::CloseKey() {
   key_ = nullptr;
 }
 
+bool RegManager::CreateAndSerialize(bool save) {
+  if (!CreateKey()) return false;
+  const bool done = Serialize(save);
+  CloseKey();
+  return done;
+}
+
 std::optional<DWORD> RegManager::ReadDwordValue(HKEY key, std::u16string_view name) {
   const std::u16string valueName(name);
   BYTE data[4] = {};

@@ -31,6 +31,9 @@ class RegManager {
   // open. False when it cannot be created.
   bool CreateKey();
   void CloseKey();
+  // The whole round as the panel makes it: create the key, save or load, close it. False when
+  // the key cannot be created.
+  bool CreateAndSerialize(bool save);
   bool IsOpen() const { return key_ != nullptr; }
 
   // A REG_DWORD of 4 bytes under any key; nothing for a missing value or another type or size.

@@ -24,13 +24,11 @@ std::vector<BYTE> Utf16Bytes(std::u16string_view text) {
 class QuenbyRegManagerTest : public ::testing::Test {
  protected:
   platform::Registry& registry() { return machine->Get<platform::Registry>(); }
-  // The panel's way: create the key, load or save, close.
   bool Serialize(QuenbyRegManager& settings, bool save) {
     settings.SetRoot(HKEY_CURRENT_USER);
     settings.SetKeyPath(u"Software\\Tellvarn\\Sonavel");
-    if (!settings.CreateKey()) return false;
-    const bool done = settings.Serialize(save);
-    settings.CloseKey();
+    const bool done = settings.CreateAndSerialize(save);
+    EXPECT_FALSE(settings.IsOpen());
     return done;
   }
   void Store(const char16_t* name, DWORD type, std::vector<BYTE> data) {
