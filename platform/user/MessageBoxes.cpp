@@ -62,7 +62,22 @@ int MessageBoxes::Show(MessageBoxRecord box) {
   return answer;
 }
 
+void MessageBoxes::NoteBeep(UINT type) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  beeps_.push_back(type);
+}
+
+std::vector<UINT> MessageBoxes::Beeps() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return beeps_;
+}
+
 }  // namespace platform
+
+BOOL MessageBeep(UINT uType) {
+  platform::Machine::Current().Get<platform::MessageBoxes>().NoteBeep(uType);
+  return TRUE;
+}
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   platform::MessageBoxRecord box{owner, text != nullptr ? text : u"", caption != nullptr ? caption : u"Error", type};

@@ -31,6 +31,10 @@ class MessageBoxes : public Machine::Component {
   // Records a box and gives its answer; 0 when the type names no known set of buttons.
   int Show(MessageBoxRecord box);
 
+  // The sounds MessageBeep played, by type, oldest first.
+  void NoteBeep(UINT type);
+  std::vector<UINT> Beeps() const;
+
   // The button that Enter would press: the one MB_DEFBUTTONn names, the first when there is no
   // such button; 0 for an unknown set of buttons.
   static int DefaultAnswer(UINT type);
@@ -39,6 +43,7 @@ class MessageBoxes : public Machine::Component {
   mutable std::mutex mutex_;
   std::deque<int> answers_;
   std::vector<MessageBoxRecord> shown_;
+  std::vector<UINT> beeps_;
 };
 
 }  // namespace platform

@@ -279,3 +279,36 @@ HWND WindowFromPoint(POINT Point) {
   Lock lock(manager.Mutex());
   return manager.WindowAt(Point);
 }
+
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF crKey, BYTE bAlpha, DWORD dwFlags) {
+  bool layered = false;
+  if (!WithWindow(hwnd, [&](WindowManager& m, Window& w) {
+        layered = (w.exStyle & WS_EX_LAYERED) != 0 && (dwFlags & ~(LWA_COLORKEY | LWA_ALPHA)) == 0;
+        if (!layered) return;
+        w.layeredKey = crKey;
+        w.layeredAlpha = bAlpha;
+        w.layeredFlags = dwFlags;
+        platform::InvalidateLocked(m, w, nullptr, true);
+      }))
+    return FALSE;
+  if (!layered) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  WindowManager::Current().GetKernel().WakeWaiters();
+  return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* pcrKey, BYTE* pbAlpha, DWORD* pdwFlags) {
+  bool layered = false;
+  if (!WithWindow(hwnd, [&](WindowManager&, Window& w) {
+        layered = (w.exStyle & WS_EX_LAYERED) != 0;
+        if (!layered) return;
+        if (pcrKey != nullptr) *pcrKey = w.layeredKey;
+        if (pbAlpha != nullptr) *pbAlpha = w.layeredAlpha;
+        if (pdwFlags != nullptr) *pdwFlags = w.layeredFlags;
+      }))
+    return FALSE;
+  if (!layered) SetLastError(ERROR_INVALID_PARAMETER);
+  return layered ? TRUE : FALSE;
+}

@@ -35,6 +35,11 @@ struct Window {
   RECT updateRect{};
   bool updateErase = false;
 
+  // Layered windows (SetLayeredWindowAttributes).
+  COLORREF layeredKey = 0;
+  BYTE layeredAlpha = 255;
+  DWORD layeredFlags = 0;
+
   bool destroying = false;
 
   bool Visible() const { return (style & WS_VISIBLE) != 0; }

@@ -618,6 +618,14 @@ constexpr UINT RDW_ERASENOW = 0x0200;
 constexpr UINT RDW_FRAME = 0x0400;
 constexpr UINT RDW_NOFRAME = 0x0800;
 
+// Layered windows: the whole window drawn with one alpha, or with one colour left out.
+using COLORREF = DWORD;
+constexpr DWORD LWA_COLORKEY = 0x00000001;
+constexpr DWORD LWA_ALPHA = 0x00000002;
+// Only for a window with WS_EX_LAYERED (ERROR_INVALID_PARAMETER otherwise).
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF crKey, BYTE bAlpha, DWORD dwFlags);
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* pcrKey, BYTE* pbAlpha, DWORD* pdwFlags);
+
 // The screen.
 int GetSystemMetrics(int nIndex);
 BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
@@ -684,6 +692,9 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 constexpr int IDTRYAGAIN = 10;
 constexpr int IDCONTINUE = 11;
+
+// Plays the sound of a message box type; the machine records it (platform::MessageBoxes).
+BOOL MessageBeep(UINT uType);
 
 // Shows a modal message box and returns the id of the button chosen; 0 when the type names
 // no known set of buttons (last error ERROR_INVALID_MSGBOX_STYLE). A null caption reads "Error".

@@ -79,4 +79,11 @@ TEST(MessageBox, BoxesFromSeveralThreadsAreAllRecorded) {
   EXPECT_EQ(m->Get<MessageBoxes>().Shown().size(), 200u);
 }
 
+TEST(MessageBox, BeepsAreRecordedByType) {
+  TestMachine m;
+  EXPECT_TRUE(MessageBeep(MB_ICONHAND));
+  EXPECT_TRUE(MessageBeep(MB_OK));
+  EXPECT_EQ(m->Get<MessageBoxes>().Beeps(), (std::vector<UINT>{MB_ICONHAND, MB_OK}));
+}
+
 }  // namespace

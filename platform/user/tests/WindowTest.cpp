@@ -375,6 +375,25 @@ TEST(Window, RelationsOfParentsOwnersAndTheDesktop) {
   EXPECT_EQ(std::u16string(name), u"Recordi");
 }
 
+TEST(Window, LayeredAttributesOnlyForLayeredWindows) {
+  TestMachine m;
+  Recorder recorder;
+  HWND plain = CreateRecording(recorder, WS_POPUP);
+  HWND layered = CreateRecording(recorder, WS_POPUP, nullptr, 0, u"", RECT{0, 0, 10, 10}, WS_EX_LAYERED);
+  EXPECT_FALSE(SetLayeredWindowAttributes(plain, 0, 128, LWA_ALPHA));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(SetLayeredWindowAttributes(layered, 0, 128, 0x10));
+  ASSERT_TRUE(SetLayeredWindowAttributes(layered, 0x00FF00FF, 128, LWA_ALPHA | LWA_COLORKEY));
+  COLORREF key = 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(layered, &key, &alpha, &flags));
+  EXPECT_EQ(key, 0x00FF00FFu);
+  EXPECT_EQ(alpha, 128);
+  EXPECT_EQ(flags, LWA_ALPHA | LWA_COLORKEY);
+  EXPECT_FALSE(GetLayeredWindowAttributes(plain, &key, &alpha, &flags));
+}
+
 TEST(Window, TextThroughMessagesIsCutToTheBuffer) {
   TestMachine m;
   Recorder recorder;
