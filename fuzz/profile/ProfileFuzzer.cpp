@@ -13,8 +13,8 @@
 #include "fuzz/common/FuzzInput.h"
 #include "fuzz/common/FuzzMachine.h"
 #include "platform/files/FileSystem.h"
-#include "platform/text/NoCase.h"
 #include "platform/files/SpecialFolders.h"
+#include "platform/text/NoCase.h"
 #include "win/errors.h"
 #include "win/profile.h"
 
@@ -23,6 +23,7 @@ namespace {
 constexpr char16_t kFile[] = u"fuzz.ini";  // in the Windows folder
 constexpr DWORD kLarge = 1 << 13;  // more than any list or value of a file the fuzzer writes
 constexpr WCHAR kGuard = u'\xFDFD';
+constexpr std::size_t kMaxNames = 48;  // each name costs reads of the whole file
 
 // What a profile call wrote into a buffer of size units, with a guard unit behind it that it
 // must not touch.
@@ -83,15 +84,18 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
   return platform::EqualNoCase(trim(a), trim(b));
 }
 
-// Every key of every section, with its value as the long buffer reads it.
+// The keys of the first sections, with their values as the long buffer reads them.
 std::vector<Entry> ReadAll(DWORD smallSize) {
   std::vector<Entry> entries;
+  std::size_t names = 0;
   const Answer sections = List(nullptr, kLarge);
   CheckPrefix(List(nullptr, smallSize), sections, "a short section list is not a prefix of the whole");
   for (const auto& section : Names(sections.text)) {
+    if (++names > kMaxNames) break;
     const Answer keys = List(section.c_str(), kLarge);
     CheckPrefix(List(section.c_str(), smallSize), keys, "a short key list is not a prefix of the whole");
     for (const auto& key : Names(keys.text)) {
+      if (++names > kMaxNames) break;
       const Answer value = Read(section, key, kLarge);
       const bool found = GetLastError() == ERROR_SUCCESS;
       CheckPrefix(Read(section, key, smallSize), value, "a value read short is not a prefix of the whole");
