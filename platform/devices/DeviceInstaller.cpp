@@ -5,6 +5,7 @@
 #include "platform/devices/DeviceTree.h"
 #include "win/errors.h"
 #include "win/module.h"
+#include "win/resources.h"
 
 namespace platform {
 
@@ -22,7 +23,7 @@ std::unique_ptr<CoInstallerLibrary> CoInstallerLibrary::Load(const std::string& 
     return nullptr;
   }
   if (auto main = reinterpret_cast<DllMainProc>(dlsym(handle, "DllMain"))) {
-    if (!main(reinterpret_cast<HINSTANCE>(handle), DLL_PROCESS_ATTACH, nullptr)) {
+    if (!main(ModuleOf(reinterpret_cast<const void*>(proc)), DLL_PROCESS_ATTACH, nullptr)) {
       if (error) *error = "the library refused to load";
       dlclose(handle);
       return nullptr;
@@ -33,7 +34,7 @@ std::unique_ptr<CoInstallerLibrary> CoInstallerLibrary::Load(const std::string& 
 
 CoInstallerLibrary::~CoInstallerLibrary() {
   if (auto main = reinterpret_cast<DllMainProc>(dlsym(handle_, "DllMain")))
-    main(reinterpret_cast<HINSTANCE>(handle_), DLL_PROCESS_DETACH, nullptr);
+    main(ModuleOf(reinterpret_cast<const void*>(entry_)), DLL_PROCESS_DETACH, nullptr);
   dlclose(handle_);
 }
 
