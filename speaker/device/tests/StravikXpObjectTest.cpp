@@ -232,6 +232,20 @@ TEST_F(StravikXpObjectTest, WithoutTheFilterNothingIsSentAndEveryResultSaysSo) {
   EXPECT_TRUE(driver->Requests().empty());
 }
 
+TEST_F(StravikXpObjectTest, ASpeakerFilterThatRefusesTheProbeIsMissingAndTheEffectStays) {
+  driver->RefuseNext(1, STATUS_NOT_IMPLEMENTED);
+  StravikXpObject effect(settings);
+  EXPECT_FALSE(effect.IsAvailable());
+  EXPECT_FALSE(effect.DisableEffect());
+  EXPECT_FALSE(effect.SetHeadphoneOn());
+  EXPECT_FALSE(effect.SetSurroundLevel(10));
+  EXPECT_EQ(driver->Requests().size(), 1u) << "the probe only";
+  EXPECT_EQ(manager->GetEnable(), 1);
+  EXPECT_EQ(manager->GetOutputMode(), 0);
+  EXPECT_EQ(manager->GetLowvaneSize(), 3);
+  EXPECT_NEAR(manager->GetSurroundLevel(), 0.6, 1e-6);
+}
+
 TEST_F(StravikXpObjectTest, AReplugNeedsANewObject) {
   StravikXpObject before(settings);
   filters().UnplugSpeaker();
