@@ -64,19 +64,20 @@ bool StravikVistaObject::ReadFlag(AmbrApoProperty property) {
   return value != 0;
 }
 
-bool StravikVistaObject::Write(AmbrApoProperty property, DWORD value) {
+std::optional<bool> StravikVistaObject::Write(AmbrApoProperty property, DWORD value) {
   ApoKey key(keyPath_, access_);
-  return key.IsOpen() && key.Write(ValueName(property), value);
+  if (!key.IsOpen()) return std::nullopt;
+  return key.Write(ValueName(property), value);
 }
 
 bool StravikVistaObject::WriteSetting(AmbrApoProperty property, DWORD value) {
-  const bool written = Write(property, value);
-  if (!written) OutputDebugStringW(u"Failed to toggle enable state\n");
-  return written;
+  const auto written = Write(property, value);
+  if (written == false) OutputDebugStringW(u"Failed to toggle enable state\n");
+  return written.value_or(false);
 }
 
 bool StravikVistaObject::WriteHeadphone(bool on) {
-  const bool written = Write(AmbrApoProperty::Headphone, on ? 1 : 0);
+  const bool written = Write(AmbrApoProperty::Headphone, on ? 1 : 0).value_or(false);
   if (written) TraceProcessState(on);
   return written;
 }

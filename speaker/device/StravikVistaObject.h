@@ -2,6 +2,7 @@
 // one per parameter, which this object writes and reads.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "speaker/device/StravikComObject.h"
@@ -54,8 +55,8 @@ class StravikVistaObject : public StravikComObject {
   // A read starts from 1: a value that is missing or not a REG_DWORD reads as 1. False when the
   // key does not open.
   bool ReadFlag(AmbrApoProperty property);
-  // True when the value was written.
-  bool Write(AmbrApoProperty property, DWORD value);
+  // Whether the value was written; nothing when the key did not open.
+  std::optional<bool> Write(AmbrApoProperty property, DWORD value);
   bool WriteSetting(AmbrApoProperty property, DWORD value);
   bool WriteHeadphone(bool on);
 

@@ -155,6 +155,7 @@ TEST_F(StravikVistaObjectTest, AKeyThatDoesNotOpenMakesEveryOperationDoNothing) 
     EXPECT_FALSE(effect.SetHeadphoneOn());
     EXPECT_EQ(settings.headPhoneOn, 0u);
     EXPECT_FALSE(effect.SetInputGain(-3));
+    EXPECT_EQ(machine->DebugText(), u"") << "nothing was tried, nothing failed";
   }
 }
 
