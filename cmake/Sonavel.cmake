@@ -102,3 +102,19 @@ function(sonavel_fuzz target)
   endif()
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)
+
+# sonavel_python_check(<test name> LABEL <area> PROBE <executable> SOURCES ... DEPS ... SCRIPT <file.py>)
+# An outside check: a small probe prints what the library computes, and a script run by Debian's
+# Python (with numpy and scipy) computes the same independently and compares. Not in the
+# thread-sanitizer or fuzz builds.
+function(sonavel_python_check name)
+  cmake_parse_arguments(ARG "" "LABEL;PROBE;SCRIPT" "SOURCES;DEPS" ${ARGN})
+  if(SONAVEL_SANITIZE MATCHES "^(thread|fuzz)$")
+    return()
+  endif()
+  add_executable(${ARG_PROBE} ${ARG_SOURCES})
+  target_link_libraries(${ARG_PROBE} PRIVATE ${ARG_DEPS})
+  add_test(NAME ${name}
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCRIPT} $<TARGET_FILE:${ARG_PROBE}>)
+  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL})
+endfunction()
