@@ -29,7 +29,6 @@ constexpr RootName kRootNames[] = {
 
 // Standard rights, named here so as not to clash with the kernel's declarations.
 constexpr REGSAM kDelete = 0x00010000;
-constexpr REGSAM kReadControl = 0x00020000;
 constexpr REGSAM kWriteDac = 0x00040000;
 constexpr REGSAM kWriteOwner = 0x00080000;
 constexpr REGSAM kGenericAll = 0x10000000;
@@ -89,8 +88,7 @@ void AppendTree(const std::u16string& path, const RegistryKey& key, std::vector<
 }  // namespace
 
 Registry::Registry(Machine& machine)
-    : machine_(machine),
-      file_(machine.Folder() / "Registry.reg", [&machine](const std::u16string& line) { machine.AppendDebugOutput(line); }) {
+    : file_(machine.Folder() / "Registry.reg", [&machine](const std::u16string& line) { machine.AppendDebugOutput(line); }) {
   Load();
 }
 

@@ -127,7 +127,6 @@ class Registry : public Machine::Component {
   void Load();
   void Changed();
 
-  Machine& machine_;
   mutable std::mutex mutex_;
   HiveFile file_;
   std::map<std::u16string, std::shared_ptr<RegistryKey>> roots_;  // by canonical root name
