@@ -45,6 +45,8 @@ CROSSOVER_REFERENCE = {
     ("A", 0): ((6.11479e-05, 1.977761, 0.0001222958, -0.9780052, 6.11479e-05),
                (0.9889675, 1.977813, -1.977935, -0.9780567, 0.9889675)),
 }
+# 120 Hz at 48 kHz is 80 Hz at 32 kHz: the same pair, value for value.
+CROSSOVER_REFERENCE[("C", 1)] = CROSSOVER_REFERENCE[("A", 0)]
 
 # Lowvane reference rows: (family, size) -> ((c, p), band-pass 1 (b0, -a1, -a2), band-pass 2).
 LOWVANE_REFERENCE = {

@@ -21,6 +21,19 @@ TEST(RateFamily, FollowsTheSampleRateBoundaries) {
   for (const Case& c : cases) EXPECT_EQ(RateFamilyFor(c.rate).name, c.family) << c.rate;
 }
 
+// 120 Hz at 48 kHz is 80 Hz at 32 kHz, so the two families hold one pair.
+TEST(RateFamily, SameRatioOfFrequencyToRateGivesTheSameCrossoverPair) {
+  const auto same = [](const BiquadCoeffs& x, const BiquadCoeffs& y) {
+    EXPECT_EQ(x.b0, y.b0);
+    EXPECT_EQ(x.minusA1, y.minusA1);
+    EXPECT_EQ(x.b1, y.b1);
+    EXPECT_EQ(x.minusA2, y.minusA2);
+    EXPECT_EQ(x.b2, y.b2);
+  };
+  same(kFamilyC.crossover[1].subLowPass, kFamilyA.crossover[0].subLowPass);
+  same(kFamilyC.crossover[1].satelliteHighPass, kFamilyA.crossover[0].satelliteHighPass);
+}
+
 TEST(WorkArea, BindingPointsEveryStageAtTheFamily) {
   Bound bound(kFamilyC, 2);
   const WorkArea& work = *bound.work;
