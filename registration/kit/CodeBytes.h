@@ -11,11 +11,12 @@
 
 #include "win/types.h"
 
-// The low bytes of the characters up to the first NUL, at most N; the rest stay 0.
+// The low bytes of the first N characters, or of those before the first NUL when stopAtNul;
+// the rest stay 0.
 template <std::size_t N, class Char>
-constexpr std::array<BYTE, N> LowBytesOf(std::basic_string_view<Char> text) {
+constexpr std::array<BYTE, N> LowBytesOf(std::basic_string_view<Char> text, bool stopAtNul = true) {
   std::array<BYTE, N> bytes{};
-  for (std::size_t i = 0; i < N && i < text.size() && text[i] != 0; ++i)
+  for (std::size_t i = 0; i < N && i < text.size() && !(stopAtNul && text[i] == 0); ++i)
     bytes[i] = static_cast<BYTE>(static_cast<std::make_unsigned_t<Char>>(text[i]) & 0xFF);
   return bytes;
 }

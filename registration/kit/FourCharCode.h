@@ -15,9 +15,9 @@ class FourCharCode {
   // "????".
   constexpr FourCharCode() : bytes_{'?', '?', '?', '?'} {}
   // The low byte of each of the first four characters; a shorter text leaves NUL bytes.
-  constexpr explicit FourCharCode(std::u16string_view text) : bytes_(LowBytesOf<4>(text)) {}
+  constexpr explicit FourCharCode(std::u16string_view text) : bytes_(LowBytesOf<4>(text, false)) {}
   // The first four bytes; a shorter text leaves NUL bytes.
-  constexpr explicit FourCharCode(std::string_view text) : bytes_(LowBytesOf<4>(text)) {}
+  constexpr explicit FourCharCode(std::string_view text) : bytes_(LowBytesOf<4>(text, false)) {}
   // The four bytes of a 32-bit value in little-endian order (as they lie in memory).
   static FourCharCode FromValue(DWORD value);
   // Four NUL bytes: the code of a field made without arguments.

@@ -20,6 +20,9 @@ TEST(FourCharCode, FormsAndComparison) {
   // Wide characters give their low byte; only the first four count.
   EXPECT_EQ(FourCharCode(u"\u0141BCDE"), FourCharCode("ABCD"));
   EXPECT_EQ(FourCharCode::FromValue(0x4C414D45u), FourCharCode("EMAL"));
+  // All four characters count, a NUL among them too (a code parsed from a damaged line).
+  EXPECT_EQ(FourCharCode(std::u16string_view(u"A\0BC", 4)), FourCharCode::FromValue(0x43420041u));
+  EXPECT_EQ(FourCharCode(std::string_view("A\0BC", 4)), FourCharCode::FromValue(0x43420041u));
   // A short text leaves NUL bytes, as does a code made for a field without arguments.
   EXPECT_EQ(FourCharCode(u"EN").Text(), u"EN");
   EXPECT_EQ(FourCharCode::Zero().Text(), u"");
