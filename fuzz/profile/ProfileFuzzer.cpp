@@ -13,7 +13,7 @@
 #include "fuzz/common/FuzzInput.h"
 #include "fuzz/common/FuzzMachine.h"
 #include "platform/files/FileSystem.h"
-#include "platform/files/SpecialFolders.h"
+#include "platform/files/KnownFolders.h"
 #include "platform/text/NoCase.h"
 #include "win/errors.h"
 #include "win/profile.h"
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto file = input.Rest();
 
   auto& files = fuzz::FuzzMachine()->Get<platform::FileSystem>();
-  const std::u16string windows = fuzz::FuzzMachine()->Get<platform::SpecialFolders>().WindowsFolder();
+  const std::u16string windows = fuzz::FuzzMachine()->Get<platform::KnownFolders>().WindowsFolder();
   files.MakeFolders(windows);
   {
     std::ofstream out(files.HostPath(windows + u"\\" + kFile), std::ios::binary | std::ios::trunc);

@@ -10,7 +10,7 @@
 #include "platform/files/HostError.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/ShareTable.h"
-#include "platform/files/SpecialFolders.h"
+#include "platform/files/KnownFolders.h"
 #include "win/files.h"
 #include "win/profile.h"
 
@@ -27,7 +27,7 @@ struct ProfileLock : platform::Machine::Component {
 DWORD ResolveProfile(std::u16string_view name, platform::ResolvedPath& file) {
   const bool bare = !name.empty() && name.find_first_of(u"\\/:") == std::u16string_view::npos;
   const std::u16string path =
-      bare ? platform::SpecialFolders::Current().WindowsFolder() + u"\\" + std::u16string(name) : std::u16string(name);
+      bare ? platform::KnownFolders::Current().WindowsFolder() + u"\\" + std::u16string(name) : std::u16string(name);
   return platform::FileSystem::Current().Resolve(path, file);
 }
 

@@ -16,10 +16,10 @@
 
 namespace platform {
 
-class SpecialFolders : public Machine::Component {
+class KnownFolders : public Machine::Component {
  public:
-  explicit SpecialFolders(Machine& machine) : machine_(machine) {}
-  static SpecialFolders& Current() { return Machine::Current().Get<SpecialFolders>(); }
+  explicit KnownFolders(Machine& machine) : machine_(machine) {}
+  static KnownFolders& Current() { return Machine::Current().Get<KnownFolders>(); }
 
   // The path of a CSIDL folder (flags masked off), made when missing; empty when the folder is
   // unknown or reported missing. `known` tells the two apart.

@@ -1,12 +1,12 @@
-#include "platform/files/SpecialFolders.h"
+#include "platform/files/KnownFolders.h"
 #include "platform/files/tests/FilesFixture.h"
 #include "platform/files/tests/TestText.h"
 
 namespace {
 
-using SpecialFolderPaths = FilesFixture;
+using KnownFolderPaths = FilesFixture;
 
-TEST_F(SpecialFolderPaths, FollowTheWindowsVersionAndExist) {
+TEST_F(KnownFolderPaths, FollowTheWindowsVersionAndExist) {
   struct Case {
     platform::WindowsVersion version;
     int csidl;
@@ -32,8 +32,8 @@ TEST_F(SpecialFolderPaths, FollowTheWindowsVersionAndExist) {
   }
 }
 
-TEST_F(SpecialFolderPaths, MissingAndUnknownFolders) {
-  auto& folders = machine_->Get<platform::SpecialFolders>();
+TEST_F(KnownFolderPaths, MissingAndUnknownFolders) {
+  auto& folders = machine_->Get<platform::KnownFolders>();
   folders.SetMissing(CSIDL_APPDATA, true);
   WCHAR path[MAX_PATH] = u"junk";
   EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path), E_FAIL);
@@ -46,7 +46,7 @@ TEST_F(SpecialFolderPaths, MissingAndUnknownFolders) {
   EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, nullptr), E_INVALIDARG);
 }
 
-TEST_F(SpecialFolderPaths, WindowsAndTemporaryFolders) {
+TEST_F(KnownFolderPaths, WindowsAndTemporaryFolders) {
   WCHAR buffer[MAX_PATH];
   EXPECT_EQ(GetWindowsDirectoryW(buffer, MAX_PATH), 10u);
   EXPECT_EQ(Narrow(buffer), "C:\\WINDOWS");
@@ -59,7 +59,7 @@ TEST_F(SpecialFolderPaths, WindowsAndTemporaryFolders) {
   EXPECT_EQ(GetFileAttributesW(u"C:\\Documents and Settings\\User\\Local Settings\\Temp"), FILE_ATTRIBUTE_DIRECTORY);
 }
 
-TEST_F(SpecialFolderPaths, TemporaryFileNames) {
+TEST_F(KnownFolderPaths, TemporaryFileNames) {
   WCHAR folder[MAX_PATH];
   GetTempPathW(MAX_PATH, folder);
   WCHAR name[MAX_PATH];

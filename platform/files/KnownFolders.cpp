@@ -1,4 +1,4 @@
-#include "platform/files/SpecialFolders.h"
+#include "platform/files/KnownFolders.h"
 
 #include "platform/files/CallerText.h"
 #include "platform/files/FileSystem.h"
@@ -12,24 +12,24 @@ bool IsVista(const Machine& machine) { return machine.Version() == WindowsVersio
 
 }  // namespace
 
-std::u16string SpecialFolders::Ensure(std::u16string path) {
+std::u16string KnownFolders::Ensure(std::u16string path) {
   machine_.Get<FileSystem>().MakeFolders(path);
   return path;
 }
 
-std::u16string SpecialFolders::ProfileFolder() {
+std::u16string KnownFolders::ProfileFolder() {
   std::lock_guard<std::mutex> lock(mutex_);
   return (IsVista(machine_) ? u"C:\\Users\\" : u"C:\\Documents and Settings\\") + userName_;
 }
 
-std::u16string SpecialFolders::WindowsFolder() { return Ensure(IsVista(machine_) ? u"C:\\Windows" : u"C:\\WINDOWS"); }
+std::u16string KnownFolders::WindowsFolder() { return Ensure(IsVista(machine_) ? u"C:\\Windows" : u"C:\\WINDOWS"); }
 
-std::u16string SpecialFolders::TempFolder() {
+std::u16string KnownFolders::TempFolder() {
   const std::u16string local = IsVista(machine_) ? u"\\AppData\\Local\\Temp" : u"\\Local Settings\\Temp";
   return Ensure(ProfileFolder() + local) + u'\\';
 }
 
-std::optional<std::u16string> SpecialFolders::Folder(int csidl, bool& known) {
+std::optional<std::u16string> KnownFolders::Folder(int csidl, bool& known) {
   csidl &= ~CSIDL_FLAG_MASK;
   const bool vista = IsVista(machine_);
   std::u16string path;
@@ -62,7 +62,7 @@ std::optional<std::u16string> SpecialFolders::Folder(int csidl, bool& known) {
   return Ensure(path);
 }
 
-void SpecialFolders::SetMissing(int csidl, bool missing) {
+void KnownFolders::SetMissing(int csidl, bool missing) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (missing)
     missing_.insert(csidl & ~CSIDL_FLAG_MASK);
@@ -70,20 +70,20 @@ void SpecialFolders::SetMissing(int csidl, bool missing) {
     missing_.erase(csidl & ~CSIDL_FLAG_MASK);
 }
 
-void SpecialFolders::SetUserName(std::u16string name) {
+void KnownFolders::SetUserName(std::u16string name) {
   std::lock_guard<std::mutex> lock(mutex_);
   userName_ = std::move(name);
 }
 
 }  // namespace platform
 
-using platform::SpecialFolders;
+using platform::KnownFolders;
 
 HRESULT SHGetFolderPathW(HWND, int csidl, HANDLE, DWORD, LPWSTR pszPath) {
   if (pszPath == nullptr) return E_INVALIDARG;
   pszPath[0] = u'\0';
   bool known = false;
-  const std::optional<std::u16string> folder = SpecialFolders::Current().Folder(csidl, known);
+  const std::optional<std::u16string> folder = KnownFolders::Current().Folder(csidl, known);
   if (!known) return E_INVALIDARG;
   if (!folder) return E_FAIL;
   platform::CopyTruncated(*folder, pszPath, MAX_PATH);
@@ -96,9 +96,9 @@ BOOL SHGetSpecialFolderPathW(HWND hwndOwner, LPWSTR lpszPath, int csidl, BOOL fC
 }
 
 UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) {
-  return platform::CopyOrNeed(SpecialFolders::Current().WindowsFolder(), lpBuffer, uSize);
+  return platform::CopyOrNeed(KnownFolders::Current().WindowsFolder(), lpBuffer, uSize);
 }
 
 DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
-  return platform::CopyOrNeed(SpecialFolders::Current().TempFolder(), lpBuffer, nBufferLength);
+  return platform::CopyOrNeed(KnownFolders::Current().TempFolder(), lpBuffer, nBufferLength);
 }
