@@ -14,7 +14,6 @@ constexpr int kMaxDepth = 8;
 constexpr WORD kText = 1;
 constexpr WORD kBinary = 0;
 constexpr size_t kNodeHeader = 6;
-constexpr DWORD kFixedSignature = 0xFEEF04BD;
 constexpr size_t kFixedFields = sizeof(VS_FIXEDFILEINFO) / sizeof(DWORD);
 
 bool ReadNode(std::span<const BYTE> data, size_t start, int depth, VersionNode& node) {
@@ -120,7 +119,7 @@ std::optional<VersionResource> ParseVersionResource(std::span<const BYTE> data) 
   VersionResource resource;
   if (root->value.size() == sizeof(VS_FIXEDFILEINFO)) {
     VS_FIXEDFILEINFO fixed = ReadFixed(root->value);
-    if (fixed.dwSignature == kFixedSignature) resource.fixed = fixed;
+    if (fixed.dwSignature == VS_FFI_SIGNATURE) resource.fixed = fixed;
   }
   for (const VersionNode& block : root->children) {
     if (KeyIs(block, u"StringFileInfo")) {
