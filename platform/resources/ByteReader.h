@@ -1,11 +1,13 @@
 // Little-endian reading of resource data with bounds checks. A read past the end or a bad
 // structure makes the reader fail for good; results read after that are zero and callers check
-// Ok() once the structure is read.
+// Ok() once the structure is read. The Put functions below write data in the same form.
 #pragma once
 
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/resources/ResourceName.h"
 #include "win/types.h"
@@ -46,5 +48,24 @@ class ByteReader {
 
 // Rounds up to a multiple of four.
 constexpr size_t AlignUp4(size_t n) { return (n + 3) & ~static_cast<size_t>(3); }
+
+inline void PutWord(std::vector<BYTE>& out, WORD v) {
+  out.push_back(static_cast<BYTE>(v));
+  out.push_back(static_cast<BYTE>(v >> 8));
+}
+
+inline void PutDword(std::vector<BYTE>& out, DWORD v) {
+  PutWord(out, static_cast<WORD>(v));
+  PutWord(out, static_cast<WORD>(v >> 16));
+}
+
+// The text and its terminator, as String() reads it.
+inline void PutText(std::vector<BYTE>& out, std::u16string_view text) {
+  for (char16_t c : text) PutWord(out, c);
+  PutWord(out, 0);
+}
+
+// Zeros up to the next multiple of four.
+inline void PadDword(std::vector<BYTE>& out) { out.resize(AlignUp4(out.size()), 0); }
 
 }  // namespace platform

@@ -52,27 +52,14 @@ EntryResult ReadEntry(std::span<const BYTE> bytes, size_t start) {
   return result;
 }
 
-void PutWord(std::vector<BYTE>& out, WORD v) {
-  out.push_back(static_cast<BYTE>(v));
-  out.push_back(static_cast<BYTE>(v >> 8));
-}
-
-void PutDword(std::vector<BYTE>& out, DWORD v) {
-  PutWord(out, static_cast<WORD>(v));
-  PutWord(out, static_cast<WORD>(v >> 16));
-}
-
 void PutName(std::vector<BYTE>& out, const ResourceName& name) {
   if (name.IsId()) {
     PutWord(out, 0xFFFF);
     PutWord(out, name.Id());
     return;
   }
-  for (char16_t c : name.Text()) PutWord(out, c);
-  PutWord(out, 0);
+  PutText(out, name.Text());
 }
-
-void PadDword(std::vector<BYTE>& out) { out.resize(AlignUp4(out.size()), 0); }
 
 void WriteEntry(std::vector<BYTE>& out, const ResEntry& entry) {
   const size_t start = out.size();

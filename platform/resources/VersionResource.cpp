@@ -54,26 +54,16 @@ std::u16string TextValue(const VersionNode& node) {
   return text;
 }
 
-void PutWord(std::vector<BYTE>& out, WORD v) {
-  out.push_back(static_cast<BYTE>(v));
-  out.push_back(static_cast<BYTE>(v >> 8));
-}
-
-void PutText(std::vector<BYTE>& out, std::u16string_view text) {
-  for (char16_t c : text) PutWord(out, c);
-  PutWord(out, 0);
-}
-
 // Writes a block's header, key and value; EndNode sets its length once the children are written.
 size_t BeginNode(std::vector<BYTE>& out, std::u16string_view key, WORD type, WORD valueLength,
                  std::span<const BYTE> value) {
-  out.resize(AlignUp4(out.size()), 0);
+  PadDword(out);
   const size_t start = out.size();
   PutWord(out, 0);
   PutWord(out, valueLength);
   PutWord(out, type);
   PutText(out, key);
-  out.resize(AlignUp4(out.size()), 0);
+  PadDword(out);
   out.insert(out.end(), value.begin(), value.end());
   return start;
 }
@@ -90,10 +80,7 @@ std::vector<BYTE> FixedBytes(const VS_FIXEDFILEINFO& f) {
                                       f.dwFileOS,        f.dwFileType,         f.dwFileSubtype,   f.dwFileDateMS,
                                       f.dwFileDateLS};
   std::vector<BYTE> bytes;
-  for (DWORD v : fields) {
-    PutWord(bytes, static_cast<WORD>(v));
-    PutWord(bytes, static_cast<WORD>(v >> 16));
-  }
+  for (DWORD v : fields) PutDword(bytes, v);
   return bytes;
 }
 
