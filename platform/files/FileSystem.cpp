@@ -118,18 +118,21 @@ DWORD FileSystem::ResolveExisting(std::u16string_view text, ResolvedPath& out) c
 
 bool FileSystem::MakeFolders(std::u16string_view text) const {
   WindowsPath path;
-  if (WindowsPath::Parse(text, CurrentDirectory(), path) != ERROR_SUCCESS) return false;
+  return WindowsPath::Parse(text, CurrentDirectory(), path) == ERROR_SUCCESS && CreateFolders(path) == ERROR_SUCCESS;
+}
+
+DWORD FileSystem::CreateFolders(const WindowsPath& path) const {
   WindowsPath prefix;
   prefix.drive = path.drive;
   for (const auto& name : path.names) {
     prefix.names.push_back(name);
     ResolvedPath step;
-    if (Resolve(prefix.Text(), step) != ERROR_SUCCESS) return false;
+    if (DWORD error = Resolve(prefix.Text(), step); error != ERROR_SUCCESS) return error;
     std::error_code ec;
-    if (!step.exists && !std::filesystem::create_directory(step.host, ec)) return false;
-    if (step.exists && !step.isDirectory) return false;
+    if (!step.exists && !std::filesystem::create_directory(step.host, ec)) return ERROR_CANNOT_MAKE;
+    if (step.exists && !step.isDirectory) return ERROR_PATH_NOT_FOUND;
   }
-  return true;
+  return ERROR_SUCCESS;
 }
 
 std::filesystem::path FileSystem::HostPath(std::u16string_view windowsPath) const {

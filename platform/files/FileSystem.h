@@ -64,6 +64,9 @@ class FileSystem : public Machine::Component {
   bool SetCurrentDirectory(std::u16string_view path);
   // Makes every missing folder of a path (machine set-up and tests); false when one cannot be made.
   bool MakeFolders(std::u16string_view path) const;
+  // The same for a parsed path, with the reason it fails: an error of Resolve, ERROR_PATH_NOT_FOUND
+  // when a file stands on the way, ERROR_CANNOT_MAKE when a folder cannot be made.
+  DWORD CreateFolders(const WindowsPath& path) const;
   // The host path of a Windows path, for tests that look at files directly.
   std::filesystem::path HostPath(std::u16string_view windowsPath) const;
 

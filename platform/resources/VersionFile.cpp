@@ -36,15 +36,7 @@ DWORD WriteDriveFile(std::u16string_view path, const std::vector<BYTE>& bytes) {
   WindowsPath parsed;
   if (DWORD error = WindowsPath::Parse(path, files.CurrentDirectory(), parsed); error != ERROR_SUCCESS) return error;
   if (parsed.IsRoot()) return ERROR_ACCESS_DENIED;
-  WindowsPath folder{parsed.drive, {}};
-  for (size_t i = 0; i + 1 < parsed.names.size(); ++i) {
-    folder.names.push_back(parsed.names[i]);
-    ResolvedPath resolved;
-    if (DWORD error = files.Resolve(folder.Text(), resolved); error != ERROR_SUCCESS) return error;
-    std::error_code ec;
-    if (!resolved.exists && !std::filesystem::create_directory(resolved.host, ec)) return ERROR_CANNOT_MAKE;
-    if (resolved.exists && !resolved.isDirectory) return ERROR_PATH_NOT_FOUND;
-  }
+  if (DWORD error = files.CreateFolders(parsed.Parent()); error != ERROR_SUCCESS) return error;
   ResolvedPath resolved;
   if (DWORD error = files.Resolve(parsed.Text(), resolved); error != ERROR_SUCCESS) return error;
   if (resolved.isDirectory) return ERROR_ACCESS_DENIED;
