@@ -8,6 +8,8 @@
 namespace platform {
 namespace {
 
+constexpr std::u16string_view kUserName = u"User";
+
 bool IsVista(const Machine& machine) { return machine.Version() == WindowsVersion::Vista; }
 
 }  // namespace
@@ -18,8 +20,7 @@ std::u16string KnownFolders::Ensure(std::u16string path) {
 }
 
 std::u16string KnownFolders::ProfileFolder() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return (IsVista(machine_) ? u"C:\\Users\\" : u"C:\\Documents and Settings\\") + userName_;
+  return (IsVista(machine_) ? u"C:\\Users\\" : u"C:\\Documents and Settings\\") + std::u16string(kUserName);
 }
 
 std::u16string KnownFolders::WindowsFolder() { return Ensure(IsVista(machine_) ? u"C:\\Windows" : u"C:\\WINDOWS"); }
@@ -68,11 +69,6 @@ void KnownFolders::SetMissing(int csidl, bool missing) {
     missing_.insert(csidl & ~CSIDL_FLAG_MASK);
   else
     missing_.erase(csidl & ~CSIDL_FLAG_MASK);
-}
-
-void KnownFolders::SetUserName(std::u16string name) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  userName_ = std::move(name);
 }
 
 }  // namespace platform

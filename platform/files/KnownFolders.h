@@ -30,7 +30,6 @@ class KnownFolders : public Machine::Component {
 
   // Test controls.
   void SetMissing(int csidl, bool missing);
-  void SetUserName(std::u16string name);
 
  private:
   std::u16string Ensure(std::u16string path);
@@ -39,7 +38,6 @@ class KnownFolders : public Machine::Component {
   Machine& machine_;
   std::mutex mutex_;
   std::set<int> missing_;
-  std::u16string userName_ = u"User";
 };
 
 }  // namespace platform

@@ -28,11 +28,6 @@ void RunningProgram::SetExecutablePath(std::u16string path) {
   executable_ = std::move(path);
 }
 
-void RunningProgram::SetCommandLine(std::u16string commandLine) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  commandLine_ = std::move(commandLine);
-}
-
 void RunningProgram::SetMainModule(HMODULE module) {
   std::lock_guard<std::mutex> lock(mutex_);
   mainModule_ = module;

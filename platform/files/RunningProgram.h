@@ -24,13 +24,12 @@ class RunningProgram : public Machine::Component {
   // A program start: the executable and the arguments after its quoted path.
   void Start(std::u16string executablePath, std::u16string_view arguments);
   void SetExecutablePath(std::u16string path);
-  void SetCommandLine(std::u16string commandLine);
   // The handle the loader gave the executable itself, which names the executable's path.
   void SetMainModule(HMODULE module);
   void SetModulePath(HMODULE module, std::u16string path);
 
   std::u16string ExecutablePath() const;
-  // Stays valid until the command line is set again.
+  // Stays valid until the next program start.
   LPWSTR CommandLine();
   // Null names the executable; empty for a module nobody registered.
   std::optional<std::u16string> ModulePath(HMODULE module) const;
