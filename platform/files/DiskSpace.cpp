@@ -1,5 +1,4 @@
 // The size and free space of a drive, as the machine sets them.
-#include "platform/files/CallerText.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/HostError.h"
 #include "win/files.h"

@@ -2,7 +2,7 @@
 
 #include "platform/files/CallerText.h"
 #include "platform/files/FileSystem.h"
-#include "platform/files/HostError.h"
+#include "win/errors.h"
 #include "win/files.h"
 
 namespace platform {

@@ -2,8 +2,6 @@
 
 #include <map>
 
-#include "platform/registry/KeyName.h"
-
 namespace platform {
 
 std::u16string JoinKeyPath(std::u16string_view path, const std::vector<std::u16string>& names) {
