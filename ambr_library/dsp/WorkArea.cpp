@@ -1,6 +1,25 @@
 #include "ambr_library/dsp/WorkArea.h"
 
 namespace ambr::dsp {
+namespace {
+
+// Points the records' work pointers at the work area.
+void AttachWork(StageRecords& records, WorkArea& work) {
+  records.lowvaneSub.work = &work.lowvaneSub;
+  records.crispelCenter.work = &work.crispelCenter;
+  records.vantorCenter.work = &work.vantorCenter;
+  FrontGroup& front = records.front;
+  front.lowvane.work = &work.lowvaneFront;
+  front.vantorLeft.work = &work.vantorLeft;
+  front.vantorRight.work = &work.vantorRight;
+  front.limiter.work = &work.limiter;
+  front.surround.work = &work.surround;
+  front.crispelLeft.work = &work.crispelLeft;
+  front.crispelRight.work = &work.crispelRight;
+  records.mono.work = &work.mono;
+}
+
+}  // namespace
 
 void LowvaneWork::Bind(const RateFamily& family) {
   *this = LowvaneWork{};
@@ -52,21 +71,6 @@ void RenderCoreWork::Bind() {
 const CrossoverPair& WorkArea::Crossover() const {
   const std::int32_t set = filterSet.Get();
   return family->crossover[set >= 0 && set < kFilterSets ? set : 0];
-}
-
-void AttachWork(StageRecords& records, WorkArea& work) {
-  records.lowvaneSub.work = &work.lowvaneSub;
-  records.crispelCenter.work = &work.crispelCenter;
-  records.vantorCenter.work = &work.vantorCenter;
-  FrontGroup& front = records.front;
-  front.lowvane.work = &work.lowvaneFront;
-  front.vantorLeft.work = &work.vantorLeft;
-  front.vantorRight.work = &work.vantorRight;
-  front.limiter.work = &work.limiter;
-  front.surround.work = &work.surround;
-  front.crispelLeft.work = &work.crispelLeft;
-  front.crispelRight.work = &work.crispelRight;
-  records.mono.work = &work.mono;
 }
 
 void BindRateFamily(StageRecords& records, WorkArea& work, const RateFamily& family,

@@ -105,9 +105,6 @@ struct WorkArea {
   const CrossoverPair& Crossover() const;
 };
 
-// Points the records' work pointers at the work area (binding does it too).
-void AttachWork(StageRecords& records, WorkArea& work);
-
 // Binds a rate family: the records' work pointers lead to this work area, every stage's
 // coefficients come from the family, every filter state and gain starts afresh, the guard lists
 // are rebuilt and the stage parameters re-applied. On the audio thread, before its first block.
