@@ -61,13 +61,8 @@ struct Step {
   double expected;
 };
 
-std::function<double(AMBRManager&)> Of(float (AMBRManager::*get)()) {
-  return [get](AMBRManager& m) { return static_cast<double>((m.*get)()); };
-}
-std::function<double(AMBRManager&)> Of(LONG (AMBRManager::*get)()) {
-  return [get](AMBRManager& m) { return static_cast<double>((m.*get)()); };
-}
-std::function<double(AMBRManager&)> Of(BOOLEAN (AMBRManager::*get)()) {
+template <typename T>
+std::function<double(AMBRManager&)> Of(T (AMBRManager::*get)()) {
   return [get](AMBRManager& m) { return static_cast<double>((m.*get)()); };
 }
 
