@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <limits>
 
+#include "tools/ambr-render/StreamFormat.h"
+
 namespace ambr::render {
 
 class LevelMeter {
  public:
   void Add(const std::int32_t* samples, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-      const double x = samples[i] / 2147483648.0;
+      const double x = samples[i] / kFullScale;
       peak_ = std::max(peak_, std::fabs(x));
       squares_ += x * x;
     }

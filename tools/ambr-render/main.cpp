@@ -1,8 +1,6 @@
 // ambr-render: the stand-in for the host audio driver. Loads the effect library, sets the
 // effect up from the command line, and runs a sound file (or the demonstration signal) through
 // one processor in host-sized buffers.
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
