@@ -3,21 +3,6 @@
 #include "ambr_library/dsp/WorkArea.h"
 
 namespace ambr {
-namespace {
-
-bool SetUnit(dsp::Level& field, float value) {
-  if (!(value >= 0.0f && value <= 1.0f)) return false;  // NaN fails both comparisons
-  field.Set(value);
-  return true;
-}
-
-bool SetRanged(dsp::SharedValue<std::int32_t>& field, LONG value, LONG maximum) {
-  if (value < 0 || value > maximum) return false;
-  field.Set(value);
-  return true;
-}
-
-}  // namespace
 
 void AmbrParameters::Init() {
   dsp::InitStageRecords(stages);
@@ -58,11 +43,11 @@ dsp::BlockSettings AmbrParameters::Snapshot() const {
 }
 
 bool AmbrParameters::SetEnable(LONG value) { return dsp::SetEnable(Enable, value); }
-bool AmbrParameters::SetInputGain(float gain) { return SetUnit(InputGain, gain); }
-bool AmbrParameters::SetOutputGain(float gain) { return SetUnit(OutputGain, gain); }
-bool AmbrParameters::SetDownmixGain(float gain) { return SetUnit(DownmixGain, gain); }
-bool AmbrParameters::SetSurroundLevel(float level) { return SetUnit(SurroundLevel, level); }
-bool AmbrParameters::SetAMBRMode(LONG mode) { return SetRanged(AMBRMode, mode, kMaxAMBRMode); }
+bool AmbrParameters::SetInputGain(float gain) { return dsp::SetLevel(InputGain, gain); }
+bool AmbrParameters::SetOutputGain(float gain) { return dsp::SetLevel(OutputGain, gain); }
+bool AmbrParameters::SetDownmixGain(float gain) { return dsp::SetLevel(DownmixGain, gain); }
+bool AmbrParameters::SetSurroundLevel(float level) { return dsp::SetLevel(SurroundLevel, level); }
+bool AmbrParameters::SetAMBRMode(LONG mode) { return dsp::SetRanged(AMBRMode, mode, kMaxAMBRMode); }
 
 bool AmbrParameters::SetOutputMode(LONG index) {
   if (index < 0 || index >= kOutputModeCount) return false;

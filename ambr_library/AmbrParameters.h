@@ -17,7 +17,7 @@ inline constexpr std::uint32_t kOutputModeMasks[] = {0x03, 0x43, 0x23, 0x13, 0x3
 inline constexpr LONG kOutputModeCount = 9;  // also the index reported for a mask outside the table
 
 inline constexpr LONG kMaxAMBRMode = 11;
-inline constexpr LONG kMaxLowvaneSize = 7;
+inline constexpr LONG kMaxLowvaneSize = dsp::kMaxLowvaneSize;
 inline constexpr LONG kMaxLowvaneSubSize = 4;
 
 struct AmbrParameters {

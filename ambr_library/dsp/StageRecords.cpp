@@ -3,16 +3,7 @@
 namespace ambr::dsp {
 namespace {
 
-constexpr std::int32_t kMaxLowvaneSize = 7;
 constexpr std::int32_t kMaxSurroundType = 3;
-
-bool InUnitRange(float value) { return value >= 0.0f && value <= 1.0f; }  // false for NaN
-
-bool SetUnit(Level& field, float value) {
-  if (!InUnitRange(value)) return false;
-  field.Set(value);
-  return true;
-}
 
 void SetAll(Level* levels, int count, const float* values) {
   for (int i = 0; i < count; ++i) levels[i].Set(values[i]);
@@ -68,13 +59,12 @@ void Init(MonoSynthesis& stage) {
 
 void CopyRanged(SharedValue<std::int32_t>& destination, const SharedValue<std::int32_t>& source,
                 std::int32_t maximum) {
-  const std::int32_t value = source.Get();
-  if (value >= 0 && value <= maximum) destination.Set(value);
+  SetRanged(destination, source.Get(), maximum);
 }
 
 void Copy(Flag& destination, const Flag& source) { CopyRanged(destination, source, 1); }
 
-void Copy(Level& destination, const Level& source) { SetUnit(destination, source.Get()); }
+void Copy(Level& destination, const Level& source) { SetLevel(destination, source.Get()); }
 
 void Copy(Level* destination, const Level* source, int count) {
   for (int i = 0; i < count; ++i) Copy(destination[i], source[i]);
@@ -161,28 +151,31 @@ void CopyStageRecordsValidated(StageRecords& destination, const StageRecords& so
   Copy(destination.mono, source.mono);
 }
 
-bool SetEnable(Flag& enable, std::int32_t value) {
-  if (value != 0 && value != 1) return false;
-  enable.Set(value);
+bool SetLevel(Level& level, float value) {
+  if (!(value >= 0.0f && value <= 1.0f)) return false;  // NaN fails both comparisons
+  level.Set(value);
   return true;
 }
 
+bool SetRanged(SharedValue<std::int32_t>& field, std::int32_t value, std::int32_t maximum) {
+  if (value < 0 || value > maximum) return false;
+  field.Set(value);
+  return true;
+}
+
+bool SetEnable(Flag& enable, std::int32_t value) { return SetRanged(enable, value, 1); }
+
 bool SetLevel(LowvaneStage& stage, float level) {
-  if (!InUnitRange(level)) return false;
-  stage.level.Set(level);
+  if (!SetLevel(stage.level, level)) return false;
   stage.maxGain.Set(level * 6.0f + 2.0f);
   return true;
 }
 
-bool SetLevel(CrispelStage& stage, float level) { return SetUnit(stage.level, level); }
+bool SetLevel(CrispelStage& stage, float level) { return SetLevel(stage.level, level); }
 
-bool SetLevel(VantorStage& stage, float level) { return SetUnit(stage.level, level); }
+bool SetLevel(VantorStage& stage, float level) { return SetLevel(stage.level, level); }
 
-bool SetSize(LowvaneStage& stage, std::int32_t size) {
-  if (size < 0 || size > kMaxLowvaneSize) return false;
-  stage.size.Set(size);
-  return true;
-}
+bool SetSize(LowvaneStage& stage, std::int32_t size) { return SetRanged(stage.size, size, kMaxLowvaneSize); }
 
 bool SetCrispelFrontEnable(FrontGroup& front, std::int32_t value) {
   return SetEnable(front.crispelLeft.enable, value) && SetEnable(front.crispelRight.enable, value);

@@ -106,7 +106,11 @@ void InitStageRecords(StageRecords& records);
 // 7, types 0 to 3) and keeps the destination's own value for the others. Work pointers stay.
 void CopyStageRecordsValidated(StageRecords& destination, const StageRecords& source);
 
+inline constexpr std::int32_t kMaxLowvaneSize = 7;
+
 // Setters: false, and nothing changed, for a value out of range (NaN included).
+bool SetLevel(Level& level, float value);  // 0 to 1
+bool SetRanged(SharedValue<std::int32_t>& field, std::int32_t value, std::int32_t maximum);  // 0 to maximum
 bool SetEnable(Flag& enable, std::int32_t value);
 bool SetLevel(LowvaneStage& stage, float level);  // also the maximum gain
 bool SetLevel(CrispelStage& stage, float level);
