@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "ambr_library/dsp/RenderCore.h"
 #include "ambr_library/dsp/StageRecords.h"
@@ -14,9 +15,10 @@ namespace ambr {
 // OutputMode index -> channel mask (0x01 L, 0x02 R, 0x04 Ls, 0x08 Rs, 0x10 C, 0x20 Sub,
 // 0x40 headphone rendering).
 inline constexpr std::uint32_t kOutputModeMasks[] = {0x03, 0x43, 0x23, 0x13, 0x33, 0x0F, 0x2F, 0x1F, 0x3F};
-inline constexpr LONG kOutputModeCount = 9;  // also the index reported for a mask outside the table
+// Also the index reported for a mask outside the table.
+inline constexpr LONG kOutputModeCount = static_cast<LONG>(std::size(kOutputModeMasks));
 
-inline constexpr LONG kMaxAMBRMode = 11;
+inline constexpr LONG kMaxAMBRMode = dsp::kInputModeCount - 1;
 inline constexpr LONG kMaxLowvaneSize = dsp::kMaxLowvaneSize;
 inline constexpr LONG kMaxLowvaneSubSize = 4;
 
