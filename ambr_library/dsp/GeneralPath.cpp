@@ -22,6 +22,16 @@ void ShapeDifference(const RenderContext& c, float* difference) {
   Add(difference, copy, n);
 }
 
+// Two spatialiser sections in a row, blended with a third in parallel.
+void Spatialise(const RateFamily& family, float (&state)[3], float* x, std::size_t n) {
+  float y[kBlockSize] = {};
+  CopyPlane(x, y, n);
+  FirstOrder(family.spatialiser[0], state[0], x, n);
+  FirstOrder(family.spatialiser[1], state[1], x, n);
+  FirstOrder(family.spatialiser[2], state[2], y, n);
+  for (std::size_t i = 0; i < n; ++i) x[i] = 0.34f * y[i] + 0.665f * x[i];
+}
+
 }  // namespace
 
 void RenderGeneralPath(const RenderContext& c) {
@@ -161,15 +171,6 @@ void RenderGeneralPath(const RenderContext& c) {
   }
   AddStageOutput(front.crispelLeft, ProcessCrispel, outL, outL, n);
   AddStageOutput(front.crispelRight, ProcessCrispel, outR, outR, n);
-}
-
-void Spatialise(const RateFamily& family, float (&state)[3], float* x, std::size_t n) {
-  float y[kBlockSize] = {};
-  CopyPlane(x, y, n);
-  FirstOrder(family.spatialiser[0], state[0], x, n);
-  FirstOrder(family.spatialiser[1], state[1], x, n);
-  FirstOrder(family.spatialiser[2], state[2], y, n);
-  for (std::size_t i = 0; i < n; ++i) x[i] = 0.34f * y[i] + 0.665f * x[i];
 }
 
 }  // namespace ambr::dsp

@@ -27,7 +27,4 @@ struct RenderContext {
 // Every case but the stereo path: phantom or real centre, derived or given surrounds.
 void RenderGeneralPath(const RenderContext& c);
 
-// Two spatialiser sections in a row, blended with a third in parallel.
-void Spatialise(const RateFamily& family, float (&state)[3], float* x, std::size_t n);
-
 }  // namespace ambr::dsp

@@ -38,8 +38,7 @@ std::uint32_t DefaultMask(int channels) {
   }
 }
 
-}  // namespace
-
+// The wave-format speaker mask of a libsndfile channel map; 0 when a position has no bit.
 std::uint32_t SpeakerMask(const int* channelMap, int channels) {
   std::uint32_t mask = 0;
   for (int c = 0; c < channels; ++c) {
@@ -88,6 +87,8 @@ std::uint32_t SpeakerMask(const int* channelMap, int channels) {
   }
   return mask;
 }
+
+}  // namespace
 
 std::unique_ptr<SoundFileReader> SoundFileReader::Open(const std::string& path, std::string& error) {
   SF_INFO info{};

@@ -33,7 +33,4 @@ class SoundFileReader : public SampleSource {
   std::vector<float> floats_;
 };
 
-// The wave-format speaker mask of a libsndfile channel map; 0 when a position has no bit.
-std::uint32_t SpeakerMask(const int* channelMap, int channels);
-
 }  // namespace ambr::render
