@@ -12,7 +12,7 @@ void AmbrParameters::Init() {
   OutputGain.Set(1.0f);
   DownmixGain.Set(0.71f);
   SurroundLevel.Set(0.6f);
-  AMBRMode.Set(6);
+  AMBRMode.Set(dsp::kDefaultInputMode);
   SetOutputMode(0);
   FilterSet.Set(0);
 }
