@@ -20,8 +20,8 @@ namespace {
 // One key of the effect, open for the length of one operation.
 class ApoKey {
  public:
-  ApoKey(const std::u16string& path, REGSAM access) {
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, access, &key_) != ERROR_SUCCESS) key_ = nullptr;
+  explicit ApoKey(const char16_t* path) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, StravikVistaObject::kAccess, &key_) != ERROR_SUCCESS) key_ = nullptr;
   }
   ~ApoKey() {
     if (key_ != nullptr) RegCloseKey(key_);
@@ -48,13 +48,12 @@ void TraceProcessState(bool enabled) {
 
 }  // namespace
 
-StravikVistaObject::StravikVistaObject(QuenbyRegManager& settings)
-    : StravikComObject(settings), keyPath_(kKeyPath), access_(kAccess) {}
+StravikVistaObject::StravikVistaObject(QuenbyRegManager& settings) : StravikComObject(settings) {}
 
-bool StravikVistaObject::IsAvailable() { return ApoKey(keyPath_, access_).IsOpen(); }
+bool StravikVistaObject::IsAvailable() { return ApoKey(kKeyPath).IsOpen(); }
 
 bool StravikVistaObject::ReadFlag(AmbrApoProperty property) {
-  ApoKey key(keyPath_, access_);
+  ApoKey key(kKeyPath);
   if (!key.IsOpen()) return false;
   DWORD value = 1;
   if (auto stored = key.Read(ValueName(property))) {
@@ -65,7 +64,7 @@ bool StravikVistaObject::ReadFlag(AmbrApoProperty property) {
 }
 
 std::optional<bool> StravikVistaObject::Write(AmbrApoProperty property, DWORD value) {
-  ApoKey key(keyPath_, access_);
+  ApoKey key(kKeyPath);
   if (!key.IsOpen()) return std::nullopt;
   return key.Write(ValueName(property), value);
 }
@@ -124,7 +123,7 @@ bool StravikVistaObject::SetSurroundLevel(SHORT) {
 int StravikVistaObject::GetInputMode() {
   constexpr int kStereo = 0;
   constexpr int kMultichannel = 6;
-  ApoKey key(kMultiChannelKeyPath, access_);
+  ApoKey key(kMultiChannelKeyPath);
   if (!key.IsOpen()) return kStereo;
   return key.Read(u"MultiChannelState").value_or(0) != 0 ? kMultichannel : kStereo;
 }

@@ -59,7 +59,4 @@ class StravikVistaObject : public StravikComObject {
   std::optional<bool> Write(AmbrApoProperty property, DWORD value);
   bool WriteSetting(AmbrApoProperty property, DWORD value);
   bool WriteHeadphone(bool on);
-
-  std::u16string keyPath_;
-  REGSAM access_;
 };
