@@ -22,31 +22,16 @@ class StravikComObject {
   virtual bool DisableEffect() { return false; }
   virtual bool SetHeadphoneOn() { return false; }
   virtual bool SetHeadphoneOff() { return false; }
-  virtual bool SetCenterLevel(SHORT level) {
-    (void)level;
-    return false;
-  }
-  virtual bool SetSurroundLevel(SHORT level) {
-    (void)level;
-    return false;
-  }
+  virtual bool SetCenterLevel(SHORT /*level*/) { return false; }
+  virtual bool SetSurroundLevel(SHORT /*level*/) { return false; }
   // The effect's input channel mode; 0, 1, 2 and 8 are stereo.
   virtual int GetInputMode() { return 0; }
   virtual bool IsLowvaneFrontEnable() { return false; }
-  virtual bool SetLowvaneFrontEnable(bool enable) {
-    (void)enable;
-    return false;
-  }
+  virtual bool SetLowvaneFrontEnable(bool /*enable*/) { return false; }
   bool LowvaneFrontOff() { return SetLowvaneFrontEnable(false); }
   bool LowvaneFrontOn() { return SetLowvaneFrontEnable(true); }
-  virtual bool SetLowvaneSize(int size) {
-    (void)size;
-    return true;
-  }
-  virtual bool SetInputGain(int decibels) {
-    (void)decibels;
-    return true;
-  }
+  virtual bool SetLowvaneSize(int /*size*/) { return true; }
+  virtual bool SetInputGain(int /*decibels*/) { return true; }
   virtual bool SetLowvaneFrontLevel(int percent) = 0;
 
  protected:
