@@ -5,9 +5,6 @@
 
 #include <atomic>
 
-extern std::atomic<bool> g_bVista;
 extern std::atomic<bool> g_bWindows52;
-extern std::atomic<bool> g_bTrebleBassHack;
 extern std::atomic<bool> g_bHid64Hack;
-extern std::atomic<bool> g_bMediaCenter;
 extern std::atomic<bool> g_bEffectAvailable;
