@@ -24,13 +24,6 @@ struct HidDevice::ReadRequest {
   OVERLAPPED overlapped{};
 };
 
-namespace {
-
-// Success of WriteOutputReport; Windows errors are never 1 in its results.
-constexpr DWORD kWritten = 1;
-
-}  // namespace
-
 HidDevice::HidDevice(std::u16string path) : path_(std::move(path)) {
   InitializeCriticalSection(&lock_);
   if (HMODULE hid = GetModuleHandleW(u"hid.dll"))

@@ -37,8 +37,10 @@ class HidDevice {
   void CancelPendingIo();
   // Closes the handle after cancelling the reads; later reads and writes return ERROR_INVALID_HANDLE.
   void CloseDevice();
+  // WriteOutputReport's success; Windows errors are never 1 in its results.
+  static constexpr DWORD kWritten = 1;
   // Writes one output report of the interface's output length (the bytes cut or zero-filled).
-  // 1 when it was written, else the Windows error.
+  // kWritten when it was written, else the Windows error.
   DWORD WriteOutputReport(const BYTE* bytes, DWORD length);
 
  private:

@@ -36,7 +36,7 @@ constexpr std::array<PodCommandEntry, kPodCommandCount> kStartTable{{
     Key(Shuffle, 0xD4),
     Key(Surround, 0x44),
     Toggle(HeadPhoneToggle_40F, 0x3C, HeadPhoneToggleOff, HeadPhoneToggleOn),
-    Key(HWStatus, 0x4A, 6),
+    Key(HWStatus, kStatusPodCode, 6),
     Key(MMReportToggle, 0x4F),
     Key(SurroundUp, 0x51),
     Key(SurroundDown, 0x52),

@@ -20,6 +20,8 @@ struct PodCommandEntry {
 };
 
 constexpr std::size_t kPodCommandCount = 43;
+// The code of the pod's status, received as HWStatus with its six status bytes.
+constexpr BYTE kStatusPodCode = 0x4A;
 extern std::array<PodCommandEntry, kPodCommandCount> PodCommandTable;
 
 // Puts every row back to its start values (input AUX, mute and headphone off), as at program start.

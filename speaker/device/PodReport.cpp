@@ -11,7 +11,6 @@ constexpr std::size_t kKindOffset = 7;
 constexpr std::size_t kCodeOffset = 9;
 constexpr std::size_t kKeyPayloadOffset = 10;
 constexpr std::size_t kStatusReportLength = 16;
-constexpr BYTE kStatusCode = 0x4A;
 
 }  // namespace
 
@@ -27,8 +26,8 @@ std::optional<_CommandNode> ReadPodReport(std::span<const BYTE> report) {
     if (report.size() < kKeyPayloadOffset + length) return std::nullopt;
     payload.assign(report.begin() + kKeyPayloadOffset, report.begin() + kKeyPayloadOffset + length);
   } else if (report[kKindOffset] == 0x01 && report[kKindOffset + 1] == 0xB2) {
-    if (FindCommandByCode(kStatusCode) < 0 || report.size() < kStatusReportLength) return std::nullopt;
-    node.code = kStatusCode;
+    if (FindCommandByCode(kStatusPodCode) < 0 || report.size() < kStatusReportLength) return std::nullopt;
+    node.code = kStatusPodCode;
     payload = {report[9], report[11], report[12], report[13], report[14], report[15]};
   } else {
     return std::nullopt;

@@ -18,7 +18,6 @@ namespace {
 
 constexpr DWORD kWaitMilliseconds = 50;
 constexpr BYTE kWriteFailedByte = 10;
-constexpr BYTE kStatusCode = 0x4A;
 
 // Ends the pod's reading: the worker sees the unplugged event and ends the pair.
 void EndReading(HidDevice* device, DeviceContext* context) {
@@ -41,7 +40,7 @@ void HandleCommand(DeviceContext* context, _CommandNode node) {
   } else if (entry.payloadLength != 0) {
     const std::size_t length = std::min<std::size_t>(entry.payloadLength, node.length);
     payload = CommandPayload::Copy({node.bytes.get(), length});
-    if (node.code == kStatusCode) SyncTogglesWithStatus(payload.get());
+    if (node.code == kStatusPodCode) SyncTogglesWithStatus(payload.get());
   }
   PostPodCommand(manager, message, std::move(payload));
 }
@@ -71,7 +70,7 @@ void SendOne(DeviceContext* context) {
   const BYTE code = report->bytes[2];
   if (HWND target = manager->TargetWindow()) PostMessageW(target, PodMessage::PodOutputSent, code, code);
   const DWORD result = primary->WriteOutputReport(report->bytes.get(), std::min<DWORD>(outputLength, report->length));
-  if (result != 1) {
+  if (result != HidDevice::kWritten) {
     const BYTE failed[] = {kWriteFailedByte};
     PostPodCommand(manager, PodMessage::PodWriteFailed, CommandPayload::Copy(failed));
   }
