@@ -24,6 +24,8 @@ using platform::DirectSoundDevices;
 constexpr GUID kOnboard{0x0A0A0A0A, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
 constexpr GUID kSpeakers{0x0B0B0B0B, 2, 2, {1, 2, 3, 4, 5, 6, 7, 8}};
 constexpr GUID kTwin{0x0C0C0C0C, 3, 3, {1, 2, 3, 4, 5, 6, 7, 8}};
+// The speakers' DirectSound description.
+constexpr const char16_t* kDescription = u"Sonavel USB Speakers";
 
 std::vector<BYTE> Utf16Bytes(const std::u16string& text, bool terminate) {
   std::vector<BYTE> bytes = platform::StringValueBytes(text);
@@ -38,7 +40,7 @@ class CoInstallerTest : public ::testing::Test {
     library_ = platform::CoInstallerLibrary::Load(COINST_LIBRARY_PATH, "Sonavel_CoInstaller", &error);
     ASSERT_NE(library_, nullptr) << error;
     sound().AddDevice(kOnboard, u"Onboard Audio");
-    sound().AddDevice(kSpeakers, u"Sonavel USB Speakers");
+    sound().AddDevice(kSpeakers, kDescription);
     node_ = tree().AddNode(u"USB\\VID_1B5A&PID_0A0F&MI_00\\7&1");
   }
 
@@ -77,79 +79,62 @@ TEST_F(CoInstallerTest, MatchingDeviceGetsFivePointOneIgnoringCase) {
 }
 
 TEST_F(CoInstallerTest, OnlyTheFirstOfTwoEqualDescriptionsIsConfigured) {
-  sound().AddDevice(kTwin, u"Sonavel USB Speakers");
-  tree().SetStringProperty(node_, SPDRP_LOCATION_INFORMATION, u"Sonavel USB Speakers");
+  sound().AddDevice(kTwin, kDescription);
+  tree().SetStringProperty(node_, SPDRP_LOCATION_INFORMATION, kDescription);
   Install();
   EXPECT_EQ(Config(kSpeakers), DSSPEAKER_5POINT1);
   EXPECT_EQ(Config(kTwin), DSSPEAKER_STEREO);
 }
 
 TEST_F(CoInstallerTest, TextStoredWithoutTerminatorStillMatches) {
-  tree().SetProperty(node_, SPDRP_LOCATION_INFORMATION, REG_SZ, Utf16Bytes(u"Sonavel USB Speakers", false));
+  tree().SetProperty(node_, SPDRP_LOCATION_INFORMATION, REG_SZ, Utf16Bytes(kDescription, false));
   Install();
   EXPECT_EQ(Config(kSpeakers), DSSPEAKER_5POINT1);
 }
 
 struct NoChangeCase {
   const char* name;
-  void (*arrange)(CoInstallerTest&, DeviceTree&, DirectSoundDevices&, ComApartments&, DEVINST);
+  const char16_t* location;  // stored as the location text first; null for none
+  void (*arrange)(DeviceTree&, DirectSoundDevices&, DEVINST);  // then this, when given
   bool comInitialised;
 };
 
 class CoInstallerNoChange : public CoInstallerTest, public ::testing::WithParamInterface<NoChangeCase> {};
 
 TEST_P(CoInstallerNoChange, LeavesEveryDeviceAloneAndStillSucceeds) {
-  GetParam().arrange(*this, tree(), sound(), com(), node_);
+  const NoChangeCase& c = GetParam();
+  if (c.location != nullptr) tree().SetStringProperty(node_, SPDRP_LOCATION_INFORMATION, c.location);
+  if (c.arrange != nullptr) c.arrange(tree(), sound(), node_);
   Install();
   ExpectUnchanged();
-  EXPECT_EQ(com().InitializeCount(), GetParam().comInitialised ? 1 : 0);
+  EXPECT_EQ(com().InitializeCount(), c.comInitialised ? 1 : 0);
   EXPECT_EQ(com().UnbalancedUninitializeCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, CoInstallerNoChange,
     ::testing::Values(
-        NoChangeCase{"NoProperty", [](CoInstallerTest&, DeviceTree&, DirectSoundDevices&, ComApartments&, DEVINST) {},
+        NoChangeCase{"NoProperty", nullptr, nullptr, false},
+        NoChangeCase{"ProbeFailsOtherwise", kDescription,
+                     [](DeviceTree& t, DirectSoundDevices&, DEVINST) { t.FailNextPropertyRead(ERROR_GEN_FAILURE); },
                      false},
-        NoChangeCase{"ProbeFailsOtherwise",
-                     [](CoInstallerTest&, DeviceTree& t, DirectSoundDevices&, ComApartments&, DEVINST n) {
-                       t.SetStringProperty(n, SPDRP_LOCATION_INFORMATION, u"Sonavel USB Speakers");
-                       t.FailNextPropertyRead(ERROR_GEN_FAILURE);
-                     },
-                     false},
-        NoChangeCase{"EmptyText",
-                     [](CoInstallerTest&, DeviceTree& t, DirectSoundDevices&, ComApartments&, DEVINST n) {
-                       t.SetStringProperty(n, SPDRP_LOCATION_INFORMATION, u"");
+        NoChangeCase{"EmptyText", u"", nullptr, false},
+        NoChangeCase{"NotAString", nullptr,
+                     [](DeviceTree& t, DirectSoundDevices&, DEVINST n) {
+                       t.SetProperty(n, SPDRP_LOCATION_INFORMATION, REG_BINARY, Utf16Bytes(kDescription, true));
                      },
                      false},
-        NoChangeCase{"NotAString",
-                     [](CoInstallerTest&, DeviceTree& t, DirectSoundDevices&, ComApartments&, DEVINST n) {
-                       t.SetProperty(n, SPDRP_LOCATION_INFORMATION, REG_BINARY, Utf16Bytes(u"Sonavel USB Speakers", true));
-                     },
-                     false},
-        NoChangeCase{"OnlyPartOfADescription",
-                     [](CoInstallerTest&, DeviceTree& t, DirectSoundDevices&, ComApartments&, DEVINST n) {
-                       t.SetStringProperty(n, SPDRP_LOCATION_INFORMATION, u"USB Speakers");
-                     },
-                     true},
-        NoChangeCase{"EnumerationFails",
-                     [](CoInstallerTest&, DeviceTree& t, DirectSoundDevices& s, ComApartments&, DEVINST n) {
-                       t.SetStringProperty(n, SPDRP_LOCATION_INFORMATION, u"Sonavel USB Speakers");
-                       s.FailNextEnumerate(DSERR_GENERIC);
-                     },
-                     true},
-        NoChangeCase{"CreateFails",
-                     [](CoInstallerTest&, DeviceTree& t, DirectSoundDevices& s, ComApartments&, DEVINST n) {
-                       t.SetStringProperty(n, SPDRP_LOCATION_INFORMATION, u"Sonavel USB Speakers");
-                       s.FailNextCreate(E_OUTOFMEMORY);
-                     },
-                     true}),
+        NoChangeCase{"OnlyPartOfADescription", u"USB Speakers", nullptr, true},
+        NoChangeCase{"EnumerationFails", kDescription,
+                     [](DeviceTree&, DirectSoundDevices& s, DEVINST) { s.FailNextEnumerate(DSERR_GENERIC); }, true},
+        NoChangeCase{"CreateFails", kDescription,
+                     [](DeviceTree&, DirectSoundDevices& s, DEVINST) { s.FailNextCreate(E_OUTOFMEMORY); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CoInstallerTest, FailedComInitialisationIsNotUndone) {
   // DirectSound does not need COM here: the device is still configured, and only a successful
   // initialisation is balanced.
-  tree().SetStringProperty(node_, SPDRP_LOCATION_INFORMATION, u"Sonavel USB Speakers");
+  tree().SetStringProperty(node_, SPDRP_LOCATION_INFORMATION, kDescription);
   com().FailNextInitialize(E_OUTOFMEMORY);
   Install();
   EXPECT_EQ(Config(kSpeakers), DSSPEAKER_5POINT1);
@@ -158,7 +143,7 @@ TEST_F(CoInstallerTest, FailedComInitialisationIsNotUndone) {
 }
 
 TEST_F(CoInstallerTest, OtherInstallStepsTouchNothing) {
-  tree().SetStringProperty(node_, SPDRP_LOCATION_INFORMATION, u"Sonavel USB Speakers");
+  tree().SetStringProperty(node_, SPDRP_LOCATION_INFORMATION, kDescription);
   tree().FailNextPropertyRead(ERROR_GEN_FAILURE);  // stays armed unless a property is read
   std::vector<DI_FUNCTION> others;
   for (DI_FUNCTION f = DIF_SELECTDEVICE; f <= DIF_FINISHINSTALL_ACTION; ++f)
