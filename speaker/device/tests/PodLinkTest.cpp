@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -46,22 +47,21 @@ class PodLinkTest : public ::testing::Test {
 
   platform::HidBus& bus() { return machine_->Get<platform::HidBus>(); }
 
-  // Moves the clock on in worker time-outs until the pod holds `count` output reports.
-  bool Sent(SimulatedPod& pod, std::size_t count) {
+  // Moves the clock on in worker time-outs until `waitBriefly` (a short real-time wait) holds.
+  bool AdvanceUntil(const std::function<bool()>& waitBriefly) {
     for (int i = 0; i < 400; ++i) {
-      if (pod.WaitForOutputReports(count, 5ms)) return true;
+      if (waitBriefly()) return true;
       machine_->Get<platform::MachineClock>().Advance(50ms);
     }
     return false;
   }
-
-  // Moves the clock on in worker time-outs until the window has `count` messages of that id.
+  // Until the pod holds `count` output reports.
+  bool Sent(SimulatedPod& pod, std::size_t count) {
+    return AdvanceUntil([&] { return pod.WaitForOutputReports(count, 5ms); });
+  }
+  // Until the window has `count` messages of that id.
   bool Posted(UINT message, std::size_t count = 1) {
-    for (int i = 0; i < 400; ++i) {
-      if (window_->WaitFor(message, count, 5ms)) return true;
-      machine_->Get<platform::MachineClock>().Advance(50ms);
-    }
-    return false;
+    return AdvanceUntil([&] { return window_->WaitFor(message, count, 5ms); });
   }
 
   // Waits until the workers have let go of the pod's interfaces.

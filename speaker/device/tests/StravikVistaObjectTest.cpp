@@ -6,6 +6,7 @@
 
 #include "platform/machine/TestMachine.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryKey.h"
 #include "speaker/device/StravikVistaObject.h"
 #include "win/errors.h"
 
@@ -19,10 +20,7 @@ std::u16string Name(int number) {
   return u"{548ff929-057b-46f1-8fb8-5019bf2ed146}," + std::u16string(digits.begin(), digits.end());
 }
 
-std::vector<BYTE> Dword(DWORD value) {
-  return {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
-          static_cast<BYTE>(value >> 24)};
-}
+std::vector<BYTE> Dword(DWORD value) { return platform::DwordValueBytes(value); }
 
 class StravikVistaObjectTest : public ::testing::Test {
  protected:
