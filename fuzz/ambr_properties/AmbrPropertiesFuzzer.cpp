@@ -91,11 +91,7 @@ Answer Send(ambr::AMBRManager& manager, const Request& request) {
   return {status, irp.Output()};
 }
 
-LONG ValueOf(const std::vector<BYTE>& output) {
-  ULONG value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value |= static_cast<ULONG>(output[i]) << (8 * i);
-  return static_cast<LONG>(value);
-}
+LONG ValueOf(const std::vector<BYTE>& output) { return static_cast<LONG>(fuzz::FuzzInput(output).Word32()); }
 
 // What a GET gives after a SET of value succeeded: the value itself, 0 or 1 for booleans, and
 // the percentage within one for the levels, which pass through single precision.

@@ -52,8 +52,7 @@ void Store(platform::Registry& registry, HKEY key, const fuzz::AmbrSetting& sett
 // What loading must leave in a setting: the stored value when it is whole and in range.
 std::optional<double> Taken(const fuzz::AmbrSetting& setting, const StoredValue& value) {
   if (!value.present || value.type != setting.RegistryType() || value.data.size() != 4) return std::nullopt;
-  const std::uint32_t bits = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
-                             (static_cast<std::uint32_t>(value.data[3]) << 24);
+  const std::uint32_t bits = fuzz::FuzzInput(value.data).Word32();
   double taken = static_cast<double>(static_cast<std::int32_t>(bits));
   if (setting.kind == fuzz::AmbrSetting::Flag) taken = bits != 0 ? 1 : 0;
   if (setting.kind == fuzz::AmbrSetting::Level) taken = std::bit_cast<float>(bits);

@@ -31,7 +31,7 @@ std::vector<std::u16string> SplitAtTabs(const std::u16string& text) {
 DWORD CodeKey(const FourCharCode& code) {
   BYTE bytes[4];
   code.CopyBytes(bytes);
-  return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<DWORD>(bytes[3]) << 24);
+  return fuzz::FuzzInput(bytes, sizeof(bytes)).Word32();
 }
 
 // A code's text form is its bytes as characters; a tab would end the entry and a NUL the code.

@@ -75,10 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Stored& stored = kStored[i];
     const auto& value = values[i];
     if (stored.number != nullptr) {
-      const DWORD expected = types[i] == REG_DWORD && value.size() == 4
-                                 ? static_cast<DWORD>(value[0] | (value[1] << 8) | (value[2] << 16) |
-                                                      (static_cast<DWORD>(value[3]) << 24))
-                                 : defaults.*stored.number;
+      const DWORD expected =
+          types[i] == REG_DWORD && value.size() == 4 ? fuzz::FuzzInput(value).Word32() : defaults.*stored.number;
       fuzz::Check(loaded.*stored.number == expected, "a number was loaded from something other than a 4-byte REG_DWORD");
       continue;
     }
