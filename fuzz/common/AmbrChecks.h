@@ -14,13 +14,13 @@ struct AmbrSetting {
   enum Kind { Flag, Level, Integer };
   const char16_t* name;  // its registry value; null for the settings that are not stored
   Kind kind;
-  LONG max;  // integers: 0 to max
+  LONG max;  // flags and integers: 0 to max
   double (*get)(ambr::AMBRManager& manager);
 
   DWORD RegistryType() const { return kind == Level ? REG_BINARY : REG_DWORD; }
   bool InRange(double value) const {
     if (kind == Level) return value >= 0 && value <= 1;  // false for NaN
-    return value >= 0 && value <= (kind == Flag ? 1 : max) && value == std::floor(value);
+    return value >= 0 && value <= max && value == std::floor(value);
   }
 };
 
