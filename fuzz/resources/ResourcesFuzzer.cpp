@@ -3,10 +3,11 @@
 // again, and a version block must read back the same after it is rebuilt.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "fuzz/common/FuzzCheck.h"
 #include "platform/resources/Bitmap.h"
 #include "platform/resources/DialogTemplate.h"
 #include "platform/resources/IconGroup.h"
@@ -28,11 +29,13 @@ void CheckVersion(std::span<const BYTE> data) {
     std::vector<BYTE> rebuilt = platform::BuildVersionResource(*parsed);
     if (!rebuilt.empty()) {
       std::optional<platform::VersionResource> again = platform::ParseVersionResource(rebuilt);
-      if (!again || again->stringTables.size() != parsed->stringTables.size() ||
-          again->translations.size() != parsed->translations.size() || again->fixed.has_value() != parsed->fixed.has_value())
-        std::abort();
+      fuzz::Check(again && again->stringTables.size() == parsed->stringTables.size() &&
+                      again->translations.size() == parsed->translations.size() &&
+                      again->fixed.has_value() == parsed->fixed.has_value(),
+                  "a rebuilt version block does not parse into the same parts");
       for (size_t i = 0; i < parsed->stringTables.size(); ++i)
-        if (again->stringTables[i].strings != parsed->stringTables[i].strings) std::abort();
+        fuzz::Check(again->stringTables[i].strings == parsed->stringTables[i].strings,
+                    "a rebuilt version block holds other strings");
     }
   }
   // VerQueryValueW trusts the root's length, as it trusts GetFileVersionInfoW's buffer.
@@ -40,7 +43,8 @@ void CheckVersion(std::span<const BYTE> data) {
   for (LPCWSTR path : {u"\\", u"\\VarFileInfo\\Translation", u"\\StringFileInfo\\040904b0\\ProductVersion"}) {
     LPVOID value = nullptr;
     UINT length = 0;
-    if (VerQueryValueW(data.data(), path, &value, &length) && !Inside(value, 0, data)) std::abort();
+    if (VerQueryValueW(data.data(), path, &value, &length))
+      fuzz::Check(Inside(value, 0, data), "a version value lies outside the block");
   }
 }
 
@@ -51,8 +55,9 @@ void ReadAll(std::span<const BYTE> data) {
   platform::ParseBitmap(data);
   platform::ParseIconGroup(data);
   if (std::optional<platform::IconImage> icon = platform::ParseIconImage(data)) {
-    if (!Inside(icon->color.bits.data(), icon->color.bits.size(), data) && icon->png.empty()) std::abort();
-    if (!icon->mask.empty() && !Inside(icon->mask.data(), icon->mask.size(), data)) std::abort();
+    fuzz::Check(!icon->png.empty() || Inside(icon->color.bits.data(), icon->color.bits.size(), data),
+                "an icon's colour bits lie outside its data");
+    fuzz::Check(icon->mask.empty() || Inside(icon->mask.data(), icon->mask.size(), data), "an icon's mask lies outside its data");
   }
   CheckVersion(data);
 }
@@ -66,13 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadAll(bytes);
   platform::ResFile file = platform::ResFile::Parse(bytes);
   for (const platform::ResEntry& entry : file.Entries()) {
-    if (!Inside(entry.data.data(), entry.data.size(), bytes)) std::abort();
+    fuzz::Check(Inside(entry.data.data(), entry.data.size(), bytes), "a resource's data lies outside the file");
     const std::vector<BYTE> copy(entry.data.begin(), entry.data.end());
     ReadAll(copy);
   }
   if (file.Ok()) {
     platform::ResFile again = platform::ResFile::Parse(platform::ResFile::Write(file.Entries()));
-    if (!again.Ok() || again.Entries().size() != file.Entries().size()) std::abort();
+    fuzz::Check(again.Ok() && again.Entries().size() == file.Entries().size(), "a resource file written again parses differently");
   }
   return 0;
 }
