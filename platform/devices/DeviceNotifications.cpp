@@ -60,11 +60,6 @@ bool DeviceNotifications::Unregister(HDEVNOTIFY handle) {
   return std::erase_if(registrations_, [handle](const auto& r) { return r.get() == handle; }) != 0;
 }
 
-std::size_t DeviceNotifications::Registrations() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return registrations_.size();
-}
-
 void DeviceNotifications::Broadcast(WPARAM event, const GUID& classGuid, const std::u16string& path) {
   std::vector<HWND> windows;
   {

@@ -19,7 +19,6 @@ class DeviceNotifications : public Machine::Component {
   // Returns null with the Windows error in `error`.
   HDEVNOTIFY Register(HWND window, const void* filter, DWORD flags, DWORD& error);
   bool Unregister(HDEVNOTIFY handle);
-  std::size_t Registrations() const;
 
   // Sends the event to the registered windows, one at a time, on the calling thread's behalf;
   // returns once every window has handled it.

@@ -105,11 +105,6 @@ void HidInterface::Disconnect() {
   }
 }
 
-bool HidInterface::Connected() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return connected_;
-}
-
 int HidInterface::OpenFiles() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return static_cast<int>(files_.size());

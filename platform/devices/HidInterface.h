@@ -78,7 +78,6 @@ class HidInterface : public std::enable_shared_from_this<HidInterface> {
   // Another program holds the interface: only opens without access rights succeed.
   void SetHeldExclusively(bool held);
   int OpenFiles() const;
-  bool Connected() const;
   void Disconnect();
 
   // For the HID functions and the device namespace.
