@@ -87,14 +87,6 @@ std::optional<DeviceTree::Interface> DeviceTree::FindInterface(std::u16string_vi
   return std::nullopt;
 }
 
-std::vector<DeviceTree::Interface> DeviceTree::InterfacesOf(const GUID& classGuid) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  std::vector<Interface> found;
-  for (const auto& i : interfaces_)
-    if (i.classGuid == classGuid) found.push_back(i);
-  return found;
-}
-
 bool DeviceTree::Exists(DEVINST node) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return nodes_.count(node) != 0;

@@ -51,7 +51,6 @@ class DeviceTree : public Machine::Component {
   // 0 for a root node and for an unknown one.
   DEVINST ParentOf(DEVINST node) const;
   std::optional<Interface> FindInterface(std::u16string_view path) const;
-  std::vector<Interface> InterfacesOf(const GUID& classGuid) const;
   std::optional<Property> GetProperty(DEVINST node, DWORD property) const;
   std::optional<GUID> ClassOf(DEVINST node) const;
   DWORD TakePropertyReadFailure();
