@@ -4,14 +4,13 @@
 
 #include "platform/registry/RegistryKey.h"
 #include "win/registry.h"
+#include "win/text.h"
 
 namespace platform {
 
 bool SameDeviceName(std::u16string_view a, std::u16string_view b) {
-  auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
-           return fold(x) == fold(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](WCHAR x, WCHAR y) { return towupper(x) == towupper(y); });
 }
 
 DEVINST DeviceTree::AddNode(std::u16string instanceId, DEVINST parent, const GUID& classGuid) {

@@ -4,6 +4,7 @@
 
 #include "platform/devices/DeviceTree.h"
 #include "platform/devices/HidBus.h"
+#include "win/text.h"
 
 namespace platform {
 
@@ -19,8 +20,7 @@ std::u16string Hex(unsigned value, std::size_t digits) {
 }
 
 std::u16string Lower(std::u16string text) {
-  for (auto& c : text)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  for (auto& c : text) c = towlower(c);
   return text;
 }
 
@@ -41,7 +41,7 @@ std::u16string SimulatedPod::IdText() const {
 std::u16string SimulatedPod::Path(Collection collection) const {
   const auto mi = Hex(static_cast<unsigned>(InterfaceNumber(collection)), 2);
   return Lower(u"\\\\?\\HID#" + IdText() + u"&MI_" + mi + u"#7&" + Hex(static_cast<unsigned>(number_), 8) +
-               u"&0&0000#{4D1E55B2-F16F-11CF-88CB-001111000030}");
+               u"&0&0000#{" + GuidToText(HidBus::kHidGuid, false) + u"}");
 }
 
 void SimulatedPod::Plug() {

@@ -4,6 +4,7 @@
 
 #include "win/errors.h"
 #include "win/hid.h"
+#include "win/text.h"
 
 namespace platform {
 
@@ -12,8 +13,7 @@ namespace {
 std::u16string LowerModuleName(std::u16string_view name) {
   const auto slash = name.find_last_of(u"\\/");
   std::u16string lower(slash == std::u16string_view::npos ? name : name.substr(slash + 1));
-  for (auto& c : lower)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  for (auto& c : lower) c = towlower(c);
   // A name without an extension means a library.
   if (lower.find(u'.') == std::u16string::npos) lower += u".dll";
   return lower;
