@@ -42,11 +42,8 @@ void ReportPlacement(HWND hwnd, const WINDOWPOS* pos) {
     style = window->style;
   }
   if ((pos->flags & SWP_NOMOVE) == 0)
-    platform::Notify(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
-  if ((pos->flags & SWP_NOSIZE) == 0) {
-    const WPARAM kind = (style & WS_MINIMIZE) != 0 ? SIZE_MINIMIZED : (style & WS_MAXIMIZE) != 0 ? SIZE_MAXIMIZED : SIZE_RESTORED;
-    platform::Notify(hwnd, WM_SIZE, kind, MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
-  }
+    platform::Notify(hwnd, WM_MOVE, 0, platform::MoveParam(origin));
+  if ((pos->flags & SWP_NOSIZE) == 0) platform::Notify(hwnd, WM_SIZE, platform::SizeKind(style), platform::SizeParam(client));
 }
 
 }  // namespace

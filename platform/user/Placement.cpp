@@ -37,14 +37,6 @@ DWORD SizeState(int command, DWORD style) {
   }
 }
 
-WPARAM SizeKind(DWORD style) {
-  if ((style & WS_MINIMIZE) != 0) return SIZE_MINIMIZED;
-  if ((style & WS_MAXIMIZE) != 0) return SIZE_MAXIMIZED;
-  return SIZE_RESTORED;
-}
-
-LPARAM PackSize(const RECT& r) { return MAKELPARAM(static_cast<WORD>(r.right - r.left), static_cast<WORD>(r.bottom - r.top)); }
-
 // Runs `use` with the manager and the window, under the lock; false when the handle names no
 // window.
 template <class F>
@@ -95,7 +87,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   });
   manager.GetKernel().WakeWaiters();
   if ((newStyle & (WS_MINIMIZE | WS_MAXIMIZE)) != (oldStyle & (WS_MINIMIZE | WS_MAXIMIZE)))
-    platform::Notify(hWnd, WM_SIZE, SizeKind(newStyle), PackSize(client));
+    platform::Notify(hWnd, WM_SIZE, platform::SizeKind(newStyle), platform::SizeParam(client));
   if (ownThread && topLevel && Activates(nCmdShow)) platform::ActivateWindow(manager, hWnd, WA_ACTIVE);
   return wasVisible ? TRUE : FALSE;
 }

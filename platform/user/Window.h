@@ -56,4 +56,16 @@ inline int CopyCut(const std::u16string& text, LPWSTR buffer, std::size_t capaci
   return static_cast<int>(count);
 }
 
+// WM_SIZE's wParam for a window of this style, and its lParam for a client rectangle.
+inline WPARAM SizeKind(DWORD style) {
+  if ((style & WS_MINIMIZE) != 0) return SIZE_MINIMIZED;
+  if ((style & WS_MAXIMIZE) != 0) return SIZE_MAXIMIZED;
+  return SIZE_RESTORED;
+}
+inline LPARAM SizeParam(const RECT& client) {
+  return MAKELPARAM(static_cast<WORD>(client.right - client.left), static_cast<WORD>(client.bottom - client.top));
+}
+// WM_MOVE's lParam for the client area's origin.
+inline LPARAM MoveParam(POINT origin) { return MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)); }
+
 }  // namespace platform

@@ -181,9 +181,8 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     client = manager.ClientRect(*window);
     origin = manager.ClientOriginInParent(*window);
   }
-  platform::Notify(hwnd, WM_SIZE, SIZE_RESTORED,
-                   MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
-  platform::Notify(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
+  platform::Notify(hwnd, WM_SIZE, SIZE_RESTORED, platform::SizeParam(client));
+  platform::Notify(hwnd, WM_MOVE, 0, platform::MoveParam(origin));
   if ((dwStyle & WS_VISIBLE) != 0) ShowWindow(hwnd, (dwStyle & WS_CHILD) != 0 ? SW_SHOWNA : SW_SHOW);
   return IsWindow(hwnd) ? hwnd : nullptr;
 }
