@@ -36,7 +36,6 @@ IoRequest::IoRequest(Kind kind, BYTE* buffer, DWORD length, OVERLAPPED* overlapp
       length_(length),
       writeData_(kind == Kind::Write && buffer != nullptr ? std::vector<BYTE>(buffer, buffer + length)
                                                           : std::vector<BYTE>()),
-      offset_((ULONGLONG{overlapped->OffsetHigh} << 32) | overlapped->Offset),
       overlapped_(overlapped),
       routine_(routine),
       issuer_(std::move(issuer)),

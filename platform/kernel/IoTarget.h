@@ -50,8 +50,6 @@ class IoRequest {
   DWORD Length() const { return length_; }
   // A write's bytes (empty for a read).
   std::span<const BYTE> WriteData() const { return writeData_; }
-  // File position from the OVERLAPPED's Offset and OffsetHigh.
-  ULONGLONG Offset() const { return offset_; }
   DWORD IssuingThreadId() const;
 
   // Each finishes the request once, from any thread; later calls do nothing and return false.
@@ -69,7 +67,6 @@ class IoRequest {
   BYTE* buffer_;
   DWORD length_;
   std::vector<BYTE> writeData_;
-  ULONGLONG offset_;
   OVERLAPPED* overlapped_;
   LPOVERLAPPED_COMPLETION_ROUTINE routine_;
   std::shared_ptr<Thread> issuer_;

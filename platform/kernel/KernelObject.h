@@ -41,9 +41,6 @@ class KernelObject {
   // lock; the object itself may live on while waits or I/O requests still hold it.
   virtual void OnLastHandleClosed() {}
 
-  // Number of handles naming the object (kept by the handle table).
-  int HandleCount() const { return handles_.load(); }
-
  protected:
   // Runs `change` under the kernel's state lock, then lets every waiting thread test its
   // conditions again. Use it for any change of what IsSignalled reports.
@@ -52,7 +49,7 @@ class KernelObject {
  private:
   friend class HandleTable;
   Kernel& kernel_;
-  std::atomic<int> handles_{0};
+  std::atomic<int> handles_{0};  // handles naming the object, kept by the handle table
 };
 
 }  // namespace platform

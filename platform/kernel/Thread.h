@@ -19,7 +19,6 @@ class Thread : public KernelObject {
   static DWORD CurrentId();
 
   DWORD Id() const { return id_; }
-  bool Ended() const { return ended_.load(); }
   // STILL_ACTIVE until the thread has ended.
   DWORD ExitCode() const { return exitCode_.load(); }
   int Priority() const { return priority_.load(); }
