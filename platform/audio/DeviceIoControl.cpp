@@ -13,11 +13,8 @@ BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, D
     return FALSE;
   }
   *lpBytesReturned = 0;
-  auto object = platform::Kernel::Current().Object(hDevice);
-  if (!object) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  auto object = platform::HandleObject<platform::KernelObject>(hDevice);
+  if (!object) return FALSE;
   auto* target = dynamic_cast<platform::DeviceControlTarget*>(object.get());
   if (target == nullptr) {
     SetLastError(ERROR_INVALID_FUNCTION);

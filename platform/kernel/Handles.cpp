@@ -18,11 +18,8 @@ BOOL DuplicateHandle(HANDLE hSourceProcessHandle, HANDLE hSourceHandle, HANDLE h
     return FALSE;
   }
   Kernel& kernel = Kernel::Current();
-  auto object = kernel.Object(hSourceHandle);
-  if (!object) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  auto object = platform::HandleObject<platform::KernelObject>(hSourceHandle);
+  if (!object) return FALSE;
   if (lpTargetHandle != nullptr) *lpTargetHandle = kernel.Handles().Add(object);
   if ((dwOptions & DUPLICATE_CLOSE_SOURCE) != 0) kernel.Handles().Close(hSourceHandle);
   return TRUE;

@@ -161,13 +161,8 @@ BOOL WriteFileEx(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LP
 }
 
 BOOL CancelIo(HANDLE hFile) {
-  auto object = platform::HandleObject<platform::KernelObject>(hFile);
-  if (!object) return FALSE;
-  auto* target = dynamic_cast<IoTarget*>(object.get());
-  if (target == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  auto target = platform::HandleObject<IoTarget>(hFile);
+  if (!target) return FALSE;
   target->CancelFrom(GetCurrentThreadId());
   return TRUE;
 }
