@@ -8,10 +8,6 @@
 
 namespace platform {
 
-namespace {
-const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
-}
-
 void KernelObject::ChangeState(const std::function<void()>& change) { kernel_.ChangeState(change); }
 
 Kernel::Kernel(Machine& machine) : clock_(machine.Get<MachineClock>()) {
@@ -31,7 +27,7 @@ Kernel::~Kernel() {
 Kernel& Kernel::Current() { return Machine::Current().Get<Kernel>(); }
 
 std::shared_ptr<KernelObject> Kernel::Object(HANDLE handle) {
-  if (handle == kCurrentThread) return CurrentThread();
+  if (handle == GetCurrentThread()) return CurrentThread();
   return handles_.Find(handle);
 }
 
