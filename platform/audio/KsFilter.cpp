@@ -7,7 +7,9 @@
 #include "win/errors.h"
 
 namespace platform {
+namespace {
 
+// The error a caller sees for a request that ended with `status`.
 DWORD ErrorFromStatus(NTSTATUS status) {
   switch (status) {
     case STATUS_SUCCESS:
@@ -34,6 +36,8 @@ DWORD ErrorFromStatus(NTSTATUS status) {
       return NT_SUCCESS(status) ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
   }
 }
+
+}  // namespace
 
 KsFilter::KsFilter(Kernel& kernel, std::shared_ptr<HostAudioDriver> driver)
     : KernelObject(kernel), driver_(std::move(driver)) {}

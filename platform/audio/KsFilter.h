@@ -21,7 +21,4 @@ class KsFilter : public KernelObject, public DeviceControlTarget {
   std::shared_ptr<HostAudioDriver> driver_;
 };
 
-// The error a caller sees for a request that ended with `status`.
-DWORD ErrorFromStatus(NTSTATUS status);
-
 }  // namespace platform
