@@ -1,6 +1,7 @@
 // MultiByteToWideChar, WideCharToMultiByte and the conversions built on the same codecs.
 #include <cstring>
 #include <limits>
+#include <string>
 #include <variant>
 
 #include "platform/machine/Machine.h"
@@ -29,10 +30,7 @@ int Fail(DWORD error) {
 // The input length in units: a negative count means up to and with the terminating zero.
 template <class Char>
 std::size_t InputLength(const Char* text, int count) {
-  if (count >= 0) return static_cast<std::size_t>(count);
-  std::size_t length = 0;
-  while (text[length] != 0) ++length;
-  return length + 1;
+  return count >= 0 ? static_cast<std::size_t>(count) : std::char_traits<Char>::length(text) + 1;
 }
 
 // The size-query and buffer rules both conversions share: the converted length when the output
@@ -105,7 +103,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cchWide, L
       continue;
     }
     // A surrogate pair is one character the page lacks.
-    if (in[i] >= 0xD800 && in[i] <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) ++i;
+    if (platform::IsHighSurrogate(in[i]) && i + 1 < in.size() && platform::IsLowSurrogate(in[i + 1])) ++i;
     converted.push_back(fallback);
     usedDefault = true;
   }

@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// The two halves of a UTF-16 surrogate pair.
+constexpr bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 class Utf8 {
  public:
   // Appends the decoded text to out. Each maximal invalid subpart of a sequence (a stray
