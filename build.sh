@@ -53,12 +53,8 @@ case "$mode" in
   run)
     install_deps
     build_preset default
-    if [ -x build/default/tools/ambr-render/ambr-render ]; then
-      shift
-      build/default/tools/ambr-render/ambr-render "$@"
-    else
-      echo "Built everything. No runnable program exists yet: the effect renderer has not landed."
-    fi
+    shift
+    build/default/tools/ambr-render/ambr-render "$@"
     ;;
   test)
     install_deps
