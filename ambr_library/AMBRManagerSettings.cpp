@@ -5,6 +5,7 @@
 
 #include "ambr_library/AMBRManager.h"
 #include "ambr_library/PoolTags.h"
+#include "win/byteorder.h"
 #include "win/registry.h"
 
 namespace ambr {
@@ -73,9 +74,7 @@ void LoadOne(AMBRManager& manager, HANDLE key, const StoredSetting& setting) {
   if (status == STATUS_SUCCESS) {
     const auto value = platform::ReadKeyValuePartial(buffer, std::min(returned, size));
     if (value && value->type == setting.type && value->dataLength == kStoredBytes) {
-      ULONG bits = 0;
-      for (ULONG i = 0; i < kStoredBytes; ++i) bits |= static_cast<ULONG>(value->data[i]) << (8 * i);
-      setting.load(manager, bits);
+      setting.load(manager, platform::GetLittleEndian<ULONG>(value->data));
     }
   }
   ExFreePoolWithTag(buffer, kRegistryTag);
@@ -90,7 +89,7 @@ NTSTATUS AMBRManager::SaveSettings(HANDLE key) {
     RtlInitUnicodeString(&name, setting.name);
     const ULONG value = setting.save(*this);
     BYTE bytes[kStoredBytes];
-    for (ULONG i = 0; i < kStoredBytes; ++i) bytes[i] = static_cast<BYTE>(value >> (8 * i));
+    platform::PutLittleEndian(bytes, value);
     ZwSetValueKey(key, &name, 0, setting.type, bytes, kStoredBytes);
   }
   return STATUS_SUCCESS;

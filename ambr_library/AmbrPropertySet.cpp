@@ -11,16 +11,14 @@ std::array<BYTE, kAmbrPropertyBytes> EncodePropertyRequest(AmbrPropertyId id, UL
 }
 
 std::array<BYTE, kAmbrValueBytes> EncodePropertyValue(LONG value) {
-  const auto bits = static_cast<ULONG>(value);
-  return {static_cast<BYTE>(bits), static_cast<BYTE>(bits >> 8), static_cast<BYTE>(bits >> 16),
-          static_cast<BYTE>(bits >> 24)};
+  std::array<BYTE, kAmbrValueBytes> bytes{};
+  platform::PutLittleEndian(bytes.data(), value);
+  return bytes;
 }
 
 std::optional<LONG> DecodePropertyValue(const BYTE* bytes, std::size_t size) {
   if (bytes == nullptr || size < kAmbrValueBytes) return std::nullopt;
-  ULONG bits = 0;
-  for (std::size_t i = 0; i < kAmbrValueBytes; ++i) bits |= static_cast<ULONG>(bytes[i]) << (8 * i);
-  return static_cast<LONG>(bits);
+  return platform::GetLittleEndian<LONG>(bytes);
 }
 
 LONG BooleanToProperty(bool value) { return value ? 1 : 0; }

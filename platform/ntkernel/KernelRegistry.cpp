@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/registry/Registry.h"
+#include "win/byteorder.h"
 #include "win/errors.h"
 
 namespace platform {
@@ -37,16 +38,6 @@ std::optional<std::u16string> NameOf(PUNICODE_STRING name) {
   return std::u16string(name->Buffer, name->Length / sizeof(WCHAR));
 }
 
-void PutWord(BYTE* out, ULONG value) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<BYTE>(value >> (8 * i));
-}
-
-ULONG GetWord(const BYTE* in) {
-  ULONG value = 0;
-  for (int i = 0; i < 4; ++i) value |= static_cast<ULONG>(in[i]) << (8 * i);
-  return value;
-}
-
 }  // namespace
 
 void KernelRegistry::OnQuery(std::function<void(size_t)> hook) {
@@ -72,7 +63,8 @@ void KernelRegistry::BeginQuery() {
 
 std::optional<KeyValuePartial> ReadKeyValuePartial(const BYTE* bytes, ULONG length) {
   if (bytes == nullptr || length < KEY_VALUE_PARTIAL_INFORMATION_HEADER) return std::nullopt;
-  KeyValuePartial value{GetWord(bytes + 4), GetWord(bytes + 8), bytes + KEY_VALUE_PARTIAL_INFORMATION_HEADER};
+  KeyValuePartial value{GetLittleEndian<ULONG>(bytes + 4), GetLittleEndian<ULONG>(bytes + 8),
+                        bytes + KEY_VALUE_PARTIAL_INFORMATION_HEADER};
   if (value.dataLength > length - KEY_VALUE_PARTIAL_INFORMATION_HEADER) return std::nullopt;
   return value;
 }
@@ -101,9 +93,9 @@ NTSTATUS ZwQueryValueKey(HANDLE keyHandle, PUNICODE_STRING valueName, KEY_VALUE_
   *resultLength = KEY_VALUE_PARTIAL_INFORMATION_HEADER + dataLength;
   if (keyValueInformation == nullptr || length < KEY_VALUE_PARTIAL_INFORMATION_HEADER) return STATUS_BUFFER_TOO_SMALL;
   auto* out = static_cast<BYTE*>(keyValueInformation);
-  platform::PutWord(out, 0);
-  platform::PutWord(out + 4, value.type);
-  platform::PutWord(out + 8, dataLength);
+  platform::PutLittleEndian<ULONG>(out, 0);
+  platform::PutLittleEndian<ULONG>(out + 4, value.type);
+  platform::PutLittleEndian<ULONG>(out + 8, dataLength);
   const ULONG copied = std::min(length - KEY_VALUE_PARTIAL_INFORMATION_HEADER, dataLength);
   std::copy_n(value.data.begin(), copied, out + KEY_VALUE_PARTIAL_INFORMATION_HEADER);
   return copied < dataLength ? STATUS_BUFFER_OVERFLOW : STATUS_SUCCESS;

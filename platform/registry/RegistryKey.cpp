@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "platform/registry/KeyName.h"
+#include "win/byteorder.h"
 
 namespace platform {
 
 namespace {
 template <class Number>
-std::vector<BYTE> LittleEndianBytes(Number value, std::size_t size) {
-  std::vector<BYTE> bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<BYTE>((value >> (8 * i)) & 0xFF);
+std::vector<BYTE> LittleEndianBytes(Number value) {
+  std::vector<BYTE> bytes(sizeof value);
+  PutLittleEndian(bytes.data(), value);
   return bytes;
 }
 
@@ -32,8 +33,8 @@ std::vector<BYTE> StringValueBytes(std::u16string_view text) {
   return bytes;
 }
 
-std::vector<BYTE> DwordValueBytes(DWORD value) { return LittleEndianBytes(value, 4); }
-std::vector<BYTE> QwordValueBytes(ULONGLONG value) { return LittleEndianBytes(value, 8); }
+std::vector<BYTE> DwordValueBytes(DWORD value) { return LittleEndianBytes(value); }
+std::vector<BYTE> QwordValueBytes(ULONGLONG value) { return LittleEndianBytes(value); }
 
 std::shared_ptr<RegistryKey> RegistryKey::FindSubkey(std::u16string_view name) const {
   auto it = subkeys_.find(Upcase(name));

@@ -4,6 +4,7 @@
 
 #include "platform/user/Messaging.h"
 #include "platform/user/WindowManager.h"
+#include "win/byteorder.h"
 #include "win/errors.h"
 #include "win/kernel.h"
 #include "win/text.h"
@@ -22,17 +23,13 @@ bool ExtraBytesFit(const Window& window, int index, std::size_t size) {
 }
 
 LONG_PTR ReadExtra(const Window& window, int index, std::size_t size) {
-  ULONG_PTR value = 0;
-  for (std::size_t i = 0; i < size; ++i)
-    value |= static_cast<ULONG_PTR>(window.extraBytes[static_cast<std::size_t>(index) + i]) << (8 * i);
+  const auto value = platform::GetLittleEndian<ULONG_PTR>(&window.extraBytes[static_cast<std::size_t>(index)], size);
   if (size < sizeof(LONG_PTR)) return static_cast<LONG>(static_cast<DWORD>(value));
   return static_cast<LONG_PTR>(value);
 }
 
 void WriteExtra(Window& window, int index, std::size_t size, LONG_PTR value) {
-  for (std::size_t i = 0; i < size; ++i)
-    window.extraBytes[static_cast<std::size_t>(index) + i] =
-        static_cast<BYTE>((static_cast<ULONG_PTR>(value) >> (8 * i)) & 0xFF);
+  platform::PutLittleEndian(&window.extraBytes[static_cast<std::size_t>(index)], value, size);
 }
 
 // The long value at `index`, read or (with `write`) replaced; `size` is the width of the value

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "win/byteorder.h"
 #include "win/guid.h"
 #include "win/types.h"
 
@@ -30,19 +31,15 @@ constexpr std::size_t kKsPropertyBytes = 24;
 
 inline void KsPropertyToBytes(const KSPROPERTY& property, BYTE out[kKsPropertyBytes]) {
   GuidToBytes(property.Set, out);
-  for (int i = 0; i < 4; ++i) {
-    out[16 + i] = static_cast<BYTE>(property.Id >> (8 * i));
-    out[20 + i] = static_cast<BYTE>(property.Flags >> (8 * i));
-  }
+  PutLittleEndian(out + 16, property.Id);
+  PutLittleEndian(out + 20, property.Flags);
 }
 
 inline KSPROPERTY KsPropertyFromBytes(const BYTE in[kKsPropertyBytes]) {
   KSPROPERTY property{};
   property.Set = GuidFromBytes(in);
-  for (int i = 0; i < 4; ++i) {
-    property.Id |= static_cast<ULONG>(in[16 + i]) << (8 * i);
-    property.Flags |= static_cast<ULONG>(in[20 + i]) << (8 * i);
-  }
+  property.Id = GetLittleEndian<ULONG>(in + 16);
+  property.Flags = GetLittleEndian<ULONG>(in + 20);
   return property;
 }
 
