@@ -4,6 +4,7 @@
 
 #include "win/errors.h"
 #include "win/registry.h"
+#include "win/text.h"
 
 namespace coinst {
 
@@ -22,13 +23,7 @@ std::u16string ReadLocationInformation(HDEVINFO deviceInfoSet, PSP_DEVINFO_DATA 
       (type != REG_SZ && type != REG_EXPAND_SZ)) {
     return {};
   }
-  std::u16string text;
-  for (size_t i = 0; i + 1 < buffer.size(); i += 2) {
-    char16_t c = static_cast<char16_t>(buffer[i] | (buffer[i + 1] << 8));
-    if (c == u'\0') break;
-    text.push_back(c);
-  }
-  return text;
+  return platform::WideTextFromBytes(buffer);
 }
 
 }  // namespace coinst

@@ -5,6 +5,7 @@
 #include "platform/resources/ByteReader.h"
 #include "platform/resources/ResourceName.h"
 #include "win/errors.h"
+#include "win/text.h"
 
 namespace platform {
 namespace {
@@ -44,15 +45,7 @@ bool KeyIs(const VersionNode& node, std::u16string_view key) {
   return ResourceName(node.key).Matches(ResourceName(std::u16string(key)));
 }
 
-std::u16string TextValue(const VersionNode& node) {
-  std::u16string text;
-  for (size_t i = 0; i + 1 < node.value.size(); i += 2) {
-    const char16_t c = static_cast<char16_t>(node.value[i] | (node.value[i + 1] << 8));
-    if (c == 0) break;
-    text.push_back(c);
-  }
-  return text;
-}
+std::u16string TextValue(const VersionNode& node) { return WideTextFromBytes(node.value); }
 
 // Writes a block's header, key and value; EndNode sets its length once the children are written.
 size_t BeginNode(std::vector<BYTE>& out, std::u16string_view key, WORD type, WORD valueLength,

@@ -132,6 +132,16 @@ std::u16string ClassicToWide(std::string_view narrow) {
   return wide;
 }
 
+std::u16string WideTextFromBytes(std::span<const BYTE> bytes, std::size_t maxUnits) {
+  std::u16string text;
+  for (std::size_t i = 0; i + 1 < bytes.size() && text.size() < maxUnits; i += 2) {
+    const auto unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    if (unit == u'\0') break;
+    text.push_back(unit);
+  }
+  return text;
+}
+
 bool ClassicToNarrow(std::u16string_view wide, std::string& narrow) {
   narrow.clear();
   for (char16_t c : wide) {

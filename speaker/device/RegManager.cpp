@@ -1,9 +1,11 @@
 #include "speaker/device/RegManager.h"
 
+#include <span>
 #include <vector>
 
 #include "platform/registry/RegistryKey.h"
 #include "win/errors.h"
+#include "win/text.h"
 
 RegManager::~RegManager() { CloseKey(); }
 
@@ -58,14 +60,7 @@ std::optional<std::u16string> RegManager::ReadString(std::u16string_view name, s
       (type != REG_SZ && type != REG_EXPAND_SZ) || size > data.size())
     return std::nullopt;
   // The buffer keeps its last unit for the terminator.
-  const std::size_t room = maxBytes / 2 - 1;
-  std::u16string text;
-  for (std::size_t i = 0; i + 1 < size && text.size() < room; i += 2) {
-    const auto unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-    if (unit == u'\0') break;
-    text.push_back(unit);
-  }
-  return text;
+  return platform::WideTextFromBytes(std::span(data.data(), size), maxBytes / 2 - 1);
 }
 
 void RegManager::WriteString(std::u16string_view name, std::u16string_view text) const {

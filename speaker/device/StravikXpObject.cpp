@@ -51,13 +51,7 @@ std::optional<std::u16string> InterfacePath(HDEVINFO set, SP_DEVICE_INTERFACE_DA
   detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
   if (!SetupDiGetDeviceInterfaceDetailW(set, &interfaceData, detail, required, nullptr, nullptr)) return std::nullopt;
   const auto* bytes = reinterpret_cast<const BYTE*>(storage.data());
-  std::u16string path;
-  for (std::size_t i = kPathOffset; i + 1 < required; i += 2) {
-    const auto unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-    if (unit == u'\0') break;
-    path.push_back(unit);
-  }
-  return path;
+  return platform::WideTextFromBytes(std::span(bytes + kPathOffset, required - kPathOffset));
 }
 
 bool IsSpeakerPath(std::u16string path) {

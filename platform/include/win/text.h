@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -107,5 +108,10 @@ std::string WideToUtf8(std::u16string_view wide);
 // then holds the bytes before it.
 std::u16string ClassicToWide(std::string_view narrow);
 bool ClassicToNarrow(std::u16string_view wide, std::string& narrow);
+
+// Text stored as UTF-16LE bytes (registry data, device properties, resources): the units up to
+// the first NUL, the end of the bytes or maxUnits, whichever comes first. An odd last byte is not
+// a unit and is ignored.
+std::u16string WideTextFromBytes(std::span<const BYTE> bytes, std::size_t maxUnits = std::u16string::npos);
 
 }  // namespace platform

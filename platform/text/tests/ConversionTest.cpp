@@ -198,4 +198,23 @@ TEST_F(Conversion, ClassicLocaleIsLatin1) {
   EXPECT_EQ(back, "");
 }
 
+// Stored text is read up to its terminator, never beyond the bytes or the cap, whether or not it
+// is terminated.
+TEST(WideTextFromBytes, StopsAtTerminatorEndOrCap) {
+  struct Case {
+    std::vector<BYTE> bytes;
+    std::size_t maxUnits;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {{}, std::u16string::npos, u""},
+      {{'A', 0, 0xAC, 0x20, 0, 0, 'B', 0}, std::u16string::npos, u"A\u20AC"},  // stops at the NUL
+      {{'A', 0, 'B', 0}, std::u16string::npos, u"AB"},                        // no terminator
+      {{'A', 0, 'B'}, std::u16string::npos, u"A"},                            // odd last byte
+      {{'A', 0, 'B', 0, 'C', 0}, 2, u"AB"},                                   // cap
+      {{'A', 0}, 0, u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::WideTextFromBytes(c.bytes, c.maxUnits), c.expected);
+}
+
 }  // namespace
