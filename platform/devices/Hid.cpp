@@ -10,12 +10,6 @@ namespace {
 
 platform::HidBus& Bus() { return platform::Machine::Current().Get<platform::HidBus>(); }
 
-std::shared_ptr<platform::HidFile> FileOf(HANDLE handle) {
-  auto file = platform::Kernel::Current().Object<platform::HidFile>(handle);
-  if (!file) SetLastError(ERROR_INVALID_HANDLE);
-  return file;
-}
-
 }  // namespace
 
 void HidD_GetHidGuid(LPGUID hidGuid) {
@@ -23,7 +17,7 @@ void HidD_GetHidGuid(LPGUID hidGuid) {
 }
 
 BOOLEAN HidD_GetAttributes(HANDLE hidDeviceObject, PHIDD_ATTRIBUTES attributes) {
-  auto file = FileOf(hidDeviceObject);
+  auto file = platform::HandleObject<platform::HidFile>(hidDeviceObject);
   if (!file) return FALSE;
   if (attributes == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -38,7 +32,7 @@ BOOLEAN HidD_GetAttributes(HANDLE hidDeviceObject, PHIDD_ATTRIBUTES attributes) 
 }
 
 BOOLEAN HidD_GetPreparsedData(HANDLE hidDeviceObject, PHIDP_PREPARSED_DATA* preparsedData) {
-  auto file = FileOf(hidDeviceObject);
+  auto file = platform::HandleObject<platform::HidFile>(hidDeviceObject);
   if (!file) return FALSE;
   if (preparsedData == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -69,7 +63,7 @@ NTSTATUS HidP_GetCaps(PHIDP_PREPARSED_DATA preparsedData, PHIDP_CAPS capabilitie
 }
 
 BOOLEAN HidD_SetOutputReport(HANDLE hidDeviceObject, PVOID reportBuffer, ULONG reportBufferLength) {
-  auto file = FileOf(hidDeviceObject);
+  auto file = platform::HandleObject<platform::HidFile>(hidDeviceObject);
   if (!file) return FALSE;
   if (reportBuffer == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);

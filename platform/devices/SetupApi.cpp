@@ -10,8 +10,6 @@ namespace {
 
 platform::DeviceTree& Tree() { return platform::Machine::Current().Get<platform::DeviceTree>(); }
 
-constexpr DWORD ERROR_INVALID_REG_PROPERTY = 0xE0000209u;
-
 }  // namespace
 
 HDEVINFO SetupDiCreateDeviceInfoList(const GUID* /*classGuid*/, HWND /*parent*/) { return Tree().CreateInfoSet(); }
