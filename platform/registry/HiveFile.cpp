@@ -8,11 +8,11 @@
 #include <iterator>
 #include <system_error>
 
+#include "win/text.h"
+
 namespace platform {
 
 namespace {
-
-std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 bool WriteWhole(const std::filesystem::path& path, const std::vector<BYTE>& bytes) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -60,7 +60,7 @@ void HiveFile::Reject(std::size_t line, const std::string& reason) {
   }
   std::filesystem::rename(path_, aside, ec);
   std::u16string message = u"registry: the hive file " + path_.u16string() + u" is not a hive (line " +
-                           Widen(std::to_string(line)) + u": " + Widen(reason) + u"); ";
+                           ClassicToWide(std::to_string(line)) + u": " + ClassicToWide(reason) + u"); ";
   if (ec) {
     saving_ = false;
     message += u"it cannot be set aside, so it is left as it is and changes to the registry are not saved\n";

@@ -4,13 +4,12 @@
 
 #include "win/debug.h"
 #include "win/format.h"
+#include "win/text.h"
 
 namespace {
 
 void Write(const std::u16string& text, const char* file, int line) {
-  std::u16string source;
-  for (const char* c = file; *c != 0; ++c) source += static_cast<char16_t>(static_cast<unsigned char>(*c));
-  OutputDebugStringW(platform::FormatChecked(u"%s(%d) : %s", source, line, text).c_str());
+  OutputDebugStringW(platform::FormatChecked(u"%s(%d) : %s", platform::ClassicToWide(file), line, text).c_str());
 }
 
 }  // namespace
