@@ -62,15 +62,6 @@ std::u16string LoadAndDump(const std::filesystem::path& folder, std::span<const 
   return registry.Dump(u"");
 }
 
-std::vector<BYTE> FileBytes(std::u16string_view text) {
-  std::vector<BYTE> bytes{0xFF, 0xFE};
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<BYTE>(c & 0xFF));
-    bytes.push_back(static_cast<BYTE>(c >> 8));
-  }
-  return bytes;
-}
-
 void CheckMachineLoad(std::span<const BYTE> bytes) {
   auto parsed = RegFile::Read(bytes);
   const auto* sections = std::get_if<std::vector<RegFileSection>>(&parsed);
@@ -78,7 +69,7 @@ void CheckMachineLoad(std::span<const BYTE> bytes) {
   const std::u16string dump = LoadAndDump(Scratch() / "first", bytes, rejected, sections);
   if (sections == nullptr) fuzz::Check(rejected, "a hive file that does not parse was not set aside");
   bool dumpRejected = false;
-  const std::u16string again = LoadAndDump(Scratch() / "second", FileBytes(dump), dumpRejected);
+  const std::u16string again = LoadAndDump(Scratch() / "second", RegFile::Encode(dump), dumpRejected);
   fuzz::Check(!dumpRejected, "the registry's own dump is not a hive");
   fuzz::Check(again == dump, "a dumped hive loads back as a different registry");
 }

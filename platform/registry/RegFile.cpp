@@ -258,8 +258,9 @@ std::u16string RegFile::Format(const std::vector<RegFileSection>& sections) {
   return text;
 }
 
-std::vector<BYTE> RegFile::Write(const std::vector<RegFileSection>& sections) {
-  std::u16string text = Format(sections);
+std::vector<BYTE> RegFile::Write(const std::vector<RegFileSection>& sections) { return Encode(Format(sections)); }
+
+std::vector<BYTE> RegFile::Encode(std::u16string_view text) {
   std::vector<BYTE> bytes{0xFF, 0xFE};
   bytes.reserve(2 + text.size() * 2);
   for (char16_t c : text) {

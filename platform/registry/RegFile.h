@@ -31,6 +31,8 @@ class RegFile {
   // The text, without the byte-order mark.
   static std::u16string Format(const std::vector<RegFileSection>& sections);
   static std::vector<BYTE> Write(const std::vector<RegFileSection>& sections);
+  // Text as the file stores it: UTF-16LE after a byte-order mark.
+  static std::vector<BYTE> Encode(std::u16string_view text);
   // The whole file or nothing: any malformed part makes it an error.
   static std::variant<std::vector<RegFileSection>, RegFileError> Read(std::span<const BYTE> bytes);
 };
