@@ -14,7 +14,7 @@ PACKAGES=(
   binutils-mingw-w64-i686
   clang libclang-rt-14-dev
   python3 python3-numpy python3-scipy
-  libicu-dev
+  libicu-dev nettle-dev
 )
 
 install_deps() {
