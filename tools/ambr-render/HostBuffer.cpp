@@ -1,11 +1,19 @@
 #include "tools/ambr-render/HostBuffer.h"
 
+#include <cmath>
+
 namespace ambr::render {
 namespace {
 
 constexpr std::uint32_t kUnsignedOffset = 0x80;
 
 }  // namespace
+
+std::size_t HostBufferFrames(int rate, double milliseconds) {
+  const double frames = std::round(rate * milliseconds / 1000.0);
+  if (!(frames >= 1.0)) return 1;
+  return frames >= static_cast<double>(kMaxHostBufferFrames) ? kMaxHostBufferFrames : static_cast<std::size_t>(frames);
+}
 
 HostBuffer::HostBuffer(const StreamFormat& format, std::size_t frames)
     : format_(format), width_(static_cast<std::size_t>(format.bits / 8)) {

@@ -11,6 +11,13 @@
 
 namespace ambr::render {
 
+// Whatever a header or the options ask for, a host buffer holds no more frames than this (about
+// 5.5 s at 48 kHz).
+inline constexpr std::size_t kMaxHostBufferFrames = 1 << 18;
+
+// The frames of a buffer of this length at this rate: at least 1, at most kMaxHostBufferFrames.
+std::size_t HostBufferFrames(int rate, double milliseconds);
+
 class HostBuffer {
  public:
   HostBuffer(const StreamFormat& format, std::size_t frames);

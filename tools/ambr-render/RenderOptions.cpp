@@ -44,6 +44,8 @@ constexpr SettingOption kSettings[] = {
     {"--vantor-level", Id::VantorLevel, Kind::Percent, "0-100", ""},
 };
 
+constexpr LONG kMaxGainDecibels = 0;
+
 constexpr const char* kLayouts[] = {"stereo", "headphones", "2.1", "3.0", "3.1", "4.0", "4.1", "5.0", "5.1"};
 
 std::optional<LONG> ParseInteger(const std::string& text) {
@@ -60,9 +62,13 @@ std::optional<LONG> ParseValue(Kind kind, const std::string& text) {
       if (text == "on" || text == "1") return 1;
       if (text == "off" || text == "0") return 0;
       return std::nullopt;
-    case Kind::Decibels:
+    case Kind::Decibels: {
       if (text == "off") return kSilenceDecibels;
-      return ParseInteger(text);
+      // The effect takes only attenuation, and ignores a request for more.
+      const auto decibels = ParseInteger(text);
+      if (!decibels || *decibels < kMinDecibels || *decibels > kMaxGainDecibels) return std::nullopt;
+      return decibels;
+    }
     case Kind::Layout:
       for (LONG i = 0; i < static_cast<LONG>(std::size(kLayouts)); ++i)
         if (text == kLayouts[i]) return i;
@@ -72,6 +78,11 @@ std::optional<LONG> ParseValue(Kind kind, const std::string& text) {
       break;
   }
   return ParseInteger(text);
+}
+
+std::string Takes(const SettingOption& setting) {
+  if (setting.kind != Kind::Decibels) return setting.value;
+  return std::to_string(kMinDecibels) + " to " + std::to_string(kMaxGainDecibels) + " dB, or off";
 }
 
 }  // namespace
@@ -102,7 +113,8 @@ std::optional<RenderOptions> ParseRenderOptions(const std::vector<std::string>& 
       const auto text = value();
       if (!text) return std::nullopt;
       if (argument == "--library") {
-        options.library = *text;
+        // A path, never a name for the dynamic loader's search.
+        options.library = text->find('/') == std::string::npos ? "./" + *text : *text;
       } else if (argument == "--buffer-ms") {
         char* end = nullptr;
         options.bufferMilliseconds = std::strtod(text->c_str(), &end);
@@ -125,7 +137,7 @@ std::optional<RenderOptions> ParseRenderOptions(const std::vector<std::string>& 
       if (!text) return std::nullopt;
       const auto parsed = ParseValue(setting->kind, *text);
       if (!parsed) {
-        error = std::string(setting->name) + " does not take \"" + *text + "\"";
+        error = std::string(setting->name) + " does not take \"" + *text + "\" (it takes " + Takes(*setting) + ")";
         return std::nullopt;
       }
       options.settings.push_back({argument + " " + *text, setting->id, *parsed});

@@ -1,6 +1,11 @@
 #include "tools/ambr-render/SoundFileReader.h"
 
+#include <cstdint>
+#include <fstream>
+#include <optional>
 #include <vector>
+
+#include "tools/ambr-render/WaveHeader.h"
 
 namespace ambr::render {
 namespace {
@@ -38,54 +43,77 @@ std::uint32_t DefaultMask(int channels) {
   }
 }
 
-// The wave-format speaker mask of a libsndfile channel map; 0 when a position has no bit.
-std::uint32_t SpeakerMask(const int* channelMap, int channels) {
+// Wave-format speaker bits by libsndfile position; 0 for a position that has none. An
+// unassigned position (SF_CHANNEL_MAP_INVALID) is a channel outside the mask.
+std::optional<std::uint32_t> SpeakerBit(int position) {
+  switch (position) {
+    case SF_CHANNEL_MAP_INVALID:
+      return 0;
+    case SF_CHANNEL_MAP_LEFT:
+    case SF_CHANNEL_MAP_FRONT_LEFT:
+      return 0x1;
+    case SF_CHANNEL_MAP_RIGHT:
+    case SF_CHANNEL_MAP_FRONT_RIGHT:
+      return 0x2;
+    case SF_CHANNEL_MAP_CENTER:
+    case SF_CHANNEL_MAP_FRONT_CENTER:
+      return 0x4;
+    case SF_CHANNEL_MAP_LFE:
+      return 0x8;
+    case SF_CHANNEL_MAP_REAR_LEFT:
+      return 0x10;
+    case SF_CHANNEL_MAP_REAR_RIGHT:
+      return 0x20;
+    case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER:
+      return 0x40;
+    case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER:
+      return 0x80;
+    case SF_CHANNEL_MAP_REAR_CENTER:
+      return 0x100;
+    case SF_CHANNEL_MAP_SIDE_LEFT:
+      return 0x200;
+    case SF_CHANNEL_MAP_SIDE_RIGHT:
+      return 0x400;
+    case SF_CHANNEL_MAP_TOP_CENTER:
+      return 0x800;
+    case SF_CHANNEL_MAP_TOP_FRONT_LEFT:
+      return 0x1000;
+    case SF_CHANNEL_MAP_TOP_FRONT_CENTER:
+      return 0x2000;
+    case SF_CHANNEL_MAP_TOP_FRONT_RIGHT:
+      return 0x4000;
+    case SF_CHANNEL_MAP_TOP_REAR_LEFT:
+      return 0x8000;
+    case SF_CHANNEL_MAP_TOP_REAR_CENTER:
+      return 0x10000;
+    case SF_CHANNEL_MAP_TOP_REAR_RIGHT:
+      return 0x20000;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The wave-format speaker mask of a libsndfile channel map, every position included, so that the
+// effect sees the layout the file declares; nullopt when a position has no speaker bit.
+std::optional<std::uint32_t> SpeakerMask(const std::vector<int>& channelMap) {
   std::uint32_t mask = 0;
-  for (int c = 0; c < channels; ++c) {
-    std::uint32_t bit = 0;
-    switch (channelMap[c]) {
-      case SF_CHANNEL_MAP_LEFT:
-      case SF_CHANNEL_MAP_FRONT_LEFT:
-        bit = 0x1;
-        break;
-      case SF_CHANNEL_MAP_RIGHT:
-      case SF_CHANNEL_MAP_FRONT_RIGHT:
-        bit = 0x2;
-        break;
-      case SF_CHANNEL_MAP_CENTER:
-      case SF_CHANNEL_MAP_FRONT_CENTER:
-        bit = 0x4;
-        break;
-      case SF_CHANNEL_MAP_LFE:
-        bit = 0x8;
-        break;
-      case SF_CHANNEL_MAP_REAR_LEFT:
-        bit = 0x10;
-        break;
-      case SF_CHANNEL_MAP_REAR_RIGHT:
-        bit = 0x20;
-        break;
-      case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER:
-        bit = 0x40;
-        break;
-      case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER:
-        bit = 0x80;
-        break;
-      case SF_CHANNEL_MAP_REAR_CENTER:
-        bit = 0x100;
-        break;
-      case SF_CHANNEL_MAP_SIDE_LEFT:
-        bit = 0x200;
-        break;
-      case SF_CHANNEL_MAP_SIDE_RIGHT:
-        bit = 0x400;
-        break;
-      default:
-        return 0;
-    }
-    mask |= bit;
+  for (int position : channelMap) {
+    const auto bit = SpeakerBit(position);
+    if (!bit) return std::nullopt;
+    mask |= *bit;
   }
   return mask;
+}
+
+// The frames a wave file's header declares; nullopt for other files or an unreadable header.
+std::optional<std::int64_t> HeaderFrames(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes(kWaveHeaderBytes);
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  const auto frames = DeclaredWaveFrames(bytes);
+  if (!frames || *frames > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+  return static_cast<std::int64_t>(*frames);
 }
 
 }  // namespace
@@ -111,11 +139,21 @@ std::unique_ptr<SoundFileReader> SoundFileReader::Open(const std::string& path, 
   }
   std::vector<int> map(static_cast<std::size_t>(info.channels));
   if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))) == SF_TRUE) {
+    const auto mask = SpeakerMask(map);
+    if (!mask) {
+      error = path + ": the effect does not take this layout: a channel has no speaker position it knows";
+      sf_close(file);
+      return nullptr;
+    }
     format.channelMap = map;
-    format.channelMask = SpeakerMask(map.data(), info.channels);
+    format.channelMask = *mask;
   }
   if (format.channelMask == 0) format.channelMask = DefaultMask(info.channels);
-  return std::unique_ptr<SoundFileReader>(new SoundFileReader(file, format, info.frames));
+  const std::int64_t declared = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV ||
+                                        (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAVEX
+                                    ? HeaderFrames(path).value_or(info.frames)
+                                    : info.frames;
+  return std::unique_ptr<SoundFileReader>(new SoundFileReader(file, format, info.frames, declared));
 }
 
 SoundFileReader::~SoundFileReader() { sf_close(file_); }

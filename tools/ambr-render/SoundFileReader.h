@@ -21,15 +21,17 @@ class SoundFileReader : public SampleSource {
 
   const StreamFormat& Format() const override { return format_; }
   std::int64_t Frames() const override { return frames_; }
+  std::int64_t DeclaredFrames() const override { return declaredFrames_; }
   std::size_t Read(std::int32_t* samples, std::size_t frames) override;
 
  private:
-  SoundFileReader(SNDFILE* file, const StreamFormat& format, std::int64_t frames)
-      : file_(file), format_(format), frames_(frames) {}
+  SoundFileReader(SNDFILE* file, const StreamFormat& format, std::int64_t frames, std::int64_t declaredFrames)
+      : file_(file), format_(format), frames_(frames), declaredFrames_(declaredFrames) {}
 
   SNDFILE* file_;
   StreamFormat format_;
   std::int64_t frames_;
+  std::int64_t declaredFrames_;
   std::vector<float> floats_;
 };
 

@@ -1,4 +1,5 @@
-// Writes the rendered stream in the format it came in.
+// Writes the rendered stream in the format it came in, to a temporary file beside the target that
+// takes the target's name only when it is complete: a failed run leaves an existing file as it was.
 #pragma once
 
 #include <sndfile.h>
@@ -23,13 +24,16 @@ class SoundFileWriter {
 
   // False, with a message in error, when not every frame was written.
   bool Write(const std::int32_t* samples, std::size_t frames, std::string& error);
+  // Finishes the file and gives it the target's name.
   bool Close(std::string& error);
 
  private:
-  SoundFileWriter(SNDFILE* file, std::string path, const StreamFormat& format)
-      : file_(file), path_(std::move(path)), format_(format) {}
+  SoundFileWriter(SNDFILE* file, int descriptor, std::string temporary, std::string path, const StreamFormat& format)
+      : file_(file), descriptor_(descriptor), temporary_(std::move(temporary)), path_(std::move(path)), format_(format) {}
 
   SNDFILE* file_;
+  int descriptor_;
+  std::string temporary_;  // removed unless Close renames it
   std::string path_;
   StreamFormat format_;
   std::vector<float> floats_;

@@ -20,6 +20,9 @@ struct StreamFormat {
   std::string Describe() const;
 };
 
+// No host runs a stream faster; a header beyond it is not a real stream.
+inline constexpr int kMaxSampleRate = 768000;
+
 inline constexpr double kFullScale = 2147483648.0;  // of libsndfile's integers
 
 // Float samples on that scale: rounded, saturating beyond full scale; NaN gives 0.
@@ -31,6 +34,8 @@ class SampleSource {
   virtual ~SampleSource() = default;
   virtual const StreamFormat& Format() const = 0;
   virtual std::int64_t Frames() const = 0;
+  // What the source's header announces; more than Frames() when a file ends early.
+  virtual std::int64_t DeclaredFrames() const { return Frames(); }
   // Up to `frames` interleaved frames; fewer only at the end.
   virtual std::size_t Read(std::int32_t* samples, std::size_t frames) = 0;
 };

@@ -1,6 +1,8 @@
 // ambr-render: the stand-in for the host audio driver. Loads the effect library, sets the
 // effect up from the command line, and runs a sound file (or the demonstration signal) through
 // one processor in host-sized buffers.
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -65,15 +67,25 @@ bool Render(SampleSource& source, EffectHost& host, SoundFileWriter& writer, std
   return true;
 }
 
+// The same file by device and inode, whatever names lead to it.
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 void PrintSummary(const std::string& from, const std::string& to, const StreamFormat& format,
-                  std::size_t bufferFrames, EffectHost& host, const Totals& totals) {
+                  std::size_t bufferFrames, EffectHost& host, const Totals& totals, std::int64_t declaredFrames) {
   AMBRManagerBase& manager = host.Manager();
   const double audioSeconds = static_cast<double>(totals.frames) / format.rate;
   std::printf("ambr-render: %s -> %s\n", from.c_str(), to.c_str());
   std::printf("  format   %s, buffers of %zu frames\n", format.Describe().c_str(), bufferFrames);
   std::printf("  effect   %s, mode %d, output layout %s\n", manager.GetEnable() ? "on" : "off",
               static_cast<int>(manager.GetAMBRMode()), OutputLayoutName(manager.GetOutputMode()).c_str());
-  std::printf("  frames   %lld (%.2f s)\n", static_cast<long long>(totals.frames), audioSeconds);
+  std::printf("  frames   %lld (%.2f s)", static_cast<long long>(totals.frames), audioSeconds);
+  if (totals.frames < declaredFrames) std::printf(" of %lld the header announces", static_cast<long long>(declaredFrames));
+  std::printf("\n");
   std::printf("  input    peak %6.1f dBFS, RMS %6.1f dBFS\n", totals.in.PeakDecibels(), totals.in.RmsDecibels());
   std::printf("  output   peak %6.1f dBFS, RMS %6.1f dBFS\n", totals.out.PeakDecibels(), totals.out.RmsDecibels());
   if (totals.seconds > 0.0) {
@@ -91,6 +103,11 @@ int Run(const std::vector<std::string>& arguments) {
     return 0;
   }
 
+  const std::string output = options->OutputPath();
+  if (!options->input.empty() && SameFile(options->input, output)) {
+    return Fail(output + " is the input file; choose another output", kUsage);
+  }
+
   std::unique_ptr<SampleSource> source;
   if (options->input.empty()) {
     source = std::make_unique<DemoSignal>();
@@ -99,6 +116,10 @@ int Run(const std::vector<std::string>& arguments) {
     if (!source) return Fail(error);
   }
   const StreamFormat& format = source->Format();
+  if (format.rate < 1 || format.rate > kMaxSampleRate) {
+    return Fail(options->input + ": a sample rate of " + std::to_string(format.rate) +
+                " Hz is beyond what any host runs (1 to " + std::to_string(kMaxSampleRate) + " Hz)");
+  }
 
   const auto host = EffectHost::Load(options->library.empty() ? LibraryBesideTool() : options->library, error);
   if (!host) return Fail(error);
@@ -109,17 +130,19 @@ int Run(const std::vector<std::string>& arguments) {
   }
   if (!host->OpenStream(format, error)) return Fail(options->input + ": " + error);
 
-  const std::string output = options->OutputPath();
   const auto writer = SoundFileWriter::Create(output, format, error);
   if (!writer) return Fail(error);
-  const auto bufferFrames =
-      std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(format.rate * options->bufferMilliseconds / 1000.0)));
+  const std::size_t bufferFrames = HostBufferFrames(format.rate, options->bufferMilliseconds);
   Totals totals;
   if (!Render(*source, *host, *writer, bufferFrames, options->quiet, totals, error) || !writer->Close(error)) {
     return Fail(error);
   }
   PrintSummary(options->input.empty() ? "demonstration signal" : options->input, output, format, bufferFrames, *host,
-               totals);
+               totals, source->DeclaredFrames());
+  if (totals.frames < source->DeclaredFrames()) {
+    return Fail(options->input + " ends after " + std::to_string(totals.frames) + " of the " +
+                std::to_string(source->DeclaredFrames()) + " frames its header announces");
+  }
   return 0;
 }
 

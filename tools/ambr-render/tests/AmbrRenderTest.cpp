@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,6 +96,41 @@ class RenderTool : public ::testing::Test {
     EXPECT_EQ(sf_writef_double(file, samples.data(), frames), frames);
     sf_close(file);
     return path;
+  }
+
+  // A 16-bit wave file written byte by byte, for headers libsndfile would not write: an
+  // extensible format with the given speaker mask (none: plain PCM), and a data chunk that may
+  // declare more frames than follow.
+  std::string WriteRaw(const std::string& name, int channels, std::uint32_t rate, std::uint32_t frames,
+                       std::optional<std::uint32_t> mask = std::nullopt, std::uint32_t declaredFrames = 0) {
+    std::string bytes;
+    const auto put = [&](std::uint32_t value, int size) {
+      for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    const std::uint32_t align = 2 * static_cast<std::uint32_t>(channels);
+    const std::uint32_t data = align * frames;
+    const std::uint32_t format = mask ? 40 : 16;
+    bytes += "RIFF";
+    put(4 + 8 + format + 8 + data, 4);
+    bytes += "WAVEfmt ";
+    put(format, 4);
+    put(mask ? 0xFFFE : 1, 2);
+    put(static_cast<std::uint32_t>(channels), 2);
+    put(rate, 4);
+    put(rate * align, 4);
+    put(align, 2);
+    put(16, 2);
+    if (mask) {
+      put(22, 2);
+      put(16, 2);
+      put(*mask, 4);
+      bytes += std::string("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
+    }
+    bytes += "data";
+    put(align * std::max(frames, declaredFrames), 4);
+    for (std::uint32_t i = 0; i < frames * static_cast<std::uint32_t>(channels); ++i) put(i * 797 % 20000, 2);
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return (dir / name).string();
   }
 
   static Sound Read(const std::string& path) {
@@ -243,6 +279,70 @@ TEST_F(RenderTool, LongStreamsShowTheirProgress) {
   r = Run({in, "--quiet"});
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(Run({"-h"}).out.find("usage: ambr-render"), 0u);
+}
+
+// What each refused input says, and that the output it named is left exactly as it was.
+TEST_F(RenderTool, RefusedInputsLeaveAnExistingOutputAsItWas) {
+  const std::string stereo = Write("stereo.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 100);
+  fs::create_symlink(stereo, dir / "another-name.wav");
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{WriteRaw("top6.wav", 6, 48000, 100, 0x82F)}, 1, "does not take this layout: 6 channel(s), speaker mask 0x82F"},
+      {{WriteRaw("top2.wav", 2, 48000, 100, 0x5000)}, 1, "does not take this layout: 2 channel(s), speaker mask 0x5000"},
+      {{WriteRaw("fast.wav", 8, 2000000000, 100)}, 1,
+       "fast.wav: a sample rate of 2000000000 Hz is beyond what any host runs (1 to 768000 Hz)"},
+      {{stereo, "--input-gain", "3"}, 2, "--input-gain does not take \"3\" (it takes -20 to 0 dB, or off)"},
+      {{stereo, "--output-gain", "1"}, 2, "--output-gain does not take \"1\" (it takes -20 to 0 dB, or off)"},
+      {{stereo, "--downmix-gain", "-21"}, 2, "--downmix-gain does not take \"-21\""},
+      {{"kept.wav", "-o", "kept.wav"}, 2, "kept.wav is the input file; choose another output"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::ofstream(dir / "kept.wav") << "what was there before";
+    std::vector<std::string> arguments = c.arguments;
+    if (arguments.size() == 1 || arguments[1] != "-o") arguments.insert(arguments.end(), {"-o", "kept.wav"});
+    const Result r = Run(arguments);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(ReadText(dir / "kept.wav"), "what was there before");
+  }
+  // Through another name of the same file, and with no temporary file left behind.
+  const Result r = Run({stereo, "-o", "another-name.wav"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("another-name.wav is the input file"), std::string::npos) << r.err;
+  EXPECT_EQ(Read(stereo).samples.size(), 200u);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+  }
+}
+
+TEST_F(RenderTool, AFileThatEndsEarlyIsRenderedAndReportedShort) {
+  const std::string in = WriteRaw("short.wav", 2, 48000, 100, std::nullopt, 25000);
+  std::ofstream(dir / "kept.wav") << "what was there before";
+  const Result r = Run({in, "-o", "kept.wav"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("short.wav ends after 100 of the 25000 frames its header announces"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("frames   100 (0.00 s) of 25000 the header announces"), std::string::npos) << r.out;
+  EXPECT_EQ(Read((dir / "kept.wav").string()).info.frames, 100);
+}
+
+TEST_F(RenderTool, TheHostBufferStopsAtItsCap) {
+  const std::string in = WriteRaw("fastest.wav", 8, 768000, 1000);
+  const Result r = Run({in, "--buffer-ms", "10000"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("buffers of 262144 frames"), std::string::npos) << r.out;
+}
+
+TEST_F(RenderTool, ABareLibraryNameIsAFileInTheCurrentFolder) {
+  fs::copy_file(fs::path(AMBR_RENDER_PATH).parent_path() / "ambr4_kern.so", dir / "effect.so");
+  const std::string in = Write("in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 100);
+  const Result r = Run({in, "--library", "effect.so"});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace
