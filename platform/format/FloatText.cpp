@@ -16,7 +16,7 @@ constexpr int kSignificantDigits = 17;
 
 FloatText::FloatText(double value, char16_t conversion, int precision, bool alternate) {
   if (!std::isfinite(value)) {
-    Special(value, conversion, precision);
+    Special(value, conversion, precision, alternate);
     return;
   }
   value = std::fabs(value);
@@ -56,17 +56,25 @@ void FloatText::WriteTo(FormatSink& sink) const {
   sink.Put(std::u16string(tail_.begin(), tail_.end()));
 }
 
-void FloatText::Special(double value, char16_t conversion, int precision) {
+void FloatText::Special(double value, char16_t conversion, int precision, bool alternate) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const bool quiet = (bits >> 51) & 1;
   const bool payload = (bits & ((std::uint64_t{1} << 51) - 1)) != 0;
   std::string marker = "#INF";
   if (std::isnan(value)) marker = !quiet ? "#SNAN" : (std::signbit(value) && !payload ? "#IND" : "#QNAN");
-  head_ = "1." + marker;
-  if (conversion == u'g' || conversion == u'G') return;
   if (precision < 0) precision = 6;
-  if (static_cast<std::size_t>(precision) > marker.size()) zeros_ = static_cast<std::size_t>(precision) - marker.size();
-  if (conversion != u'f') tail_ = conversion == u'E' ? "E+000" : "e+000";
+  const bool general = conversion == u'g' || conversion == u'G';
+  // The marker stands where the fraction's digits would, and is cut and rounded like them:
+  // %.2f of infinity is 1.#J.
+  const auto fraction = static_cast<std::size_t>(general ? std::max(precision, 1) - 1 : precision);
+  // No unit of a marker is a '9', so rounding up never carries; a cut right after the point
+  // meets the '#', which rounds down.
+  if (fraction > 0 && fraction < marker.size() && marker[fraction] >= '5') ++marker[fraction - 1];
+  head_ = "1";
+  if (fraction > 0 || alternate) head_ += '.';
+  head_ += marker.substr(0, fraction);
+  if (fraction > marker.size() && (!general || alternate)) zeros_ = fraction - marker.size();
+  if (conversion == u'e' || conversion == u'E') tail_ = conversion == u'E' ? "E+000" : "e+000";
 }
 
 void FloatText::Fixed(long long precision, bool alternate) {

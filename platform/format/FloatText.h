@@ -1,6 +1,7 @@
 // The body of a %e, %f or %g conversion (no sign, no padding) with the C runtime's rules:
 // 17 significant digits at most, then zeros; halves round away from zero; a three-digit
-// exponent; infinity and NaN as 1.#INF, 1.#QNAN, 1.#SNAN and 1.#IND.
+// exponent; infinity and NaN as 1.#INF, 1.#QNAN, 1.#SNAN and 1.#IND, cut and rounded to the
+// precision as if they were digits.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,7 @@ class FloatText {
   void WriteTo(FormatSink& sink) const;
 
  private:
-  void Special(double value, char16_t conversion, int precision);
+  void Special(double value, char16_t conversion, int precision, bool alternate);
   void Fixed(long long precision, bool alternate);
   void Exponential(char16_t conversion, long long precision, bool alternate);
   void TrimFraction();

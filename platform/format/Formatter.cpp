@@ -6,14 +6,21 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 #include "platform/format/FloatText.h"
 #include "win/text.h"
 
 namespace platform {
 
-enum class FormatSize { None, Char, Short, Long, LongLong, Pointer, Int32, LongDouble, Wide };
+// The size prefixes a directive holds, gathered as the runtime reads them: each prefix adds to
+// those before it (%hhd is %hd twice, %I64I32d is 32 bits).
+enum SizeFlag : unsigned {
+  kShortSize = 1,
+  kLongSize = 2,      // l: LONG, and wide text
+  kLongLongSize = 4,  // ll, j
+  kInt64Size = 8,     // I64, and the pointer-sized I, z and t; I32 takes it back
+  kWideSize = 16,     // w
+};
 
 struct Formatter::Directive {
   std::size_t end = 0;  // just past the conversion in the format
@@ -25,24 +32,15 @@ struct Formatter::Directive {
   bool zero = false;
   int width = 0;
   bool widthArg = false;
-  int precision = -1;  // none
+  std::u16string_view widthDigits;  // digits after the *, which carry on the width it gives
+  int precision = -1;               // none
   bool precisionArg = false;
-  FormatSize size = FormatSize::None;
+  unsigned sizes = 0;
   char16_t conversion = 0;
 
   int Bits() const {
-    switch (size) {
-      case FormatSize::Char:
-        return 8;
-      case FormatSize::Short:
-        return 16;
-      case FormatSize::LongLong:
-        return 64;
-      case FormatSize::Pointer:
-        return static_cast<int>(sizeof(void*) * CHAR_BIT);
-      default:
-        return 32;
-    }
+    if (sizes & (kLongLongSize | kInt64Size)) return 64;
+    return sizes & kShortSize ? 16 : 32;
   }
   bool* Flag(char16_t c) {
     switch (c) {
@@ -68,26 +66,42 @@ struct Formatter::Directive {
 
 namespace {
 
-constexpr std::u16string_view kConversions = u"cCdiouxXeEfgGpsS%";
-constexpr std::u16string_view kSystemLacks = u"eEfgGo";
-// Longer prefixes first.
-constexpr std::pair<std::u16string_view, FormatSize> kSizes[] = {
-    {u"hh", FormatSize::Char},      {u"h", FormatSize::Short},      {u"ll", FormatSize::LongLong},
-    {u"I64", FormatSize::LongLong}, {u"I32", FormatSize::Int32},    {u"I", FormatSize::Pointer},
-    {u"l", FormatSize::Long},       {u"L", FormatSize::LongDouble}, {u"w", FormatSize::Wide},
+constexpr std::u16string_view kConversions = u"cCdiouxXeEfgGpsSn%";
+constexpr std::u16string_view kSystemLacks = u"eEfgGon";
+constexpr unsigned kPointerSize = sizeof(void*) == 8 ? static_cast<unsigned>(kInt64Size) : 0u;
+
+struct SizePrefix {
+  std::u16string_view text;
+  unsigned set;
+  unsigned clear;
+  bool runtimeOnly;  // the system's wsprintf does not know it
 };
+// Longer prefixes first; F and N (far and near) are read and mean nothing.
+constexpr SizePrefix kSizePrefixes[] = {
+    {u"I64", kInt64Size, 0, false},   {u"I32", 0, kInt64Size, false},   {u"I", kPointerSize, 0, false},
+    {u"ll", kLongLongSize, 0, false}, {u"l", kLongSize, 0, false},      {u"h", kShortSize, 0, false},
+    {u"w", kWideSize, 0, false},      {u"L", 0, 0, false},              {u"z", kPointerSize, 0, true},
+    {u"t", kPointerSize, 0, true},    {u"j", kLongLongSize, 0, true},   {u"F", 0, 0, true},
+    {u"N", 0, 0, true},
+};
+
+std::u16string_view Digits(std::u16string_view format, std::size_t& i) {
+  const std::size_t start = i;
+  while (i < format.size() && format[i] >= u'0' && format[i] <= u'9') ++i;
+  return format.substr(start, i - start);
+}
+
+// number carried on by decimal digits; anything past INT_MAX gives INT_MAX + 1.
+long long Carry(long long number, std::u16string_view digits) {
+  for (char16_t digit : digits) number = std::min<long long>(number * 10 + (digit - u'0'), INT_MAX + 1LL);
+  return number;
+}
 
 // A decimal number; past INT_MAX the directive becomes invalid.
 int ParseNumber(std::u16string_view format, std::size_t& i, bool& valid) {
-  long long number = 0;
-  for (; i < format.size() && format[i] >= u'0' && format[i] <= u'9'; ++i) {
-    number = number * 10 + (format[i] - u'0');
-    if (number > INT_MAX) {
-      valid = false;
-      number = INT_MAX;
-    }
-  }
-  return static_cast<int>(number);
+  const long long number = Carry(0, Digits(format, i));
+  if (number > INT_MAX) valid = false;
+  return static_cast<int>(std::min<long long>(number, INT_MAX));
 }
 
 bool Next(std::u16string_view format, std::size_t& i, std::u16string_view text) {
@@ -108,6 +122,12 @@ bool Formatter::Run(std::u16string_view format) {
     }
     sink_.Put(format.substr(i, percent - i));
     const Directive directive = Parse(format, percent);
+    // A directive the C runtime's rules do not know might have taken arguments: the rest is
+    // text, so no later conversion reads an argument meant for another.
+    if (!directive.valid && !rules_.system) {
+      sink_.Put(format.substr(percent));
+      break;
+    }
     const Outcome outcome = directive.valid ? Convert(directive) : Outcome::Literal;
     if (outcome == Outcome::Failed) return false;
     if (outcome == Outcome::Literal) sink_.Put(format.substr(percent, directive.end - percent));
@@ -124,19 +144,24 @@ Formatter::Directive Formatter::Parse(std::u16string_view format, std::size_t pe
     if (flag == nullptr) break;
     *flag = true;
   }
-  if (Next(format, i, u"*"))
+  if (Next(format, i, u"*")) {
     directive.widthArg = true;
-  else
+    if (!rules_.system) directive.widthDigits = Digits(format, i);
+  } else {
     directive.width = ParseNumber(format, i, directive.valid);
+  }
   if (Next(format, i, u".")) {
     if (Next(format, i, u"*"))
       directive.precisionArg = true;
     else
       directive.precision = ParseNumber(format, i, directive.valid);
   }
-  for (const auto& [text, size] : kSizes) {
-    if (Next(format, i, text)) {
-      directive.size = size;
+  for (bool more = true; more;) {
+    more = false;
+    for (const SizePrefix& prefix : kSizePrefixes) {
+      if ((prefix.runtimeOnly && rules_.system) || !Next(format, i, prefix.text)) continue;
+      directive.sizes = (directive.sizes | prefix.set) & ~prefix.clear;
+      more = true;
       break;
     }
   }
@@ -160,6 +185,9 @@ Formatter::Outcome Formatter::Convert(Directive directive) {
     sink_.Put(u'%');
     return Outcome::Done;
   }
+  // The runtime refuses to write a count through a pointer. The checked form has no argument
+  // that could be one, so there it stays text like any conversion without its argument.
+  if (directive.conversion == u'n') return rules_.checked ? Outcome::Literal : Outcome::Failed;
   std::array<FormatKind, 3> kinds{};
   std::size_t count = 0;
   if (directive.widthArg) kinds[count++] = FormatKind::Int;
@@ -193,7 +221,8 @@ Formatter::Outcome Formatter::Convert(Directive directive) {
   if (directive.widthArg) {
     const auto width = static_cast<int>(values[used++].integer);
     directive.left = directive.left || width < 0;
-    directive.width = width == INT_MIN ? INT_MAX : (width < 0 ? -width : width);
+    const long long magnitude = width < 0 ? -static_cast<long long>(width) : width;
+    directive.width = static_cast<int>(std::min<long long>(Carry(magnitude, directive.widthDigits), INT_MAX));
   }
   if (directive.precisionArg) {
     const auto precision = static_cast<int>(values[used++].integer);
@@ -203,7 +232,8 @@ Formatter::Outcome Formatter::Convert(Directive directive) {
   switch (directive.conversion) {
     case u'c':
     case u'C':
-      return Character(directive, value);
+      Character(directive, value);
+      return Outcome::Done;
     case u's':
     case u'S':
       return Text(directive, value);
@@ -274,7 +304,7 @@ void Formatter::Integer(const Directive& directive, const FormatValue& value) {
   else if ((conversion == u'd' || conversion == u'i') && directive.space)
     prefix = u" ";
   if (directive.alternate && conversion == u'o' && zeros == 0 && (digits.empty() || digits[0] != u'0')) zeros = 1;
-  if (directive.alternate && magnitude != 0 && (conversion == u'x' || conversion == u'X'))
+  if (directive.alternate && magnitude != 0 && (conversion == u'x' || conversion == u'X' || conversion == u'p'))
     prefix = conversion == u'x' ? u"0x" : u"0X";
   Emit(directive, prefix, zeros, digits.size(), directive.zero && precision < 0, [&] { sink_.Put(digits); });
 }
@@ -292,14 +322,13 @@ void Formatter::Floating(const Directive& directive, double value) {
   Emit(directive, prefix, 0, text.Length(), directive.zero, [&] { text.WriteTo(sink_); });
 }
 
-Formatter::Outcome Formatter::Character(const Directive& directive, const FormatValue& value) {
+void Formatter::Character(const Directive& directive, const FormatValue& value) {
   std::u16string out;
   const bool converted = WideArgument(directive)
                              ? WideToOutput(std::u16string(1, static_cast<char16_t>(value.integer & 0xFFFF)), out)
                              : NarrowToOutput(std::string(1, static_cast<char>(value.integer & 0xFF)), out);
-  if (!converted) return Outcome::Failed;
-  Emit(directive, {}, 0, out.size(), directive.zero, [&] { sink_.Put(out); });
-  return Outcome::Done;
+  // A character the narrow output cannot hold is left out; the call goes on.
+  if (converted) Emit(directive, {}, 0, out.size(), directive.zero, [&] { sink_.Put(out); });
 }
 
 Formatter::Outcome Formatter::Text(const Directive& directive, const FormatValue& value) {
@@ -329,8 +358,8 @@ Formatter::Outcome Formatter::Text(const Directive& directive, const FormatValue
 }
 
 bool Formatter::WideArgument(const Directive& directive) const {
-  if (directive.size == FormatSize::Short) return false;
-  if (directive.size == FormatSize::Long || directive.size == FormatSize::Wide) return true;
+  if (directive.sizes & kShortSize) return false;
+  if (directive.sizes & (kLongSize | kWideSize)) return true;
   const bool upper = directive.conversion == u'S' || directive.conversion == u'C';
   return rules_.narrow == upper;
 }

@@ -16,14 +16,16 @@ struct FormatRules {
   // The system's wsprintf instead of the C runtime: no floating point, no *, no + or blank
   // flag, no %o; narrow and wide text convert through the machine's ANSI code page.
   bool system = false;
+  // Arguments come from the checked form: a conversion that cannot be given one stays text.
+  bool checked = false;
 };
 
 class Formatter {
  public:
   Formatter(FormatRules rules, FormatArgSource& args, FormatSink& sink) : rules_(rules), args_(args), sink_(sink) {}
 
-  // False when narrow output would need a unit above U+00FF (the C runtime's classic locale
-  // cannot write it).
+  // False when the call fails: narrow output of wide text above U+00FF (the C runtime's classic
+  // locale cannot write it), or a %n.
   bool Run(std::u16string_view format);
 
  private:
@@ -34,7 +36,7 @@ class Formatter {
   Outcome Convert(Directive directive);
   void Integer(const Directive& directive, const FormatValue& value);
   void Floating(const Directive& directive, double value);
-  Outcome Character(const Directive& directive, const FormatValue& value);
+  void Character(const Directive& directive, const FormatValue& value);
   Outcome Text(const Directive& directive, const FormatValue& value);
   // Writes prefix, zeros and the body of bodyLength units that body() writes, padded to the
   // width with blanks, or with zeros after the prefix when zeroFill.

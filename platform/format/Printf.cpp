@@ -170,13 +170,13 @@ bool FormatV(std::u16string& out, const WCHAR* format, va_list args) {
 
 std::u16string FormatArgList(std::u16string_view format, std::span<const FormatArg> args) {
   ListArgs source(args);
-  return Produce(format, source, {}, kIntMax).sink.Kept();
+  return Produce(format, source, {.checked = true}, kIntMax).sink.Kept();
 }
 
 int FormatArgListTo(WCHAR* buffer, std::size_t count, std::u16string_view format, std::span<const FormatArg> args) {
   if (buffer == nullptr || count == 0) return -1;
   ListArgs source(args);
-  return Terminated(buffer, count, Produce(format, source, {}, count));
+  return Terminated(buffer, count, Produce(format, source, {.checked = true}, count));
 }
 
 }  // namespace platform

@@ -22,6 +22,9 @@ TEST(CheckedFormat, MatchingArgumentsFormatAsUsual) {
                           std::string("narrow"), "lit"),
             u"owned|view|narrow|lit");
   EXPECT_EQ(FormatChecked(u"%I64d %Iu %lld", std::int64_t{-1}, std::size_t{2}, 3LL), u"-1 2 3");
+  EXPECT_EQ(FormatChecked(u"%zu %td %jd %hhx %Fd %Nx %*1d", std::size_t{1}, std::ptrdiff_t{-2}, std::intmax_t{3},
+                          0x12345, 4, 0xF, 1, 5),
+            u"1 -2 3 2345 4 f " + std::u16string(10, u' ') + u"5");
   EXPECT_EQ(FormatChecked(u"%.1f %g", 2.25, 0.5f), u"2.3 0.5");
   int object = 0;
   EXPECT_EQ(FormatChecked(u"%p", &object).size(), sizeof(void*) * 2);
@@ -49,12 +52,25 @@ TEST(CheckedFormat, WrongKindsStayAsTextAndTakeNothing) {
       {FormatChecked(u"%*d", 5), u"%*d"},  // the width is there, the value is not
       {FormatChecked(u"%*d", u"5", 42), u"%*d"},
       {FormatChecked(u"%n", 0), u"%n"},
+      // the size prefixes choose the kind
+      {FormatChecked(u"%zu|%d", 5, 6), u"%zu|5"},
+      {FormatChecked(u"%td", 5), u"%td"},
+      {FormatChecked(u"%jd", 5), u"%jd"},
+      {FormatChecked(u"%hhd", std::int64_t{5}), u"%hhd"},
+      {FormatChecked(u"%Fd", std::size_t{5}), u"%Fd"},
+      {FormatChecked(u"%Nx", 2.5), u"%Nx"},
+      {FormatChecked(u"%hI64d", 5), u"%hI64d"},
+      {FormatChecked(u"%I64I32d", std::int64_t{5}), u"%I64I32d"},
+      {FormatChecked(u"%*1d|%d", u"2", 7), u"%*1d|%d"},
+      {FormatChecked(u"%*1d", 2.0, 7), u"%*1d"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
 }
 
 TEST(CheckedFormat, MissingArgumentsStayAsText) {
   EXPECT_EQ(FormatChecked(u"Please enter your %s."), u"Please enter your %s.");
+  EXPECT_EQ(FormatChecked(u"%d %zu %jx %tx %hhd %Fd", 1), u"1 %zu %jx %tx %hhd %Fd");
+  EXPECT_EQ(FormatChecked(u"[%*1d]", 2), u"[%*1d]");
   EXPECT_EQ(FormatChecked(u"%s %s", u"a"), u"a %s");
   EXPECT_EQ(FormatChecked(u"You must select at least %d choices from the %s group.", 2),
             u"You must select at least 2 choices from the %s group.");
@@ -78,7 +94,8 @@ TEST(CheckedFormat, RandomFormatsStayInBounds) {
   const char16_t* tokens[] = {u"%", u"%", u"-",  u"+", u" ",  u"#",      u"0",     u"12",  u"7", u".",
                               u"*", u"h", u"hh", u"l", u"ll", u"I",      u"I64",   u"I32", u"w", u"L",
                               u"d", u"u", u"x",  u"o", u"s",  u"S",      u"c",     u"C",   u"p", u"e",
-                              u"f", u"g", u"n",  u"a", u"%%", u"\u00E9", u"\xD800"};
+                              u"f", u"g", u"n",  u"a", u"%%", u"\u00E9", u"\xD800", u"z", u"t",
+                              u"j", u"F", u"N",  u"*1"};
   std::mt19937 random(5);
   for (int i = 0; i < 20000; ++i) {
     std::u16string format;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/machine/TestMachine.h"
@@ -77,13 +79,33 @@ TEST_F(EntryPoint, SnwprintfDoesNotTerminateWhenFull) {
   EXPECT_EQ(std::string(narrow), "\xE9\xFF\x80");
 }
 
+// Wide text the narrow output cannot hold fails the call; a single such character is left out
+// and the call goes on.
 TEST_F(EntryPoint, NarrowOutputCannotHoldWideTextAboveLatin1) {
   EXPECT_EQ(_snprintf(narrow, 16, "%S", u"\u00E9"), 1);
   EXPECT_EQ(narrow[0], '\xE9');
   EXPECT_EQ(_snprintf(narrow, 16, "a%Sb", u"\u0100"), -1);
-  EXPECT_EQ(_snprintf(narrow, 16, "a%Cb", 0x20AC), -1);
   EXPECT_EQ(sprintf_s(narrow, 16, "%S", u"\u20AC"), -1);
   EXPECT_EQ(narrow[0], 0);
+
+  EXPECT_EQ(_snprintf(narrow, 16, "a%Cb", 0x20AC), 2);
+  EXPECT_EQ(std::string(narrow), "ab");
+  EXPECT_EQ(_snprintf(narrow, 16, "a%3Cb|%d", 0x20AC, 7), 4);  // no padding either
+  EXPECT_EQ(std::string(narrow), "ab|7");
+  EXPECT_EQ(_snprintf(narrow, 16, "%lc%wc%C|%d", 0x100, 0x20AC, 0xE9, 7), 3);
+  EXPECT_EQ(std::string(narrow), "\xE9|7");
+  EXPECT_EQ(sprintf_s(narrow, 16, "[%C]", 0x100), 2);
+  EXPECT_EQ(std::string(narrow), "[]");
+}
+
+// The size prefixes keep the arguments in step in the narrow functions too.
+TEST_F(EntryPoint, NarrowSizePrefixes) {
+  EXPECT_EQ(_snprintf(narrow, 16, "%zu|%d", std::size_t{5}, 7), 3);
+  EXPECT_EQ(std::string(narrow), "5|7");
+  EXPECT_EQ(_snprintf(narrow, 32, "%zx %d", static_cast<std::size_t>(-1), 7), 18);
+  EXPECT_EQ(std::string(narrow), "ffffffffffffffff 7");
+  EXPECT_EQ(sprintf_s(narrow, 16, "%jd|%hhx|%Fd", std::int64_t{-2}, 0x123, 4), 8);
+  EXPECT_EQ(std::string(narrow), "-2|123|4");
 }
 
 TEST_F(EntryPoint, SprintfSEmptiesTheBufferWhenTooSmall) {

@@ -22,10 +22,15 @@ struct Case {
 
 std::string Narrow(const std::u16string& text) { return platform::WideToUtf8(text); }
 
+// Every case's argument is followed by an int, so a format can show that the conversion after
+// the one under test reads its own argument.
+constexpr int kFollowing = 7;
+
 void Check(const std::vector<Case>& cases) {
   for (const auto& c : cases) {
-    EXPECT_EQ(Narrow(platform::testing::ViaVaList(c.format, c.arg)), Narrow(c.expected)) << Narrow(c.format);
-    EXPECT_EQ(Narrow(platform::FormatChecked(c.format, c.arg)), Narrow(c.expected)) << Narrow(c.format) << " (checked)";
+    EXPECT_EQ(Narrow(platform::testing::ViaVaList(c.format, c.arg, kFollowing)), Narrow(c.expected)) << Narrow(c.format);
+    EXPECT_EQ(Narrow(platform::FormatChecked(c.format, c.arg, kFollowing)), Narrow(c.expected))
+        << Narrow(c.format) << " (checked)";
   }
 }
 
@@ -56,7 +61,6 @@ TEST(Formatter, Integers) {
       {u"%#o", 0, u"0"},
       {u"%hd", 65535, u"-1"},
       {u"%hu", 65541, u"5"},
-      {u"%hhd", 255, u"-1"},
       {u"%ld", -5, u"-5"},
       {u"%lx", static_cast<LONG>(-1), u"ffffffff"},
       {u"%I32d", -5, u"-5"},
@@ -65,6 +69,38 @@ TEST(Formatter, Integers) {
       {u"%I64u", std::int64_t{-1}, u"18446744073709551615"},
       {u"%I64X", std::uint64_t{0xABCDEF0123456789}, u"ABCDEF0123456789"},
       {u"%Iu", std::size_t{12345}, u"12345"},
+  });
+}
+
+TEST(Formatter, SizePrefixesTakeTheirArgumentAndNoMore) {
+  const std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
+  Check({
+      // z and t are pointer-sized, j is 64 bits
+      {u"%zd|%d", std::ptrdiff_t{-5}, u"-5|7"},
+      {u"%zu|%d", std::size_t{5}, u"5|7"},
+      {u"%zx|%d", std::size_t{0x1FFFFFFFF}, u"1ffffffff|7"},
+      {u"%td|%d", std::ptrdiff_t{-1} << 40, u"-1099511627776|7"},
+      {u"%tu|%d", std::ptrdiff_t{-1}, u"18446744073709551615|7"},
+      {u"%tx|%d", std::ptrdiff_t{0x100000000}, u"100000000|7"},
+      {u"%jd|%d", kMin64, u"-9223372036854775808|7"},
+      {u"%ju|%d", std::uint64_t{1} << 63, u"9223372036854775808|7"},
+      {u"%jX|%d", std::int64_t{-1}, u"FFFFFFFFFFFFFFFF|7"},
+      // F and N are read and change nothing
+      {u"%Fd|%d", -3, u"-3|7"},
+      {u"%Nu|%d", -1, u"4294967295|7"},
+      {u"%Fx|%d", 0xABC, u"abc|7"},
+      {u"%NFs|%d", u"far", u"far|7"},
+      // hh is 16 bits, as h
+      {u"%hhx|%d", 0x12345, u"2345|7"},
+      {u"%hhx|%d", 0x123, u"123|7"},
+      {u"%hhd|%d", 0x18000, u"-32768|7"},
+      {u"%hhu|%d", 65541, u"5|7"},
+      {u"%hhd|%d", 255, u"255|7"},
+      // prefixes in a row add up: 64 bits win over h, I32 takes I64 back
+      {u"%hld|%d", 65535, u"-1|7"},
+      {u"%hI64d|%d", std::int64_t{-1} << 32, u"-4294967296|7"},
+      {u"%I64I32x|%d", 0x12345678, u"12345678|7"},
+      {u"%Fzu|%d", std::size_t{1} << 40, u"1099511627776|7"},
   });
 }
 
@@ -136,6 +172,34 @@ TEST(Formatter, FloatingPoint) {
   });
 }
 
+// The marker of infinity and NaN stands in the fraction's place and is cut and rounded like
+// digits, by its units' codes: 'N' is above '5', so %.2f of 1.#INF rounds the 'I' up to 'J'.
+TEST(Formatter, InfinityAndNanFollowThePrecision) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double defaultNan = -nan;
+  Check({
+      {u"%.2g", nan, u"1.$"},
+      {u"%010.2lf", inf, u"0000001.#J"},
+      {u"%.2f", inf, u"1.#J"},
+      {u"%.3f", inf, u"1.#IO"},
+      {u"%.4f", inf, u"1.#INF"},
+      {u"%.1f", inf, u"1.$"},
+      {u"%.0f", inf, u"1"},
+      {u"%#.0f", inf, u"1."},
+      {u"[%-8.2f]", -inf, u"[-1.#J   ]"},
+      {u"%.3f", defaultNan, u"-1.#IO"},
+      {u"%.1e", -inf, u"-1.$e+000"},
+      {u"%.3E", nan, u"1.#QOE+000"},
+      {u"%.5g", nan, u"1.#QNB"},
+      {u"%.1g", inf, u"1"},
+      {u"%#.1g", inf, u"1."},
+      {u"%#g", inf, u"1.#INF0"},    // # pads with zeros as it keeps a %g's zeros
+      {u"%#.9G", nan, u"1.#QNAN000"},
+      {u"%.9g", nan, u"1.#QNAN"},
+  });
+}
+
 TEST(Formatter, DigitsBeyondSeventeenAreZeros) {
   const std::u16string expected = u"10000000000000001" + std::u16string(284, u'0');
   EXPECT_EQ(platform::FormatChecked(u"%.0f", 1e300), expected);
@@ -143,16 +207,38 @@ TEST(Formatter, DigitsBeyondSeventeenAreZeros) {
   EXPECT_EQ(platform::FormatChecked(u"%.2147483647g", 1.5), u"1.5");
 }
 
-TEST(Formatter, UnknownConversionsStayAsTextAndTakeNoArgument) {
+// A directive that is not understood might have been meant to take arguments: the rest of the
+// format is text, so no later conversion reads an argument meant for another.
+TEST(Formatter, AnUnknownDirectiveLeavesTheRestAsText) {
   Check({
-      {u"%y|%d", 7, u"%y|7"},
-      {u"%n|%d", 7, u"%n|7"},
-      {u"%a|%d", 7, u"%a|7"},
+      {u"%y|%d", 7, u"%y|%d"},
+      {u"%d|%a|%d|%%", 5, u"5|%a|%d|%%"},
+      {u"%d|%lk%s", 5, u"5|%lk%s"},
       {u"%d|50%", 7, u"7|50%"},
       {u"%d|%5", 7, u"7|%5"},
-      {u"%99999999999d|%d", 7, u"%99999999999d|7"},
+      {u"%d|%I6d", 7, u"7|%I6d"},
+      {u"%99999999999d|%d", 7, u"%99999999999d|%d"},
       {u"100%%|%d", 7, u"100%|7"},
   });
+}
+
+TEST(Formatter, PercentNIsRefused) {
+  int count = -1;
+  WCHAR buffer[16] = u"untouched";
+  EXPECT_EQ(_snwprintf(buffer, 16, u"ab%n", &count), -1);
+  EXPECT_EQ(count, -1);
+  EXPECT_EQ(swprintf(buffer, 16, u"%d%n|%d", 1, &count, 2), -1);
+  EXPECT_EQ(count, -1);
+  EXPECT_EQ(buffer[0], 0);
+  char narrow[16];
+  EXPECT_EQ(_snprintf(narrow, 16, "%hn", &count), -1);
+  EXPECT_EQ(sprintf_s(narrow, 16, "x%n", &count), -1);
+  EXPECT_EQ(count, -1);
+  EXPECT_EQ(StringCchPrintfW(buffer, 16, u"%n", &count), STRSAFE_E_INSUFFICIENT_BUFFER);
+  // The checked form has no argument a count could be written through: %n stays text.
+  EXPECT_EQ(platform::FormatChecked(u"%n|%d", 7), u"%n|7");
+  EXPECT_EQ(platform::FormatChecked(u"%n|%d", &count, 7), u"%n|%d");
+  EXPECT_EQ(count, -1);
 }
 
 TEST(Formatter, StarTakesWidthAndPrecision) {
@@ -166,6 +252,32 @@ TEST(Formatter, StarTakesWidthAndPrecision) {
   swprintf(buffer, 64, u"[%*.*f]", 8, -1, 1.5);  // a negative precision counts as none
   EXPECT_EQ(std::u16string(buffer), u"[1.500000]");
   EXPECT_EQ(platform::FormatChecked(u"[%*.*s]", 5, 2, u"abcdef"), u"[   ab]");
+}
+
+// Digits after the * carry on the width it gave: with 2, %*1d has a width of 21.
+TEST(Formatter, DigitsAfterStarCarryOnTheWidth) {
+  Check({
+      {u"[%*1d]", 2, u"[                    7]"},
+      {u"[%*1d]", -2, u"[7                    ]"},
+      {u"[%-*0d]", 0, u"[7]"},
+      {u"[%*03d]", 0, u"[  7]"},
+      {u"[%0*2d]", 0, u"[07]"},
+  });
+  WCHAR buffer[8];
+  EXPECT_EQ(_snwprintf(nullptr, 0, u"%*12d", 3, 7), 312);
+  EXPECT_EQ(_snwprintf(nullptr, 0, u"%*99999999999d", 1, 7), 2147483647);  // the width stops at INT_MAX
+  EXPECT_EQ(swprintf(buffer, 8, u"%*99d|%d", 0, 1, 2), -1);
+  EXPECT_EQ(std::u16string(buffer), u"       ");
+}
+
+TEST(Formatter, AlternatePointerHasTheUpperCasePrefix) {
+  const auto* pointer = reinterpret_cast<void*>(std::uintptr_t{0x1234ABCD});
+  Check({
+      {u"%#p", pointer, u"0X000000001234ABCD"},
+      {u"[%#20p]", pointer, u"[  0X000000001234ABCD]"},
+      {u"[%-#20p]", pointer, u"[0X000000001234ABCD  ]"},
+      {u"%#p", static_cast<void*>(nullptr), u"0000000000000000"},  // as %#X of 0
+  });
 }
 
 TEST(Formatter, LongWidthsAreCountedNotStored) {

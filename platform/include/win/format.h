@@ -1,22 +1,28 @@
 // printf-style formatting: the C runtime's entry points, the system's wsprintf and StringCch
 // forms, and the checked form for formats that come from outside the code.
 //
-// One core serves them all, with the rules of the Windows C runtime:
+// One core serves them all, with the rules of the Windows C runtime (docs/formatting.md says
+// which rules are Windows' and which are ours):
 // - in wide functions %s and %c take WCHAR text, %S and %C narrow text, %hs/%hc narrow and
 //   %ls/%lc/%ws/%wc wide; in narrow functions the other way round;
-// - sizes: h (16 bits), hh (8), l and w (32: LONG, never Linux long), ll and I64 (64), I32 (32),
-//   I (pointer size); a plain %d takes an int;
+// - sizes: h and hh (16 bits), l and w (32: LONG, never Linux long), ll, j and I64 (64), I32
+//   (32), I, z and t (pointer size), F and N (nothing); prefixes in a row add up; a plain %d
+//   takes an int;
 // - %e, %f, %g: the 17 significant digits of the value, then zeros; a cut at a half of those
 //   digits rounds away from zero (%.2f of 0.125 is 0.13); the exponent has at least three
 //   digits (1.500000e+000); infinity and NaN print as 1.#INF, 1.#QNAN, 1.#SNAN and -1.#IND
-//   (the processor's default NaN), padded with zeros to the precision;
-// - %p prints the pointer as upper-case hexadecimal, all digits; %s with a null pointer
-//   prints "(null)"; the 0 flag pads %s and %c with zeros too;
+//   (the processor's default NaN), cut and rounded to the precision as if they were digits
+//   (%.2f of infinity is 1.#J) and padded with zeros;
+// - %p prints the pointer as upper-case hexadecimal, all digits (%#p with 0X before); %s with
+//   a null pointer prints "(null)"; the 0 flag pads %s and %c with zeros too; digits after a *
+//   carry on the width it gives (%*1d with 2: a width of 21);
 // - the C runtime converts narrow text to wide and back in its classic locale (byte n is
-//   U+00nn; wide text above U+00FF makes a narrow function fail with -1), the system functions
-//   in the machine's ANSI code page;
-// - a conversion the core does not know (%n, %a, %y, a dangling %) is written out as it stands
-//   and takes no argument.
+//   U+00nn; wide text above U+00FF makes a narrow function fail with -1, a single such %C is
+//   left out), the system functions in the machine's ANSI code page;
+// - %n fails the call with -1 and writes nothing;
+// - a directive the core does not know (%a, %y, a dangling %) is written out as it stands with
+//   the rest of the format, and no further argument is read (wsprintf writes out just the
+//   directive and goes on).
 // Counts are in code units (UTF-16 units for wide functions).
 #pragma once
 
@@ -135,7 +141,8 @@ bool FormatV(std::u16string& out, const WCHAR* format, va_list args);
 
 // The checked form. Each conversion takes the next argument only when its kind matches what the
 // conversion reads (the argument of a * included); otherwise that conversion is written out as
-// it stands and takes nothing, so a wrong or missing argument is never read.
+// it stands and takes nothing, so a wrong or missing argument is never read. No argument suits
+// %n, which therefore stays text instead of failing.
 std::u16string FormatArgList(std::u16string_view format, std::span<const FormatArg> args);
 // Into a buffer of count units with swprintf's rule (always terminated; -1 when cut).
 int FormatArgListTo(WCHAR* buffer, std::size_t count, std::u16string_view format, std::span<const FormatArg> args);
