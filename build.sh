@@ -11,6 +11,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libsndfile1-dev sox
+  libfreetype-dev fonts-liberation fonts-wqy-microhei
   binutils-mingw-w64-i686
   clang libclang-rt-14-dev
   python3 python3-numpy python3-scipy

@@ -1,6 +1,10 @@
 #include "platform/user/Screen.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "win/errors.h"
+#include "win/gdi.h"
 #include "win/kernel.h"
 
 namespace platform {
@@ -18,6 +22,46 @@ constexpr int kIcon = 32;
 constexpr int kSmallIcon = 16;
 constexpr int kMenu = 19;
 constexpr int kDoubleClickArea = 4;
+// The interface font at the screen's DPI: Tahoma 8 pt before Vista, Segoe UI 9 pt from Vista on.
+LOGFONTW InterfaceFont(bool vista, int dpi, LONG weight) {
+  constexpr int kPointsPerInch = 72;
+  constexpr int kXpPoints = 8;
+  constexpr int kVistaPoints = 9;
+  LOGFONTW font{};
+  font.lfHeight = -MulDiv(vista ? kVistaPoints : kXpPoints, dpi, kPointsPerInch);
+  font.lfWeight = weight;
+  font.lfCharSet = DEFAULT_CHARSET;
+  const std::u16string_view face = vista ? u"Segoe UI" : u"Tahoma";
+  std::copy(face.begin(), face.end(), font.lfFaceName);
+  return font;
+}
+
+// SPI_GETNONCLIENTMETRICS: Windows before Vista knows only the 500-byte form.
+bool NonClientMetrics(const Screen& screen, NONCLIENTMETRICSW* out) {
+  constexpr UINT kXpSize = 500;
+  const bool vista = Machine::Current().Version() == WindowsVersion::Vista;
+  if (out == nullptr || !(out->cbSize == kXpSize || (vista && out->cbSize == sizeof(NONCLIENTMETRICSW)))) return false;
+  const int dpi = screen.Dpi();
+  NONCLIENTMETRICSW m{};
+  m.cbSize = out->cbSize;
+  m.iBorderWidth = kBorder;
+  m.iScrollWidth = kScrollBar;
+  m.iScrollHeight = kScrollBar;
+  m.iCaptionWidth = kCaption - 1;
+  m.iCaptionHeight = kCaption - 1;
+  m.lfCaptionFont = InterfaceFont(vista, dpi, FW_BOLD);
+  m.iSmCaptionWidth = kSmallCaption - 3;
+  m.iSmCaptionHeight = kSmallCaption - 1;
+  m.lfSmCaptionFont = InterfaceFont(vista, dpi, FW_NORMAL);
+  m.iMenuWidth = kMenu - 1;
+  m.iMenuHeight = kMenu - 1;
+  m.lfMenuFont = InterfaceFont(vista, dpi, FW_NORMAL);
+  m.lfStatusFont = m.lfMenuFont;
+  m.lfMessageFont = m.lfMenuFont;
+  std::memcpy(out, &m, out->cbSize);
+  return true;
+}
+
 }  // namespace
 
 SIZE Screen::Size() const {
@@ -162,6 +206,9 @@ BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWin
       info->lpszDefaultScheme = nullptr;
       return TRUE;
     }
+    case SPI_GETNONCLIENTMETRICS:
+      if (!platform::NonClientMetrics(screen, static_cast<NONCLIENTMETRICSW*>(pvParam))) break;
+      return TRUE;
     case SPI_GETKEYBOARDCUES:
       if (pvParam == nullptr) break;
       *static_cast<BOOL*>(pvParam) = FALSE;

@@ -37,3 +37,6 @@
 #if __has_include("win/user.h")
 #include "win/user.h"
 #endif
+#if __has_include("win/gdi.h")
+#include "win/gdi.h"
+#endif

@@ -1,0 +1,57 @@
+// BitBlt, StretchBlt (SRCCOPY) and AlphaBlend between device contexts.
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Raster.h"
+#include "win/errors.h"
+#include "win/kernel.h"
+
+namespace {
+
+// Copies or blends a logical rectangle of the source onto one of the destination.
+BOOL Transfer(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc, int hSrc,
+              const platform::PixelMerge& merge, bool wholeSourceInside) {
+  auto dest = platform::FindDc(hdcDest);
+  auto source = platform::FindDc(hdcSrc);
+  if (!dest || !source) return FALSE;
+  if (wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const RECT to = dest->ToSurface(RECT{xDest, yDest, xDest + wDest, yDest + hDest});
+  const RECT from = source->ToSurface(RECT{xSrc, ySrc, xSrc + wSrc, ySrc + hSrc});
+  if (wholeSourceInside) {
+    const platform::Surface& s = *source->surface;
+    if (from.left < 0 || from.top < 0 || from.right > s.Width() || from.bottom > s.Height()) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+  }
+  platform::MapPixels(*dest->surface, dest->clip, to, *source->surface, from, merge);
+  return TRUE;
+}
+
+void Copy(platform::Bgra& d, const platform::Bgra& s) { d = s; }
+
+}  // namespace
+
+BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+  return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+}
+
+BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
+                int hSrc, DWORD rop) {
+  if (rop != SRCCOPY) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return Transfer(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, Copy, false);
+}
+
+BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc, int xoriginSrc,
+                int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn) {
+  if (ftn.BlendOp != AC_SRC_OVER) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return Transfer(hdcDest, xoriginDest, yoriginDest, wDest, hDest, hdcSrc, xoriginSrc, yoriginSrc, wSrc, hSrc,
+                  platform::BlendMerge(ftn), true);
+}

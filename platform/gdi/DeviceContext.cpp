@@ -1,0 +1,74 @@
+#include "platform/gdi/DeviceContext.h"
+
+#include <algorithm>
+
+#include "platform/gdi/GdiObjects.h"
+#include "win/errors.h"
+#include "win/kernel.h"
+
+namespace platform {
+
+DeviceContext::DeviceContext(Kind kind, int dpi) : GdiObject(kind == Kind::Memory ? OBJ_MEMDC : OBJ_DC), kind(kind), dpi(dpi) {}
+
+POINT DeviceContext::LogicalToDevice(POINT p) const {
+  return POINT{static_cast<LONG>((static_cast<long long>(p.x) - windowOrg.x) * viewportExt.cx / windowExt.cx + viewportOrg.x),
+               static_cast<LONG>((static_cast<long long>(p.y) - windowOrg.y) * viewportExt.cy / windowExt.cy + viewportOrg.y)};
+}
+
+POINT DeviceContext::DeviceToLogical(POINT p) const {
+  return POINT{static_cast<LONG>((static_cast<long long>(p.x) - viewportOrg.x) * windowExt.cx / viewportExt.cx + windowOrg.x),
+               static_cast<LONG>((static_cast<long long>(p.y) - viewportOrg.y) * windowExt.cy / viewportExt.cy + windowOrg.y)};
+}
+
+POINT DeviceContext::ToSurface(POINT logical) const {
+  const POINT device = LogicalToDevice(logical);
+  return POINT{device.x + origin.x, device.y + origin.y};
+}
+
+RECT DeviceContext::ToSurface(const RECT& logical) const {
+  const POINT a = ToSurface(POINT{logical.left, logical.top});
+  const POINT b = ToSurface(POINT{logical.right, logical.bottom});
+  return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+POINT DeviceContext::ToLogical(POINT surfacePoint) const {
+  return DeviceToLogical(POINT{surfacePoint.x - origin.x, surfacePoint.y - origin.y});
+}
+
+int DeviceContext::ScaleX(int logical) const {
+  return static_cast<int>(static_cast<long long>(logical) * viewportExt.cx / windowExt.cx);
+}
+
+int DeviceContext::ScaleY(int logical) const {
+  return static_cast<int>(static_cast<long long>(logical) * viewportExt.cy / windowExt.cy);
+}
+
+void DeviceContext::TakeBitmap(HBITMAP handle, const std::shared_ptr<BitmapObject>& object) {
+  bitmap = handle;
+  surface = object->surface;
+  origin = POINT{};
+  clip = Region(surface->Bounds());
+}
+
+std::shared_ptr<DeviceContext> FindDc(HDC hdc) {
+  auto dc = GdiObjects::Current().Get<DeviceContext>(hdc);
+  if (!dc) SetLastError(ERROR_INVALID_HANDLE);
+  return dc;
+}
+
+HDC AddDc(std::shared_ptr<DeviceContext> dc) {
+  auto& objects = GdiObjects::Current();
+  dc->brush = static_cast<HBRUSH>(objects.Stock(WHITE_BRUSH));
+  dc->brushObject = objects.Get<BrushObject>(dc->brush);
+  dc->pen = static_cast<HPEN>(objects.Stock(BLACK_PEN));
+  dc->penObject = objects.Get<PenObject>(dc->pen);
+  dc->font = static_cast<HFONT>(objects.Stock(SYSTEM_FONT));
+  dc->fontObject = objects.Get<FontObject>(dc->font);
+  if (dc->kind == DeviceContext::Kind::Memory) {
+    const HBITMAP bitmap = objects.DefaultBitmap();
+    dc->TakeBitmap(bitmap, objects.Get<BitmapObject>(bitmap));
+  }
+  return static_cast<HDC>(objects.Add(std::move(dc)));
+}
+
+}  // namespace platform

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <string>
+
+#include "platform/gdi/tests/Canvas.h"
+#include "platform/machine/TestMachine.h"
+#include "platform/user/Screen.h"
+#include "win/errors.h"
+#include "win/kernel.h"
+
+namespace {
+
+using gditest::Canvas;
+using gditest::Pixel;
+
+constexpr const char* kSans = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+constexpr const char* kCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr char16_t kAlphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+// What the test reads from the font files itself.
+class FontFile {
+ public:
+  FontFile(const char* path, int em) {
+    FT_Init_FreeType(&library_);
+    FT_New_Face(library_, path, 0, &face_);
+    FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em));
+    em_ = em;
+  }
+  ~FontFile() {
+    FT_Done_Face(face_);
+    FT_Done_FreeType(library_);
+  }
+  int Height() const {
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    const long upem = face_->units_per_EM;
+    return static_cast<int>((os2->usWinAscent * em_ + upem - 1) / upem + (os2->usWinDescent * em_ + upem - 1) / upem);
+  }
+  int Advances(std::u16string_view text) const {
+    int sum = 0;
+    for (char16_t c : text) {
+      FT_Load_Char(face_, c, FT_LOAD_DEFAULT);
+      sum += static_cast<int>((face_->glyph->advance.x + 32) >> 6);
+    }
+    return sum;
+  }
+
+ private:
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+  int em_ = 0;
+};
+
+class Text : public ::testing::Test {
+ protected:
+  HFONT Font(int height, int weight = FW_NORMAL, const char16_t* face = u"MS Shell Dlg") {
+    HFONT font = CreateFontW(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+    fonts_.push_back(font);
+    return font;
+  }
+  SIZE Extent(HDC dc, std::u16string_view text) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    return size;
+  }
+  ~Text() override {
+    for (HFONT f : fonts_) DeleteObject(f);
+  }
+
+  platform::TestMachine machine_;
+  std::vector<HFONT> fonts_;
+};
+
+TEST_F(Text, MetricsAndExtentsComeFromTheFont) {
+  Canvas canvas(4, 4);
+  for (int em : {11, 13, 64}) {
+    SelectObject(canvas.dc(), Font(-em));
+    FontFile file(kSans, em);
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(canvas.dc(), &tm));
+    EXPECT_EQ(tm.tmHeight, file.Height()) << em;
+    EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+    const SIZE alphabet = Extent(canvas.dc(), kAlphabet);
+    EXPECT_EQ(alphabet.cx, file.Advances(kAlphabet)) << em;
+    EXPECT_EQ(alphabet.cy, tm.tmHeight);
+    EXPECT_EQ(Extent(canvas.dc(), u"").cx, 0);
+    EXPECT_EQ(Extent(canvas.dc(), u"").cy, tm.tmHeight);
+  }
+  // 8 points at 96 DPI: the dialog base units Windows gives this face, 6 x 13.
+  SelectObject(canvas.dc(), Font(-11));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(canvas.dc(), &tm);
+  EXPECT_EQ((Extent(canvas.dc(), kAlphabet).cx / 26 + 1) / 2, 6);
+  EXPECT_EQ(tm.tmHeight, 13);
+  SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+}
+
+TEST_F(Text, PositiveHeightIsTheCellAndWeightSelectsBold) {
+  Canvas canvas(4, 4);
+  SelectObject(canvas.dc(), Font(20));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(canvas.dc(), &tm);
+  EXPECT_NEAR(tm.tmHeight, 20, 1);
+  SelectObject(canvas.dc(), Font(-13, FW_NORMAL));
+  const LONG regular = Extent(canvas.dc(), kAlphabet).cx;
+  SelectObject(canvas.dc(), Font(-13, FW_SEMIBOLD, u"Tahoma"));
+  GetTextMetricsW(canvas.dc(), &tm);
+  EXPECT_EQ(tm.tmWeight, FW_BOLD);
+  EXPECT_GT(Extent(canvas.dc(), kAlphabet).cx, regular);
+  SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+}
+
+TEST_F(Text, InkStaysInsideTheExtentAndTheClipRectangle) {
+  Canvas canvas(200, 60);
+  const Pixel white{255, 255, 255, 255};
+  canvas.Fill(white);
+  SelectObject(canvas.dc(), Font(-20));
+  SetBkMode(canvas.dc(), TRANSPARENT);
+  SetTextColor(canvas.dc(), RGB(200, 0, 0));
+  const std::u16string text = u"Hello, Wolfgang";
+  ASSERT_TRUE(ExtTextOutW(canvas.dc(), 10, 5, 0, nullptr, text.data(), static_cast<UINT>(text.size()), nullptr));
+  const SIZE extent = Extent(canvas.dc(), text);
+  RECT ink = canvas.InkBox(white);
+  EXPECT_FALSE(IsRectEmpty(&ink));
+  EXPECT_GE(ink.left, 10);
+  EXPECT_LE(ink.right, 10 + extent.cx);
+  EXPECT_GE(ink.top, 5);
+  EXPECT_LE(ink.bottom, 5 + extent.cy);
+  EXPECT_EQ(canvas.At(ink.left, ink.top + (ink.bottom - ink.top) / 2).a, 0) << "ink leaves alpha 0";
+
+  canvas.Fill(white);
+  const RECT clip{30, 10, 60, 20};
+  ExtTextOutW(canvas.dc(), 10, 5, ETO_CLIPPED, &clip, text.data(), static_cast<UINT>(text.size()), nullptr);
+  ink = canvas.InkBox(white);
+  RECT outside{};
+  EXPECT_TRUE(IntersectRect(&outside, &ink, &clip));
+  EXPECT_TRUE(EqualRect(&outside, &ink)) << "nothing drawn outside the clip rectangle";
+
+  canvas.Fill(white);
+  SetBkColor(canvas.dc(), RGB(0, 0, 255));
+  ExtTextOutW(canvas.dc(), 0, 0, ETO_OPAQUE, &clip, u"", 0, nullptr);
+  EXPECT_EQ(canvas.At(30, 10), (Pixel{255, 0, 0, 0}));
+  EXPECT_EQ(canvas.At(29, 10), white);
+  SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+}
+
+TEST_F(Text, LargeStemIsExactlyTheTextColour) {
+  Canvas canvas(80, 90);
+  const Pixel white{255, 255, 255, 255};
+  canvas.Fill(white);
+  SelectObject(canvas.dc(), Font(-64));
+  SetBkMode(canvas.dc(), TRANSPARENT);
+  SetTextColor(canvas.dc(), RGB(12, 34, 56));
+  TextOutW(canvas.dc(), 20, 0, u"l", 1);
+  const RECT ink = canvas.InkBox(white);
+  ASSERT_GT(ink.right - ink.left, 2);
+  EXPECT_EQ(canvas.At((ink.left + ink.right) / 2, (ink.top + ink.bottom) / 2), (Pixel{56, 34, 12, 0}));
+  SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+}
+
+TEST_F(Text, CharactersTheFaceLacksComeFromTheFallbackFont) {
+  Canvas canvas(120, 40);
+  const Pixel white{255, 255, 255, 255};
+  canvas.Fill(white);
+  SelectObject(canvas.dc(), Font(-16));
+  const std::u16string japanese = u"\u65E5\u672C\u8A9E";
+  EXPECT_EQ(Extent(canvas.dc(), japanese).cx, FontFile(kCjk, 16).Advances(japanese));
+  SetBkMode(canvas.dc(), TRANSPARENT);
+  TextOutW(canvas.dc(), 2, 2, japanese.data(), static_cast<int>(japanese.size()));
+  const RECT ink = canvas.InkBox(white);
+  EXPECT_GT(ink.right - ink.left, 30) << "three wide glyphs were drawn";
+  SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+}
+
+TEST_F(Text, DrawTextWrapsMeasuresAndEllipsises) {
+  Canvas canvas(300, 100);
+  HDC dc = canvas.dc();
+  SelectObject(dc, Font(-11));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+
+  // Wrapped: the rectangle takes the widest line and one line height per line.
+  const std::u16string text = u"alpha beta gamma delta";
+  const int width = Extent(dc, u"gamma delta").cx + 3;
+  ASSERT_GT(Extent(dc, u"alpha beta gamma").cx, width);
+  RECT r{10, 10, 10 + width, 10};
+  EXPECT_EQ(DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK), 2 * tm.tmHeight);
+  EXPECT_EQ(r.right, 10 + std::max(Extent(dc, u"alpha beta").cx, Extent(dc, u"gamma delta").cx));
+  EXPECT_EQ(r.bottom, 10 + 2 * tm.tmHeight);
+
+  // A word longer than the line: whole without DT_EDITCONTROL, broken with it.
+  const std::u16string word = u"abcdefghijklmnop";
+  const int narrow = Extent(dc, u"abcdef").cx;
+  r = RECT{0, 0, narrow, 0};
+  DrawTextW(dc, word.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_EQ(r.bottom, tm.tmHeight);
+  r = RECT{0, 0, narrow, 0};
+  DrawTextW(dc, word.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL);
+  EXPECT_GT(r.bottom, tm.tmHeight);
+  EXPECT_LE(r.right, narrow);
+
+  // End ellipsis: the longest head that fits with "...".
+  const std::u16string long_text = u"The quick brown fox";
+  const int room = Extent(dc, u"The quick...").cx;
+  r = RECT{0, 0, room, 0};
+  DrawTextW(dc, long_text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_EQ(r.right, room);
+  // Word ellipsis stops at a word end.
+  r = RECT{0, 0, room + 3, 0};
+  DrawTextW(dc, long_text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_WORD_ELLIPSIS);
+  EXPECT_EQ(r.right, Extent(dc, u"The quick...").cx);
+
+  // Path ellipsis keeps the file name, and wins over end ellipsis.
+  const std::u16string path = u"C:\\Program Files\\Vendor\\Product\\file.txt";
+  const int pathRoom = Extent(dc, u"C:\\Pro...\\file.txt").cx;
+  for (UINT extra : {0u, static_cast<UINT>(DT_END_ELLIPSIS)}) {
+    r = RECT{0, 0, pathRoom, 0};
+    DrawTextW(dc, path.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_PATH_ELLIPSIS | extra);
+    EXPECT_EQ(r.right, pathRoom);
+  }
+
+  // '&' marks a prefix and is not drawn; "&&" is one '&'.
+  struct Case {
+    const char16_t* text;
+    UINT format;
+    const char16_t* shown;
+  };
+  for (const Case c : {Case{u"&Save", 0, u"Save"}, Case{u"&Save", DT_NOPREFIX, u"&Save"}, Case{u"A&&B", 0, u"A&B"}}) {
+    r = RECT{0, 0, 200, 0};
+    DrawTextW(dc, c.text, -1, &r, DT_CALCRECT | DT_SINGLELINE | c.format);
+    EXPECT_EQ(r.right, Extent(dc, c.shown).cx) << static_cast<int>(c.format);
+  }
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+}
+
+TEST_F(Text, DrawTextCentresAndUnderlinesThePrefix) {
+  Canvas canvas(200, 60);
+  const Pixel white{255, 255, 255, 255};
+  canvas.Fill(white);
+  HDC dc = canvas.dc();
+  SelectObject(dc, Font(-13));
+  SetBkMode(dc, TRANSPARENT);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  RECT r{20, 10, 180, 50};
+  const int height = DrawTextW(dc, u"Centred", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  const SIZE extent = Extent(dc, u"Centred");
+  const int left = 20 + (160 - extent.cx) / 2;
+  const int top = 10 + (40 - tm.tmHeight) / 2;
+  EXPECT_EQ(height, top + tm.tmHeight - 10);
+  const RECT ink = canvas.InkBox(white);
+  EXPECT_GE(ink.left, left);
+  EXPECT_LE(ink.right, left + extent.cx);
+  EXPECT_GE(ink.top, top);
+  EXPECT_LE(ink.bottom, top + tm.tmHeight);
+
+  // The prefix character's underline lies just below the baseline, under that character only.
+  canvas.Fill(white);
+  r = RECT{0, 0, 200, 60};
+  DrawTextW(dc, u"i&Wo", -1, &r, DT_SINGLELINE);
+  const int underlineY = tm.tmAscent + 1;
+  const int wLeft = Extent(dc, u"i").cx;
+  const int wRight = wLeft + Extent(dc, u"W").cx;
+  for (int x = 0; x < 60; ++x)
+    EXPECT_EQ(canvas.At(x, underlineY) == (Pixel{0, 0, 0, 0}), x >= wLeft && x < wRight) << x;
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+}
+
+TEST_F(Text, NonClientMetricsFollowTheVersionAndTheScreen) {
+  struct Case {
+    platform::WindowsVersion version;
+    int dpi;
+    UINT size;
+    bool accepted;
+    const char16_t* face;
+    LONG height;
+  };
+  const Case cases[] = {
+      {platform::WindowsVersion::XP, 96, 500, true, u"Tahoma", -11},
+      {platform::WindowsVersion::XP, 96, 504, false, nullptr, 0},
+      {platform::WindowsVersion::XP, 120, 500, true, u"Tahoma", -13},
+      {platform::WindowsVersion::Vista, 96, 504, true, u"Segoe UI", -12},
+      {platform::WindowsVersion::Vista, 96, 500, true, u"Segoe UI", -12},
+      {platform::WindowsVersion::Vista, 120, 504, true, u"Segoe UI", -15},
+      {platform::WindowsVersion::Vista, 96, 400, false, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    machine_->SetVersion(c.version);
+    machine_->Get<platform::Screen>().SetDpi(c.dpi);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = c.size;
+    metrics.iPaddedBorderWidth = 77;
+    const BOOL ok = SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, c.size, &metrics, 0);
+    ASSERT_EQ(ok != FALSE, c.accepted) << c.size;
+    if (!ok) continue;
+    EXPECT_EQ(std::u16string(metrics.lfMessageFont.lfFaceName), c.face);
+    EXPECT_EQ(metrics.lfMessageFont.lfHeight, c.height);
+    EXPECT_EQ(metrics.lfCaptionFont.lfWeight, FW_BOLD);
+    EXPECT_EQ(metrics.lfMessageFont.lfWeight, FW_NORMAL);
+    if (c.size == 500) {
+      EXPECT_EQ(metrics.iPaddedBorderWidth, 77) << "a 500-byte structure ends before it";
+    }
+  }
+}
+
+}  // namespace
