@@ -1,15 +1,16 @@
 #include "platform/user/Activation.h"
 
+#include <utility>
+
 #include "platform/user/Messaging.h"
 #include "win/kernel.h"
 
 namespace platform {
 
 namespace {
-using Lock = std::lock_guard<std::mutex>;
 
-WPARAM ActivateParam(WORD how, const WindowManager& manager, HWND hwnd) {
-  auto window = manager.Find(hwnd);
+WPARAM ActivateParam(WORD how, const WindowManager& manager, const WindowManager::Locked& locked, HWND hwnd) {
+  auto window = manager.Find(locked, hwnd);
   const bool minimized = window && (window->style & WS_MINIMIZE) != 0;
   return MAKEWPARAM(how, minimized ? 1 : 0);
 }
@@ -21,20 +22,21 @@ HWND ActivateWindow(WindowManager& manager, HWND hwnd, WORD how) {
   WPARAM losing = 0;
   WPARAM gaining = 0;
   {
-    Lock lock(manager.Mutex());
-    MessageQueue& queue = manager.Queue(self);
+    const auto locked = manager.Lock();
+    MessageQueue& queue = manager.Queue(locked, self);
     if (hwnd != nullptr) {
-      auto window = manager.Find(hwnd);
+      auto window = manager.Find(locked, hwnd);
       if (!window || window->threadId != self) return nullptr;
     }
     old = queue.active;
-    auto foreground = manager.Find(manager.foreground);
-    if (hwnd != nullptr && (!foreground || foreground->threadId == self)) manager.foreground = hwnd;
-    if (hwnd == nullptr && manager.foreground == old) manager.foreground = nullptr;
+    HWND& foreground = manager.Inputs(locked).foreground;
+    auto foregroundWindow = manager.Find(locked, foreground);
+    if (hwnd != nullptr && (!foregroundWindow || foregroundWindow->threadId == self)) foreground = hwnd;
+    if (hwnd == nullptr && foreground == old) foreground = nullptr;
     if (old == hwnd) return old;
     queue.active = hwnd;
-    losing = ActivateParam(WA_INACTIVE, manager, old);
-    gaining = ActivateParam(how, manager, hwnd);
+    losing = ActivateParam(WA_INACTIVE, manager, locked, old);
+    gaining = ActivateParam(how, manager, locked, hwnd);
   }
   if (old != nullptr) {
     Notify(old, WM_NCACTIVATE, FALSE, 0);
@@ -53,21 +55,21 @@ HWND FocusWindow(WindowManager& manager, HWND hwnd) {
   const DWORD self = GetCurrentThreadId();
   HWND top = nullptr;
   {
-    Lock lock(manager.Mutex());
-    MessageQueue& queue = manager.Queue(self);
+    const auto locked = manager.Lock();
+    MessageQueue& queue = manager.Queue(locked, self);
     if (hwnd != nullptr) {
-      auto window = manager.FindOrFail(hwnd);
+      auto window = manager.FindOrFail(locked, hwnd);
       if (!window || window->threadId != self) return nullptr;
       if (hwnd == queue.focus) return hwnd;
-      top = manager.TopLevelOf(hwnd);
+      top = manager.TopLevelOf(locked, hwnd);
       if (top == queue.active) top = nullptr;
     }
   }
   if (top != nullptr) ActivateWindow(manager, top, WA_ACTIVE);
   HWND old = nullptr;
   {
-    Lock lock(manager.Mutex());
-    MessageQueue& queue = manager.Queue(self);
+    const auto locked = manager.Lock();
+    MessageQueue& queue = manager.Queue(locked, self);
     old = queue.focus;
     if (old == hwnd) return old;
     queue.focus = hwnd;
@@ -75,8 +77,8 @@ HWND FocusWindow(WindowManager& manager, HWND hwnd) {
   if (old != nullptr) Notify(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   bool stillFocused = false;
   {
-    Lock lock(manager.Mutex());
-    stillFocused = hwnd != nullptr && manager.Queue(self).focus == hwnd;
+    const auto locked = manager.Lock();
+    stillFocused = hwnd != nullptr && manager.Queue(locked, self).focus == hwnd;
   }
   if (stillFocused) Notify(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   return old;
@@ -89,14 +91,14 @@ void LoseActivation(WindowManager& manager, HWND hwnd) {
   HWND successor = nullptr;
   HWND parent = nullptr;
   {
-    Lock lock(manager.Mutex());
-    MessageQueue& queue = manager.Queue(self);
-    auto window = manager.Find(hwnd);
+    const auto locked = manager.Lock();
+    MessageQueue& queue = manager.Queue(locked, self);
+    auto window = manager.Find(locked, hwnd);
     if (!window) return;
     wasActive = queue.active == hwnd;
-    focusInside = queue.focus == hwnd || (queue.focus != nullptr && manager.IsDescendant(hwnd, queue.focus));
+    focusInside = queue.focus == hwnd || (queue.focus != nullptr && manager.IsDescendant(locked, hwnd, queue.focus));
     if (window->IsChild()) parent = window->parent;
-    auto owner = manager.Find(window->owner);
+    auto owner = manager.Find(locked, window->owner);
     if (owner && owner->threadId == self && owner->Visible() && !owner->destroying) successor = owner->handle;
   }
   if (wasActive) {
@@ -110,52 +112,52 @@ void LoseActivation(WindowManager& manager, HWND hwnd) {
 
 HWND GetFocus() {
   auto& manager = platform::WindowManager::Current();
-  std::lock_guard<std::mutex> lock(manager.Mutex());
-  return manager.Queue(GetCurrentThreadId()).focus;
+  const auto locked = manager.Lock();
+  return manager.Queue(locked, GetCurrentThreadId()).focus;
 }
 
 HWND SetFocus(HWND hWnd) { return platform::FocusWindow(platform::WindowManager::Current(), hWnd); }
 
 HWND GetActiveWindow() {
   auto& manager = platform::WindowManager::Current();
-  std::lock_guard<std::mutex> lock(manager.Mutex());
-  return manager.Queue(GetCurrentThreadId()).active;
+  const auto locked = manager.Lock();
+  return manager.Queue(locked, GetCurrentThreadId()).active;
 }
 
 HWND SetActiveWindow(HWND hWnd) {
   auto& manager = platform::WindowManager::Current();
   HWND top = nullptr;
   {
-    std::lock_guard<std::mutex> lock(manager.Mutex());
-    if (hWnd != nullptr && !manager.FindOrFail(hWnd)) return nullptr;
-    top = manager.TopLevelOf(hWnd);
+    const auto locked = manager.Lock();
+    if (hWnd != nullptr && !manager.FindOrFail(locked, hWnd)) return nullptr;
+    top = manager.TopLevelOf(locked, hWnd);
   }
   return platform::ActivateWindow(manager, top, WA_ACTIVE);
 }
 
 HWND GetForegroundWindow() {
   auto& manager = platform::WindowManager::Current();
-  std::lock_guard<std::mutex> lock(manager.Mutex());
-  return manager.foreground;
+  const auto locked = manager.Lock();
+  return manager.Inputs(locked).foreground;
 }
 
 BOOL SetForegroundWindow(HWND hWnd) {
   auto& manager = platform::WindowManager::Current();
   HWND top = nullptr;
   {
-    std::lock_guard<std::mutex> lock(manager.Mutex());
-    auto window = manager.FindOrFail(hWnd);
+    const auto locked = manager.Lock();
+    auto window = manager.FindOrFail(locked, hWnd);
     if (!window) return FALSE;
-    top = manager.TopLevelOf(hWnd);
-    auto topWindow = manager.Find(top);
+    top = manager.TopLevelOf(locked, hWnd);
+    auto topWindow = manager.Find(locked, top);
     if (!topWindow) return FALSE;
-    manager.foreground = top;
+    manager.Inputs(locked).foreground = top;
     if (topWindow->threadId != GetCurrentThreadId()) {
       // Another thread's window: its thread sees the change when it next looks; nothing is sent
       // to a thread that may not be taking messages.
-      if (auto* queue = manager.ExistingQueue(topWindow->threadId)) {
+      if (auto* queue = manager.ExistingQueue(locked, topWindow->threadId)) {
         queue->active = top;
-        if (manager.TopLevelOf(queue->focus) != top) queue->focus = top;
+        if (manager.TopLevelOf(locked, queue->focus) != top) queue->focus = top;
       }
       return TRUE;
     }
@@ -166,19 +168,19 @@ BOOL SetForegroundWindow(HWND hWnd) {
 
 HWND GetCapture() {
   auto& manager = platform::WindowManager::Current();
-  std::lock_guard<std::mutex> lock(manager.Mutex());
-  auto window = manager.Find(manager.capture);
-  return window && window->threadId == GetCurrentThreadId() ? manager.capture : nullptr;
+  const auto locked = manager.Lock();
+  const HWND capture = manager.Inputs(locked).capture;
+  auto window = manager.Find(locked, capture);
+  return window && window->threadId == GetCurrentThreadId() ? capture : nullptr;
 }
 
 HWND SetCapture(HWND hWnd) {
   auto& manager = platform::WindowManager::Current();
   HWND old = nullptr;
   {
-    std::lock_guard<std::mutex> lock(manager.Mutex());
-    if (!manager.FindOrFail(hWnd)) return nullptr;
-    old = manager.capture;
-    manager.capture = hWnd;
+    const auto locked = manager.Lock();
+    if (!manager.FindOrFail(locked, hWnd)) return nullptr;
+    old = std::exchange(manager.Inputs(locked).capture, hWnd);
   }
   if (old != nullptr && old != hWnd) platform::Notify(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
   return old;
@@ -188,9 +190,8 @@ BOOL ReleaseCapture() {
   auto& manager = platform::WindowManager::Current();
   HWND old = nullptr;
   {
-    std::lock_guard<std::mutex> lock(manager.Mutex());
-    old = manager.capture;
-    manager.capture = nullptr;
+    const auto locked = manager.Lock();
+    old = std::exchange(manager.Inputs(locked).capture, nullptr);
   }
   if (old != nullptr) platform::Notify(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;

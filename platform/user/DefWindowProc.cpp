@@ -6,14 +6,13 @@
 #include "win/kernel.h"
 
 using platform::WindowManager;
-using Lock = std::lock_guard<std::mutex>;
 
 namespace {
 
 void SetText(HWND hwnd, LPCWSTR text) {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  if (auto window = manager.Find(hwnd)) window->text = text != nullptr ? text : u"";
+  const auto locked = manager.Lock();
+  if (auto window = manager.Find(locked, hwnd)) window->text = text != nullptr ? text : u"";
 }
 
 LRESULT CopyText(HWND hwnd, WPARAM capacity, LPWSTR buffer) {
@@ -34,11 +33,11 @@ void ReportPlacement(HWND hwnd, const WINDOWPOS* pos) {
   RECT client{};
   DWORD style = 0;
   {
-    Lock lock(manager.Mutex());
-    auto window = manager.Find(hwnd);
+    const auto locked = manager.Lock();
+    auto window = manager.Find(locked, hwnd);
     if (!window) return;
-    origin = manager.ClientOriginInParent(*window);
-    client = manager.ClientRect(*window);
+    origin = manager.ClientOriginInParent(locked, *window);
+    client = manager.ClientRect(locked, *window);
     style = window->style;
   }
   if ((pos->flags & SWP_NOMOVE) == 0)
@@ -66,8 +65,8 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return CopyText(hWnd, wParam, reinterpret_cast<LPWSTR>(lParam));
     case WM_GETTEXTLENGTH: {
       auto& manager = WindowManager::Current();
-      Lock lock(manager.Mutex());
-      auto window = manager.Find(hWnd);
+      const auto locked = manager.Lock();
+      auto window = manager.Find(locked, hWnd);
       return window ? static_cast<LRESULT>(window->text.size()) : 0;
     }
     case WM_PAINT:
@@ -75,8 +74,8 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND: {
       auto& manager = WindowManager::Current();
-      Lock lock(manager.Mutex());
-      auto window = manager.Find(hWnd);
+      const auto locked = manager.Lock();
+      auto window = manager.Find(locked, hWnd);
       return window && window->windowClass->background != nullptr ? 1 : 0;
     }
     case WM_ACTIVATE:

@@ -9,7 +9,6 @@
 namespace platform {
 
 namespace {
-using Lock = std::lock_guard<std::mutex>;
 
 constexpr auto kDoubleClickTime = std::chrono::milliseconds(500);
 
@@ -20,8 +19,8 @@ UINT DownMessage(int button) {
 
 Input::Input(Machine& machine) : manager_(machine.Get<WindowManager>()) {}
 
-WPARAM Input::MouseKeys() const {
-  const auto& keys = manager_.keys;
+WPARAM Input::MouseKeys(const WindowManager::Locked& locked) const {
+  const auto& keys = manager_.Inputs(locked).keys;
   WPARAM flags = 0;
   if ((keys[VK_LBUTTON] & 0x80) != 0) flags |= MK_LBUTTON;
   if ((keys[VK_RBUTTON] & 0x80) != 0) flags |= MK_RBUTTON;
@@ -33,12 +32,13 @@ WPARAM Input::MouseKeys() const {
 
 void Input::PostMouse(UINT message) {
   {
-    Lock lock(manager_.Mutex());
-    const POINT at = manager_.cursor;
-    HWND target = manager_.capture != nullptr ? manager_.capture : manager_.WindowAt(at);
-    auto window = manager_.Find(target);
+    const auto locked = manager_.Lock();
+    const auto& input = manager_.Inputs(locked);
+    const POINT at = input.cursor;
+    HWND target = input.capture != nullptr ? input.capture : manager_.WindowAt(locked, at);
+    auto window = manager_.Find(locked, target);
     if (!window || window->threadId == 0) return;
-    const MessageMoment now = manager_.Now();
+    const MessageMoment now = manager_.Now(locked);
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
       const bool again = lastDown_.message == message && lastDown_.hwnd == target &&
                          now.uptime - lastDown_.when <= kDoubleClickTime &&
@@ -50,36 +50,36 @@ void Input::PostMouse(UINT message) {
         lastDown_ = ButtonPress{};
       }
     }
-    const POINT origin = manager_.ClientOrigin(*window);
+    const POINT origin = manager_.ClientOrigin(locked, *window);
     const LPARAM position =
         MAKELPARAM(static_cast<WORD>(at.x - origin.x), static_cast<WORD>(at.y - origin.y));
-    MessageQueue* queue = manager_.ExistingQueue(window->threadId);
+    MessageQueue* queue = manager_.ExistingQueue(locked, window->threadId);
     if (queue == nullptr) return;
-    queue->PostInput(MSG{target, message, MouseKeys(), position, now.Tick(), at});
+    queue->PostInput(MSG{target, message, MouseKeys(locked), position, now.Tick(), at});
   }
   manager_.GetKernel().WakeWaiters();
 }
 
 void Input::MoveTo(POINT screenPoint) {
   {
-    Lock lock(manager_.Mutex());
-    manager_.cursor = screenPoint;
+    const auto locked = manager_.Lock();
+    manager_.Inputs(locked).cursor = screenPoint;
   }
   PostMouse(WM_MOUSEMOVE);
 }
 
 void Input::ButtonDown(int button) {
   {
-    Lock lock(manager_.Mutex());
-    manager_.keys[static_cast<std::size_t>(button)] |= 0x80;
+    const auto locked = manager_.Lock();
+    manager_.Inputs(locked).keys[static_cast<std::size_t>(button)] |= 0x80;
   }
   PostMouse(DownMessage(button));
 }
 
 void Input::ButtonUp(int button) {
   {
-    Lock lock(manager_.Mutex());
-    manager_.keys[static_cast<std::size_t>(button)] &= static_cast<BYTE>(~0x80);
+    const auto locked = manager_.Lock();
+    manager_.Inputs(locked).keys[static_cast<std::size_t>(button)] &= static_cast<BYTE>(~0x80);
   }
   PostMouse(DownMessage(button) + 1);
 }
@@ -103,15 +103,16 @@ void Input::ClickClient(HWND hwnd, POINT clientPoint, int button) {
 
 void Input::PostKey(int vk, bool down, WCHAR packet) {
   {
-    Lock lock(manager_.Mutex());
-    auto& keys = manager_.keys;
+    const auto locked = manager_.Lock();
+    auto& input = manager_.Inputs(locked);
+    auto& keys = input.keys;
     BYTE& key = keys[static_cast<std::size_t>(vk & 0xFF)];
     const bool wasDown = (key & 0x80) != 0;
     if (down && !wasDown) key ^= 0x01;
     key = static_cast<BYTE>(down ? (key | 0x80) : (key & ~0x80));
-    auto foreground = manager_.Find(manager_.foreground);
+    auto foreground = manager_.Find(locked, input.foreground);
     if (!foreground) return;
-    MessageQueue* foregroundQueue = manager_.ExistingQueue(foreground->threadId);
+    MessageQueue* foregroundQueue = manager_.ExistingQueue(locked, foreground->threadId);
     if (foregroundQueue == nullptr) return;
     MessageQueue& queue = *foregroundQueue;
     const bool alt = (keys[VK_MENU] & 0x80) != 0 || (vk == VK_MENU && !down);
@@ -126,7 +127,7 @@ void Input::PostKey(int vk, bool down, WCHAR packet) {
     if (wasDown) flags |= 1u << 30;
     if (!down) flags |= 1u << 31;
     const WPARAM wParam = static_cast<WPARAM>(vk) | (static_cast<WPARAM>(packet) << 16);
-    const MessageMoment now = manager_.Now();
+    const MessageMoment now = manager_.Now(locked);
     queue.PostInput(MSG{target, message, wParam, static_cast<LPARAM>(flags), now.Tick(), now.cursor});
   }
   manager_.GetKernel().WakeWaiters();
@@ -152,8 +153,8 @@ void Input::Type(std::u16string_view text) {
     }
     bool shiftHeld = false;
     {
-      Lock lock(manager_.Mutex());
-      shiftHeld = (manager_.keys[VK_SHIFT] & 0x80) != 0;
+      const auto locked = manager_.Lock();
+      shiftHeld = (manager_.Inputs(locked).keys[VK_SHIFT] & 0x80) != 0;
     }
     const bool needShift = stroke->shift && !shiftHeld;
     if (needShift) KeyDown(VK_SHIFT);

@@ -45,7 +45,7 @@ class Input : public Machine::Component {
 
   void PostMouse(UINT message);
   void PostKey(int vk, bool down, WCHAR packet);
-  WPARAM MouseKeys() const;
+  WPARAM MouseKeys(const WindowManager::Locked& locked) const;
 
   WindowManager& manager_;
   ButtonPress lastDown_;  // under the window manager's lock

@@ -9,7 +9,6 @@
 using platform::Input;
 using platform::KeyLayout;
 using platform::WindowManager;
-using Lock = std::lock_guard<std::mutex>;
 
 namespace {
 
@@ -67,15 +66,15 @@ void SendKey(const KEYBDINPUT& key) {
 SHORT GetKeyState(int nVirtKey) {
   if (!KeyIndexValid(nVirtKey)) return 0;
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  return KeyStateWord(manager.Queue(GetCurrentThreadId()).keys[static_cast<std::size_t>(nVirtKey)]);
+  const auto locked = manager.Lock();
+  return KeyStateWord(manager.Queue(locked, GetCurrentThreadId()).keys[static_cast<std::size_t>(nVirtKey)]);
 }
 
 SHORT GetAsyncKeyState(int vKey) {
   if (!KeyIndexValid(vKey)) return 0;
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  return static_cast<SHORT>(KeyStateWord(manager.keys[static_cast<std::size_t>(vKey)]) & 0x8000);
+  const auto locked = manager.Lock();
+  return static_cast<SHORT>(KeyStateWord(manager.Inputs(locked).keys[static_cast<std::size_t>(vKey)]) & 0x8000);
 }
 
 BOOL GetCursorPos(LPPOINT lpPoint) {
@@ -84,8 +83,8 @@ BOOL GetCursorPos(LPPOINT lpPoint) {
     return FALSE;
   }
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  *lpPoint = manager.cursor;
+  const auto locked = manager.Lock();
+  *lpPoint = manager.Inputs(locked).cursor;
   return TRUE;
 }
 
@@ -132,11 +131,12 @@ BOOL TranslateMessage(const MSG* lpMsg) {
     const UINT charMessage = message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     auto& manager = WindowManager::Current();
     {
-      Lock lock(manager.Mutex());
-      auto& queue = manager.Queue(GetCurrentThreadId());
-      const auto now = manager.Now();
+      const auto locked = manager.Lock();
+      auto& queue = manager.Queue(locked, GetCurrentThreadId());
+      const auto now = manager.Now(locked);
       // Posted, so it comes before the input still waiting (the key's own WM_KEYUP among it).
-      queue.Post(MSG{lpMsg->hwnd, charMessage, character, lpMsg->lParam, now.Tick(), lpMsg->pt}, manager.PostLimit());
+      queue.Post(MSG{lpMsg->hwnd, charMessage, character, lpMsg->lParam, now.Tick(), lpMsg->pt},
+                 manager.PostLimit(locked));
     }
   }
   return TRUE;

@@ -7,7 +7,6 @@
 
 using platform::MessageQueue;
 using platform::WindowManager;
-using Lock = std::lock_guard<std::mutex>;
 
 namespace {
 
@@ -15,24 +14,25 @@ bool IsTextMessage(UINT message) {
   return message == WM_SETTEXT || message == WM_GETTEXT || message == WM_GETTEXTLENGTH;
 }
 
-// Whether the calling thread's queue has something the filter accepts; needs the lock.
-bool HasMessageFor(WindowManager& manager, DWORD thread, HWND hwnd, UINT first, UINT last) {
-  MessageQueue* queue = manager.ExistingQueue(thread);
+// Whether the calling thread's queue has something the filter accepts.
+bool HasMessageFor(WindowManager& manager, const WindowManager::Locked& locked, DWORD thread, HWND hwnd, UINT first,
+                   UINT last) {
+  MessageQueue* queue = manager.ExistingQueue(locked, thread);
   if (queue == nullptr) return false;
   if (queue->HasSent()) return true;
   MSG ignored{};
-  const platform::MessageFilter filter = platform::MakeFilter(manager, hwnd, first, last);
-  return queue->Take(filter, false, manager.Now(),
-                     [&](const platform::MessageFilter& f) { return manager.PaintWindow(thread, f); },
+  const platform::MessageFilter filter = platform::MakeFilter(manager, locked, hwnd, first, last);
+  return queue->Take(filter, false, manager.Now(locked),
+                     [&](const platform::MessageFilter& f) { return manager.PaintWindow(locked, thread, f); },
                      ignored) != MessageQueue::Source::None;
 }
 
 // QS_ bits of the calling thread's queue: present now (`present`) or arrived since it last looked.
-DWORD QueueBits(WindowManager& manager, DWORD thread, bool present) {
-  MessageQueue* queue = manager.ExistingQueue(thread);
+DWORD QueueBits(WindowManager& manager, const WindowManager::Locked& locked, DWORD thread, bool present) {
+  MessageQueue* queue = manager.ExistingQueue(locked, thread);
   if (queue == nullptr) return 0;
-  const bool paint = manager.PaintWindow(thread, platform::MessageFilter{}) != nullptr;
-  const auto now = manager.Now();
+  const bool paint = manager.PaintWindow(locked, thread, platform::MessageFilter{}) != nullptr;
+  const auto now = manager.Now(locked);
   return present ? queue->Present(now, paint) : queue->Arrived(now, paint);
 }
 
@@ -48,8 +48,8 @@ BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     auto& manager = WindowManager::Current();
     std::vector<HWND> targets;
     {
-      Lock lock(manager.Mutex());
-      targets = manager.TopLevel();
+      const auto locked = manager.Lock();
+      targets = manager.TopLevel(locked);
     }
     for (HWND target : targets) platform::PostToWindow(target, Msg, wParam, lParam);
     return TRUE;
@@ -60,15 +60,15 @@ BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 BOOL PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
   auto& manager = WindowManager::Current();
   {
-    Lock lock(manager.Mutex());
-    if (idThread == GetCurrentThreadId()) manager.Queue(idThread);
-    MessageQueue* queue = manager.ExistingQueue(idThread);
+    const auto locked = manager.Lock();
+    if (idThread == GetCurrentThreadId()) manager.Queue(locked, idThread);
+    MessageQueue* queue = manager.ExistingQueue(locked, idThread);
     if (queue == nullptr) {
       SetLastError(ERROR_INVALID_THREAD_ID);
       return FALSE;
     }
-    const auto now = manager.Now();
-    if (!queue->Post(MSG{nullptr, Msg, wParam, lParam, now.Tick(), now.cursor}, manager.PostLimit())) {
+    const auto now = manager.Now(locked);
+    if (!queue->Post(MSG{nullptr, Msg, wParam, lParam, now.Tick(), now.cursor}, manager.PostLimit(locked))) {
       SetLastError(ERROR_NOT_ENOUGH_QUOTA);
       return FALSE;
     }
@@ -79,8 +79,8 @@ BOOL PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) 
 
 void PostQuitMessage(int nExitCode) {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  manager.Queue(GetCurrentThreadId()).PostQuit(nExitCode);
+  const auto locked = manager.Lock();
+  manager.Queue(locked, GetCurrentThreadId()).PostQuit(nExitCode);
 }
 
 LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
@@ -97,8 +97,8 @@ LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 
 BOOL InSendMessage() {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  MessageQueue* queue = manager.ExistingQueue(GetCurrentThreadId());
+  const auto locked = manager.Lock();
+  MessageQueue* queue = manager.ExistingQueue(locked, GetCurrentThreadId());
   return queue != nullptr && queue->sendsBeingHandled > 0 ? TRUE : FALSE;
 }
 
@@ -114,8 +114,9 @@ BOOL GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
   auto& manager = WindowManager::Current();
   const DWORD thread = GetCurrentThreadId();
   while (!platform::TakeMessage(manager, hWnd, wMsgFilterMin, wMsgFilterMax, true, *lpMsg))
-    platform::WaitForQueue(manager, {}, false, INFINITE, false,
-                           [&] { return HasMessageFor(manager, thread, hWnd, wMsgFilterMin, wMsgFilterMax); });
+    platform::WaitForQueue(manager, {}, false, INFINITE, false, [&](const WindowManager::Locked& locked) {
+      return HasMessageFor(manager, locked, thread, hWnd, wMsgFilterMin, wMsgFilterMax);
+    });
   return lpMsg->message == WM_QUIT ? FALSE : TRUE;
 }
 
@@ -138,20 +139,22 @@ BOOL WaitMessage() {
   auto& manager = WindowManager::Current();
   const DWORD thread = GetCurrentThreadId();
   {
-    Lock lock(manager.Mutex());
-    manager.Queue(thread);
+    const auto locked = manager.Lock();
+    manager.Queue(locked, thread);
   }
-  platform::WaitForQueue(manager, {}, false, INFINITE, false, [&] { return QueueBits(manager, thread, false) != 0; });
+  platform::WaitForQueue(manager, {}, false, INFINITE, false, [&](const WindowManager::Locked& locked) {
+    return QueueBits(manager, locked, thread, false) != 0;
+  });
   return TRUE;
 }
 
 DWORD GetQueueStatus(UINT flags) {
   auto& manager = WindowManager::Current();
   const DWORD thread = GetCurrentThreadId();
-  Lock lock(manager.Mutex());
-  MessageQueue& queue = manager.Queue(thread);
-  const DWORD present = QueueBits(manager, thread, true) & flags;
-  const DWORD arrived = QueueBits(manager, thread, false) & flags;
+  const auto locked = manager.Lock();
+  MessageQueue& queue = manager.Queue(locked, thread);
+  const DWORD present = QueueBits(manager, locked, thread, true) & flags;
+  const DWORD arrived = QueueBits(manager, locked, thread, false) & flags;
   queue.ClearArrived();
   return (present << 16) | arrived;
 }
@@ -165,13 +168,14 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* pHandles, DWORD dw
   auto& manager = WindowManager::Current();
   const DWORD thread = GetCurrentThreadId();
   {
-    Lock lock(manager.Mutex());
-    manager.Queue(thread);
+    const auto locked = manager.Lock();
+    manager.Queue(locked, thread);
   }
   const bool present = (dwFlags & MWMO_INPUTAVAILABLE) != 0;
   return platform::WaitForQueue(manager, {pHandles, nCount}, (dwFlags & MWMO_WAITALL) != 0, dwMilliseconds,
-                                (dwFlags & MWMO_ALERTABLE) != 0,
-                                [&] { return (QueueBits(manager, thread, present) & dwWakeMask) != 0; });
+                                (dwFlags & MWMO_ALERTABLE) != 0, [&](const WindowManager::Locked& locked) {
+                                  return (QueueBits(manager, locked, thread, present) & dwWakeMask) != 0;
+                                });
 }
 
 DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll, DWORD dwMilliseconds,
@@ -193,8 +197,8 @@ LRESULT DispatchMessageW(const MSG* lpMsg) {
     const auto proc = reinterpret_cast<TIMERPROC>(lpMsg->lParam);
     bool known = false;
     {
-      Lock lock(manager.Mutex());
-      MessageQueue* queue = manager.ExistingQueue(thread);
+      const auto locked = manager.Lock();
+      MessageQueue* queue = manager.ExistingQueue(locked, thread);
       known = queue != nullptr && queue->HasTimer(lpMsg->hwnd, lpMsg->wParam, proc);
     }
     if (known) proc(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, GetTickCount());
@@ -202,8 +206,8 @@ LRESULT DispatchMessageW(const MSG* lpMsg) {
   }
   if (lpMsg->hwnd == nullptr) return 0;
   {
-    Lock lock(manager.Mutex());
-    auto window = manager.FindOrFail(lpMsg->hwnd);
+    const auto locked = manager.Lock();
+    auto window = manager.FindOrFail(locked, lpMsg->hwnd);
     if (!window) return 0;
     if (window->threadId != thread) {
       SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
@@ -219,21 +223,21 @@ UINT RegisterWindowMessageW(LPCWSTR lpString) {
     return 0;
   }
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  return manager.RegisterMessage(lpString);
+  const auto locked = manager.Lock();
+  return manager.RegisterMessage(locked, lpString);
 }
 
 DWORD GetMessagePos() {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  const POINT pt = manager.Queue(GetCurrentThreadId()).lastMessagePos;
+  const auto locked = manager.Lock();
+  const POINT pt = manager.Queue(locked, GetCurrentThreadId()).lastMessagePos;
   return static_cast<DWORD>(MAKELONG(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
 }
 
 LONG GetMessageTime() {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  return static_cast<LONG>(manager.Queue(GetCurrentThreadId()).lastMessageTime);
+  const auto locked = manager.Lock();
+  return static_cast<LONG>(manager.Queue(locked, GetCurrentThreadId()).lastMessageTime);
 }
 
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc) {
@@ -241,16 +245,16 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
   const DWORD thread = GetCurrentThreadId();
   UINT_PTR id = 0;
   {
-    Lock lock(manager.Mutex());
+    const auto locked = manager.Lock();
     if (hWnd != nullptr) {
-      auto window = manager.FindOrFail(hWnd);
+      auto window = manager.FindOrFail(locked, hWnd);
       if (!window) return 0;
       if (window->threadId != thread) {
         SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
         return 0;
       }
     }
-    id = manager.Queue(thread).SetTimer(hWnd, nIDEvent, uElapse, lpTimerFunc, manager.Clock().Uptime());
+    id = manager.Queue(locked, thread).SetTimer(hWnd, nIDEvent, uElapse, lpTimerFunc, manager.Clock().Uptime());
   }
   manager.GetKernel().WakeWaiters();
   return id;
@@ -258,9 +262,9 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
 
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  if (hWnd != nullptr && !manager.FindOrFail(hWnd)) return FALSE;
-  MessageQueue* queue = manager.ExistingQueue(GetCurrentThreadId());
+  const auto locked = manager.Lock();
+  if (hWnd != nullptr && !manager.FindOrFail(locked, hWnd)) return FALSE;
+  MessageQueue* queue = manager.ExistingQueue(locked, GetCurrentThreadId());
   if (queue == nullptr || !queue->KillTimer(hWnd, uIDEvent)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

@@ -10,8 +10,6 @@ namespace platform {
 
 namespace {
 
-using Lock = std::lock_guard<std::mutex>;
-
 bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST; }
 bool IsButtonDown(UINT message) {
   return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
@@ -59,8 +57,8 @@ LRESULT CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto& manager = WindowManager::Current();
   WNDPROC proc = nullptr;
   {
-    Lock lock(manager.Mutex());
-    auto window = manager.Find(hwnd);
+    const auto locked = manager.Lock();
+    auto window = manager.Find(locked, hwnd);
     if (!window || window->threadId == 0) return 0;
     proc = window->proc;
   }
@@ -70,8 +68,8 @@ LRESULT CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void Notify(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto& manager = WindowManager::Current();
   {
-    Lock lock(manager.Mutex());
-    auto window = manager.Find(hwnd);
+    const auto locked = manager.Lock();
+    auto window = manager.Find(locked, hwnd);
     if (!window || window->threadId != GetCurrentThreadId()) return;
   }
   CallProcedure(hwnd, message, wParam, lParam);
@@ -82,8 +80,8 @@ LRESULT SendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (hwnd == HWND_BROADCAST) {
     std::vector<HWND> targets;
     {
-      Lock lock(manager.Mutex());
-      targets = manager.TopLevel();
+      const auto locked = manager.Lock();
+      targets = manager.TopLevel(locked);
     }
     for (HWND target : targets) SendToWindow(target, message, wParam, lParam);
     return 0;
@@ -92,13 +90,13 @@ LRESULT SendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto sent = std::make_shared<SentMessage>(SentMessage{hwnd, message, wParam, lParam});
   bool crossThread = false;
   {
-    Lock lock(manager.Mutex());
-    auto window = manager.FindOrFail(hwnd);
+    const auto locked = manager.Lock();
+    auto window = manager.FindOrFail(locked, hwnd);
     if (!window) return 0;
-    manager.Queue(self);
+    manager.Queue(locked, self);
     if (window->threadId == 0) return 0;  // the desktop answers nothing
     if (window->threadId != self) {
-      MessageQueue* target = manager.ExistingQueue(window->threadId);
+      MessageQueue* target = manager.ExistingQueue(locked, window->threadId);
       if (target == nullptr) return 0;
       target->Receive(sent);
       crossThread = true;
@@ -106,26 +104,26 @@ LRESULT SendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (!crossThread) return CallProcedure(hwnd, message, wParam, lParam);
   manager.GetKernel().WakeWaiters();
-  WaitAnswering(manager, [&] { return sent->done; }, INFINITE);
-  Lock lock(manager.Mutex());
+  WaitAnswering(manager, [&](const WindowManager::Locked&) { return sent->done; }, INFINITE);
+  const auto locked = manager.Lock();
   return sent->result;
 }
 
 BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto& manager = WindowManager::Current();
   {
-    Lock lock(manager.Mutex());
-    auto window = manager.FindOrFail(hwnd);
+    const auto locked = manager.Lock();
+    auto window = manager.FindOrFail(locked, hwnd);
     if (!window) return FALSE;
     if (window->threadId == 0) return TRUE;
-    const MessageMoment now = manager.Now();
+    const MessageMoment now = manager.Now(locked);
     MSG posted{hwnd, message, wParam, lParam, now.Tick(), now.cursor};
-    MessageQueue* queue = manager.ExistingQueue(window->threadId);
+    MessageQueue* queue = manager.ExistingQueue(locked, window->threadId);
     if (queue == nullptr) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
     }
-    if (!queue->Post(posted, manager.PostLimit())) {
+    if (!queue->Post(posted, manager.PostLimit(locked))) {
       SetLastError(ERROR_NOT_ENOUGH_QUOTA);
       return FALSE;
     }
@@ -139,8 +137,8 @@ void AnswerSentMessages(WindowManager& manager) {
   for (;;) {
     std::shared_ptr<SentMessage> sent;
     {
-      Lock lock(manager.Mutex());
-      MessageQueue* queue = manager.ExistingQueue(self);
+      const auto locked = manager.Lock();
+      MessageQueue* queue = manager.ExistingQueue(locked, self);
       if (queue == nullptr) return;
       sent = queue->TakeSent();
       if (!sent) return;
@@ -148,10 +146,10 @@ void AnswerSentMessages(WindowManager& manager) {
     }
     const LRESULT result = CallProcedure(sent->hwnd, sent->message, sent->wParam, sent->lParam);
     {
-      Lock lock(manager.Mutex());
+      const auto locked = manager.Lock();
       sent->result = result;
       sent->done = true;
-      if (MessageQueue* queue = manager.ExistingQueue(self)) --queue->sendsBeingHandled;
+      if (MessageQueue* queue = manager.ExistingQueue(locked, self)) --queue->sendsBeingHandled;
     }
     manager.GetKernel().WakeWaiters();
   }
@@ -160,7 +158,7 @@ void AnswerSentMessages(WindowManager& manager) {
 void AnswerWithZero(WindowManager& manager, const std::vector<std::shared_ptr<SentMessage>>& unanswered) {
   if (unanswered.empty()) return;
   {
-    Lock lock(manager.Mutex());
+    const auto locked = manager.Lock();
     for (const auto& sent : unanswered) {
       sent->result = 0;
       sent->done = true;
@@ -169,7 +167,7 @@ void AnswerWithZero(WindowManager& manager, const std::vector<std::shared_ptr<Se
   manager.GetKernel().WakeWaiters();
 }
 
-bool WaitAnswering(WindowManager& manager, const std::function<bool()>& ready, DWORD timeoutMs) {
+bool WaitAnswering(WindowManager& manager, const Ready& ready, DWORD timeoutMs) {
   const DWORD self = GetCurrentThreadId();
   MachineClock& clock = manager.Clock();
   const bool timed = timeoutMs != INFINITE;
@@ -177,8 +175,8 @@ bool WaitAnswering(WindowManager& manager, const std::function<bool()>& ready, D
   for (;;) {
     AnswerSentMessages(manager);
     {
-      Lock lock(manager.Mutex());
-      if (ready()) return true;
+      const auto locked = manager.Lock();
+      if (ready(locked)) return true;
     }
     DWORD remaining = INFINITE;
     if (timed) {
@@ -187,30 +185,30 @@ bool WaitAnswering(WindowManager& manager, const std::function<bool()>& ready, D
       remaining = CeilMilliseconds(end - now);
     }
     manager.GetKernel().Wait({}, false, remaining, false, [&] {
-      Lock lock(manager.Mutex());
-      MessageQueue* queue = manager.ExistingQueue(self);
-      return ready() || (queue != nullptr && queue->HasSent());
+      const auto locked = manager.Lock();
+      MessageQueue* queue = manager.ExistingQueue(locked, self);
+      return ready(locked) || (queue != nullptr && queue->HasSent());
     });
   }
 }
 
 DWORD WaitForQueue(WindowManager& manager, std::span<const HANDLE> handles, bool waitAll, DWORD timeoutMs,
-                   bool alertable, const std::function<bool()>& ready) {
+                   bool alertable, const Ready& ready) {
   const DWORD self = GetCurrentThreadId();
   MachineClock& clock = manager.Clock();
   const bool timed = timeoutMs != INFINITE;
   const MachineClock::Duration end = clock.Uptime() + Milliseconds(timed ? timeoutMs : 0);
   auto condition = [&] {
-    Lock lock(manager.Mutex());
-    return ready();
+    const auto locked = manager.Lock();
+    return ready(locked);
   };
   for (;;) {
     const MachineClock::Duration now = clock.Uptime();
     DWORD slice = timed ? CeilMilliseconds(end - now) : INFINITE;
     {
       // Wake when the next timer falls due, so a real clock needs no one else to wake us.
-      Lock lock(manager.Mutex());
-      if (MessageQueue* queue = manager.ExistingQueue(self))
+      const auto locked = manager.Lock();
+      if (MessageQueue* queue = manager.ExistingQueue(locked, self))
         if (auto due = queue->NextTimerDue(); due && *due > now) slice = std::min(slice, CeilMilliseconds(*due - now));
     }
     const DWORD result = manager.GetKernel().WaitForHandles(handles, waitAll, slice, alertable, condition);
@@ -219,14 +217,15 @@ DWORD WaitForQueue(WindowManager& manager, std::span<const HANDLE> handles, bool
   }
 }
 
-MessageFilter MakeFilter(WindowManager& manager, HWND hwnd, UINT first, UINT last) {
+MessageFilter MakeFilter(WindowManager& manager, const WindowManager::Locked& locked, HWND hwnd, UINT first,
+                         UINT last) {
   MessageFilter filter;
   filter.first = first;
   filter.last = last;
   if (hwnd == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)))
     filter.window = [](HWND h) { return h == nullptr; };
   else if (hwnd != nullptr)
-    filter.window = [&manager, hwnd](HWND h) { return h == hwnd || manager.IsDescendant(hwnd, h); };
+    filter.window = [&manager, &locked, hwnd](HWND h) { return h == hwnd || manager.IsDescendant(locked, hwnd, h); };
   return filter;
 }
 
@@ -237,20 +236,20 @@ bool TakeMessage(WindowManager& manager, HWND hwnd, UINT first, UINT last, bool 
   HWND activate = nullptr;
   bool setCursor = false;
   {
-    Lock lock(manager.Mutex());
-    MessageQueue& queue = manager.Queue(self);
+    const auto locked = manager.Lock();
+    MessageQueue& queue = manager.Queue(locked, self);
     queue.ClearArrived();
-    const MessageFilter filter = MakeFilter(manager, hwnd, first, last);
-    source = queue.Take(filter, remove, manager.Now(),
-                        [&](const MessageFilter& f) { return manager.PaintWindow(self, f); }, out);
+    const MessageFilter filter = MakeFilter(manager, locked, hwnd, first, last);
+    source = queue.Take(filter, remove, manager.Now(locked),
+                        [&](const MessageFilter& f) { return manager.PaintWindow(locked, self, f); }, out);
     if (source == MessageQueue::Source::None) return false;
     queue.lastMessagePos = out.pt;
     queue.lastMessageTime = out.time;
     if (source == MessageQueue::Source::Input && remove) {
       FollowInput(queue, out);
-      const HWND top = manager.TopLevelOf(out.hwnd);
+      const HWND top = manager.TopLevelOf(locked, out.hwnd);
       if (IsButtonDown(out.message) && top != queue.active) activate = top;
-      setCursor = IsMouseMessage(out.message) && manager.capture == nullptr;
+      setCursor = IsMouseMessage(out.message) && manager.Inputs(locked).capture == nullptr;
     }
   }
   if (activate != nullptr) ActivateWindow(manager, activate, WA_CLICKACTIVE);

@@ -31,19 +31,22 @@ void AnswerSentMessages(WindowManager& manager);
 // Sends that can no longer be delivered answer 0, and their senders go on.
 void AnswerWithZero(WindowManager& manager, const std::vector<std::shared_ptr<SentMessage>>& unanswered);
 
-// Waits until `ready` holds, answering the messages sent to the calling thread meanwhile.
-// `ready` runs under the window manager's lock. False when `timeoutMs` passed first.
-bool WaitAnswering(WindowManager& manager, const std::function<bool()>& ready, DWORD timeoutMs);
+// A condition a wait tests, under the window manager's lock.
+using Ready = std::function<bool(const WindowManager::Locked&)>;
+
+// Waits until `ready` holds, answering the messages sent to the calling thread meanwhile. False
+// when `timeoutMs` passed first.
+bool WaitAnswering(WindowManager& manager, const Ready& ready, DWORD timeoutMs);
 
 // The wait of GetMessageW, WaitMessage and MsgWaitForMultipleObjectsEx: the kernel's wait on
-// `handles`, also ended (with WAIT_OBJECT_0 + count) when `ready` holds; `ready` runs under the
-// window manager's lock. Timers of the calling thread end the wait when they fall due.
+// `handles`, also ended (with WAIT_OBJECT_0 + count) when `ready` holds. Timers of the calling
+// thread end the wait when they fall due.
 DWORD WaitForQueue(WindowManager& manager, std::span<const HANDLE> handles, bool waitAll, DWORD timeoutMs,
-                   bool alertable, const std::function<bool()>& ready);
+                   bool alertable, const Ready& ready);
 
 // The filter of GetMessageW and PeekMessageW: a window and its descendants, thread messages
-// only ((HWND)-1), or everything (null). Made under the window manager's lock.
-MessageFilter MakeFilter(WindowManager& manager, HWND hwnd, UINT first, UINT last);
+// only ((HWND)-1), or everything (null). It is used only while `locked` lives.
+MessageFilter MakeFilter(WindowManager& manager, const WindowManager::Locked& locked, HWND hwnd, UINT first, UINT last);
 
 // Takes (or looks at) the calling thread's next message after answering sent ones. An input
 // message taken updates the thread's key state and cursor feedback and activates the window

@@ -8,7 +8,6 @@
 namespace platform {
 
 namespace {
-using Lock = std::lock_guard<std::mutex>;
 
 // Takes `removed` out of `area` where the rest stays a rectangle; otherwise the bounding box
 // keeps the whole area.
@@ -28,8 +27,9 @@ void Subtract(RECT& area, const RECT& removed) {
 }
 }  // namespace
 
-void InvalidateLocked(WindowManager& manager, Window& window, const RECT* rect, bool erase) {
-  const RECT client = manager.ClientRect(window);
+void InvalidateLocked(WindowManager& manager, const WindowManager::Locked& locked, Window& window, const RECT* rect,
+                      bool erase) {
+  const RECT client = manager.ClientRect(locked, window);
   RECT added = client;
   if (rect != nullptr && !IntersectRect(&added, rect, &client)) return;
   if (IsRectEmpty(&added)) return;
@@ -43,8 +43,8 @@ void InvalidateLocked(WindowManager& manager, Window& window, const RECT* rect, 
 
 bool TakeUpdateArea(HWND hwnd, RECT& area, bool& erase) {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  auto window = manager.FindOrFail(hwnd);
+  const auto locked = manager.Lock();
+  auto window = manager.FindOrFail(locked, hwnd);
   if (!window) return false;
   area = window->needsPaint ? window->updateRect : RECT{};
   erase = window->needsPaint && window->updateErase;
@@ -57,19 +57,19 @@ bool TakeUpdateArea(HWND hwnd, RECT& area, bool& erase) {
 }  // namespace platform
 
 using platform::WindowManager;
-using Lock = std::lock_guard<std::mutex>;
 
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
   auto& manager = WindowManager::Current();
   {
-    Lock lock(manager.Mutex());
+    const auto locked = manager.Lock();
     if (hWnd == nullptr) {
-      for (HWND top : manager.TopLevel())
-        if (auto window = manager.Find(top)) platform::InvalidateLocked(manager, *window, nullptr, true);
+      for (HWND top : manager.TopLevel(locked))
+        if (auto window = manager.Find(locked, top))
+          platform::InvalidateLocked(manager, locked, *window, nullptr, true);
     } else {
-      auto window = manager.FindOrFail(hWnd);
+      auto window = manager.FindOrFail(locked, hWnd);
       if (!window) return FALSE;
-      platform::InvalidateLocked(manager, *window, lpRect, bErase != FALSE);
+      platform::InvalidateLocked(manager, locked, *window, lpRect, bErase != FALSE);
     }
   }
   manager.GetKernel().WakeWaiters();
@@ -78,8 +78,8 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
 
 BOOL ValidateRect(HWND hWnd, const RECT* lpRect) {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  auto window = manager.FindOrFail(hWnd);
+  const auto locked = manager.Lock();
+  auto window = manager.FindOrFail(locked, hWnd);
   if (!window) return FALSE;
   if (!window->needsPaint) return TRUE;
   if (lpRect == nullptr)
@@ -96,8 +96,8 @@ BOOL ValidateRect(HWND hWnd, const RECT* lpRect) {
 BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
   (void)bErase;  // erasing is the drawing layer's
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  auto window = manager.FindOrFail(hWnd);
+  const auto locked = manager.Lock();
+  auto window = manager.FindOrFail(locked, hWnd);
   if (!window) return FALSE;
   if (lpRect != nullptr) *lpRect = window->needsPaint ? window->updateRect : RECT{};
   return window->needsPaint ? TRUE : FALSE;
@@ -108,19 +108,21 @@ BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags
   auto& manager = WindowManager::Current();
   std::vector<HWND> windows;
   {
-    Lock lock(manager.Mutex());
-    auto window = manager.FindOrFail(hWnd != nullptr ? hWnd : manager.Desktop());
+    const auto locked = manager.Lock();
+    auto window = manager.FindOrFail(locked, hWnd != nullptr ? hWnd : manager.Desktop());
     if (!window) return FALSE;
     windows.push_back(window->handle);
     if ((flags & RDW_ALLCHILDREN) != 0) {
       for (std::size_t i = 0; i < windows.size(); ++i)
-        if (auto w = manager.Find(windows[i])) windows.insert(windows.end(), w->children.begin(), w->children.end());
+        if (auto w = manager.Find(locked, windows[i]))
+          windows.insert(windows.end(), w->children.begin(), w->children.end());
     }
     for (HWND h : windows) {
-      auto w = manager.Find(h);
+      auto w = manager.Find(locked, h);
       if (!w) continue;
       const RECT* area = h == window->handle ? lprcUpdate : nullptr;
-      if ((flags & RDW_INVALIDATE) != 0) platform::InvalidateLocked(manager, *w, area, (flags & RDW_ERASE) != 0);
+      if ((flags & RDW_INVALIDATE) != 0)
+        platform::InvalidateLocked(manager, locked, *w, area, (flags & RDW_ERASE) != 0);
     }
   }
   if ((flags & RDW_VALIDATE) != 0)
@@ -135,10 +137,10 @@ BOOL UpdateWindow(HWND hWnd) {
   auto& manager = WindowManager::Current();
   bool paint = false;
   {
-    Lock lock(manager.Mutex());
-    auto window = manager.FindOrFail(hWnd);
+    const auto locked = manager.Lock();
+    auto window = manager.FindOrFail(locked, hWnd);
     if (!window) return FALSE;
-    paint = window->needsPaint && manager.ShownOnScreen(*window);
+    paint = window->needsPaint && manager.ShownOnScreen(locked, *window);
   }
   if (paint) platform::Notify(hWnd, WM_PAINT, 0, 0);
   return TRUE;

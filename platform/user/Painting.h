@@ -7,8 +7,9 @@
 namespace platform {
 
 // Adds a rectangle (client coordinates; null for the whole client area) to the window's update
-// area. Needs the window manager's lock; the caller wakes waiting threads afterwards.
-void InvalidateLocked(WindowManager& manager, Window& window, const RECT* rect, bool erase);
+// area; the caller wakes waiting threads afterwards.
+void InvalidateLocked(WindowManager& manager, const WindowManager::Locked& locked, Window& window, const RECT* rect,
+                      bool erase);
 
 // For BeginPaint: the update area's bounding rectangle and whether it asks for erasing; the
 // window counts as painted from now on. False for a window that is not there.

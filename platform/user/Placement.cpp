@@ -10,7 +10,7 @@
 
 using platform::Window;
 using platform::WindowManager;
-using Lock = std::lock_guard<std::mutex>;
+using Locked = WindowManager::Locked;
 
 namespace {
 
@@ -37,12 +37,11 @@ DWORD SizeState(int command, DWORD style) {
   }
 }
 
-// Runs `use` with the manager and the window, under the lock; false when the handle names no
-// window.
+// Runs `use` with the manager, its lock and the window; false when the handle names no window.
 template <class F>
 bool WithWindow(HWND hwnd, F&& use) {
   auto& manager = WindowManager::Current();
-  return manager.WithWindow(hwnd, [&](Window& window) { use(manager, window); });
+  return manager.WithWindow(hwnd, [&](const Locked& locked, Window& window) { use(manager, locked, window); });
 }
 
 // The desktop stays as the screen makes it.
@@ -61,7 +60,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   bool ownThread = false;
   bool topLevel = false;
   DWORD oldStyle = 0;
-  if (!WithWindow(hWnd, [&](WindowManager&, Window& w) {
+  if (!WithWindow(hWnd, [&](WindowManager&, const Locked&, Window& w) {
         wasVisible = w.Visible();
         ownThread = w.threadId == GetCurrentThreadId();
         topLevel = !w.IsChild();
@@ -71,7 +70,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   if (nCmdShow == SW_HIDE) {
     if (!wasVisible) return FALSE;
     platform::Notify(hWnd, WM_SHOWWINDOW, FALSE, 0);
-    WithWindow(hWnd, [](WindowManager&, Window& w) { w.style &= ~WS_VISIBLE; });
+    WithWindow(hWnd, [](WindowManager&, const Locked&, Window& w) { w.style &= ~WS_VISIBLE; });
     if (ownThread) platform::LoseActivation(manager, hWnd);
     manager.GetKernel().WakeWaiters();
     return TRUE;
@@ -79,11 +78,11 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   if (!wasVisible) platform::Notify(hWnd, WM_SHOWWINDOW, TRUE, 0);
   RECT client{};
   DWORD newStyle = 0;
-  WithWindow(hWnd, [&](WindowManager& m, Window& w) {
+  WithWindow(hWnd, [&](WindowManager& m, const Locked& locked, Window& w) {
     w.style = SizeState(nCmdShow, w.style) | WS_VISIBLE;
     newStyle = w.style;
-    client = m.ClientRect(w);
-    if (!wasVisible) platform::InvalidateLocked(m, w, nullptr, true);
+    client = m.ClientRect(locked, w);
+    if (!wasVisible) platform::InvalidateLocked(m, locked, w, nullptr, true);
   });
   manager.GetKernel().WakeWaiters();
   if ((newStyle & (WS_MINIMIZE | WS_MAXIMIZE)) != (oldStyle & (WS_MINIMIZE | WS_MAXIMIZE)))
@@ -94,19 +93,19 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
 
 BOOL IsWindowVisible(HWND hWnd) {
   bool shown = false;
-  WithWindow(hWnd, [&](WindowManager& m, Window& w) { shown = m.ShownOnScreen(w); });
+  WithWindow(hWnd, [&](WindowManager& m, const Locked& locked, Window& w) { shown = m.ShownOnScreen(locked, w); });
   return shown ? TRUE : FALSE;
 }
 
 BOOL IsIconic(HWND hWnd) {
   DWORD style = 0;
-  WithWindow(hWnd, [&](WindowManager&, Window& w) { style = w.style; });
+  WithWindow(hWnd, [&](WindowManager&, const Locked&, Window& w) { style = w.style; });
   return (style & WS_MINIMIZE) != 0 ? TRUE : FALSE;
 }
 
 BOOL IsZoomed(HWND hWnd) {
   DWORD style = 0;
-  WithWindow(hWnd, [&](WindowManager&, Window& w) { style = w.style; });
+  WithWindow(hWnd, [&](WindowManager&, const Locked&, Window& w) { style = w.style; });
   return (style & WS_MAXIMIZE) != 0 ? TRUE : FALSE;
 }
 
@@ -115,7 +114,7 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
   auto& manager = WindowManager::Current();
   bool wasDisabled = false;
   bool ownThread = false;
-  if (!WithWindow(hWnd, [&](WindowManager&, Window& w) {
+  if (!WithWindow(hWnd, [&](WindowManager&, const Locked&, Window& w) {
         wasDisabled = !w.Enabled();
         ownThread = w.threadId == GetCurrentThreadId();
         if (bEnable != FALSE)
@@ -129,9 +128,9 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
     // A disabled window keeps neither the keyboard focus nor the mouse.
     HWND focus = nullptr;
     {
-      Lock lock(manager.Mutex());
-      focus = manager.Queue(GetCurrentThreadId()).focus;
-      if (manager.capture == hWnd) manager.capture = nullptr;
+      const auto locked = manager.Lock();
+      focus = manager.Queue(locked, GetCurrentThreadId()).focus;
+      if (HWND& capture = manager.Inputs(locked).capture; capture == hWnd) capture = nullptr;
     }
     if (focus == hWnd) platform::FocusWindow(manager, nullptr);
   }
@@ -141,7 +140,7 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
 
 BOOL IsWindowEnabled(HWND hWnd) {
   bool enabled = false;
-  WithWindow(hWnd, [&](WindowManager&, Window& w) { enabled = w.Enabled(); });
+  WithWindow(hWnd, [&](WindowManager&, const Locked&, Window& w) { enabled = w.Enabled(); });
   return enabled ? TRUE : FALSE;
 }
 
@@ -151,7 +150,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
   WINDOWPOS pos{hWnd, hWndInsertAfter, X, Y, cx, cy, uFlags};
   bool ownThread = false;
   bool topLevel = false;
-  if (!WithWindow(hWnd, [&](WindowManager&, Window& w) {
+  if (!WithWindow(hWnd, [&](WindowManager&, const Locked&, Window& w) {
         ownThread = w.threadId == GetCurrentThreadId();
         topLevel = !w.IsChild();
         if ((uFlags & SWP_NOMOVE) != 0) {
@@ -168,7 +167,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     platform::Notify(hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
   bool hidden = false;
   bool shown = false;
-  if (!WithWindow(hWnd, [&](WindowManager& m, Window& w) {
+  if (!WithWindow(hWnd, [&](WindowManager& m, const Locked& locked, Window& w) {
         const RECT placed{pos.x, pos.y, pos.x + std::max(pos.cx, 0), pos.y + std::max(pos.cy, 0)};
         if (placed.left == w.rect.left && placed.top == w.rect.top) pos.flags |= SWP_NOMOVE;
         if (placed.right - placed.left == w.rect.right - w.rect.left &&
@@ -176,7 +175,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
           pos.flags |= SWP_NOSIZE;
         const bool resized = (pos.flags & SWP_NOSIZE) == 0;
         w.rect = placed;
-        if ((pos.flags & SWP_NOZORDER) == 0) m.Restack(w, pos.hwndInsertAfter);
+        if ((pos.flags & SWP_NOZORDER) == 0) m.Restack(locked, w, pos.hwndInsertAfter);
         if ((pos.flags & SWP_SHOWWINDOW) != 0 && !w.Visible()) {
           w.style |= WS_VISIBLE;
           shown = true;
@@ -185,7 +184,8 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
           w.style &= ~WS_VISIBLE;
           hidden = true;
         }
-        if ((resized || shown) && (pos.flags & SWP_NOREDRAW) == 0) platform::InvalidateLocked(m, w, nullptr, true);
+        if ((resized || shown) && (pos.flags & SWP_NOREDRAW) == 0)
+          platform::InvalidateLocked(m, locked, w, nullptr, true);
       }))
     return FALSE;
   manager.GetKernel().WakeWaiters();
@@ -208,7 +208,9 @@ BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return WithWindow(hWnd, [&](WindowManager& m, Window& w) { *lpRect = m.ScreenRect(w); }) ? TRUE : FALSE;
+  const bool found =
+      WithWindow(hWnd, [&](WindowManager& m, const Locked& locked, Window& w) { *lpRect = m.ScreenRect(locked, w); });
+  return found ? TRUE : FALSE;
 }
 
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
@@ -216,7 +218,9 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return WithWindow(hWnd, [&](WindowManager& m, Window& w) { *lpRect = m.ClientRect(w); }) ? TRUE : FALSE;
+  const bool found =
+      WithWindow(hWnd, [&](WindowManager& m, const Locked& locked, Window& w) { *lpRect = m.ClientRect(locked, w); });
+  return found ? TRUE : FALSE;
 }
 
 BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle) {
@@ -238,12 +242,12 @@ int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) 
   POINT from{};
   POINT to{};
   {
-    Lock lock(manager.Mutex());
-    auto source = manager.FindOrFail(hWndFrom != nullptr ? hWndFrom : manager.Desktop());
-    auto target = manager.FindOrFail(hWndTo != nullptr ? hWndTo : manager.Desktop());
+    const auto locked = manager.Lock();
+    auto source = manager.FindOrFail(locked, hWndFrom != nullptr ? hWndFrom : manager.Desktop());
+    auto target = manager.FindOrFail(locked, hWndTo != nullptr ? hWndTo : manager.Desktop());
     if (!source || !target) return 0;
-    from = manager.ClientOrigin(*source);
-    to = manager.ClientOrigin(*target);
+    from = manager.ClientOrigin(locked, *source);
+    to = manager.ClientOrigin(locked, *target);
   }
   const LONG dx = from.x - to.x;
   const LONG dy = from.y - to.y;
@@ -268,19 +272,19 @@ BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
 
 HWND WindowFromPoint(POINT Point) {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  return manager.WindowAt(Point);
+  const auto locked = manager.Lock();
+  return manager.WindowAt(locked, Point);
 }
 
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF crKey, BYTE bAlpha, DWORD dwFlags) {
   bool layered = false;
-  if (!WithWindow(hwnd, [&](WindowManager& m, Window& w) {
+  if (!WithWindow(hwnd, [&](WindowManager& m, const Locked& locked, Window& w) {
         layered = (w.exStyle & WS_EX_LAYERED) != 0 && (dwFlags & ~(LWA_COLORKEY | LWA_ALPHA)) == 0;
         if (!layered) return;
         w.layeredKey = crKey;
         w.layeredAlpha = bAlpha;
         w.layeredFlags = dwFlags;
-        platform::InvalidateLocked(m, w, nullptr, true);
+        platform::InvalidateLocked(m, locked, w, nullptr, true);
       }))
     return FALSE;
   if (!layered) {
@@ -293,7 +297,7 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF crKey, BYTE bAlpha, DWORD dw
 
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* pcrKey, BYTE* pbAlpha, DWORD* pdwFlags) {
   bool layered = false;
-  if (!WithWindow(hwnd, [&](WindowManager&, Window& w) {
+  if (!WithWindow(hwnd, [&](WindowManager&, const Locked&, Window& w) {
         layered = (w.exStyle & WS_EX_LAYERED) != 0;
         if (!layered) return;
         if (pcrKey != nullptr) *pcrKey = w.layeredKey;

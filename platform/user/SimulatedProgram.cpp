@@ -10,7 +10,6 @@
 namespace platform {
 
 namespace {
-using Lock = std::lock_guard<std::mutex>;
 
 // A thread message that carries a task for the program's thread.
 constexpr UINT kRunTask = WM_APP + 0x3A1;
@@ -46,7 +45,7 @@ void SimulatedProgram::Loop() {
       auto* task = reinterpret_cast<Task*>(message.lParam);
       (*task->work)();
       {
-        Lock lock(manager.Mutex());
+        const auto locked = manager.Lock();
         task->done = true;
       }
       manager.GetKernel().WakeWaiters();
@@ -57,15 +56,15 @@ void SimulatedProgram::Loop() {
   }
   std::vector<HWND> windows;
   {
-    Lock lock(manager.Mutex());
-    for (HWND top : manager.TopLevel())
-      if (auto w = manager.Find(top); w && w->threadId == threadId_) windows.push_back(top);
+    const auto locked = manager.Lock();
+    for (HWND top : manager.TopLevel(locked))
+      if (auto w = manager.Find(locked, top); w && w->threadId == threadId_) windows.push_back(top);
   }
   for (HWND hwnd : windows) DestroyWindow(hwnd);
   std::vector<std::shared_ptr<SentMessage>> unanswered;
   {
-    Lock lock(manager.Mutex());
-    unanswered = manager.DropQueue(threadId_);
+    const auto locked = manager.Lock();
+    unanswered = manager.DropQueue(locked, threadId_);
     finished_ = true;
   }
   AnswerWithZero(manager, unanswered);
@@ -76,7 +75,7 @@ void SimulatedProgram::Run(const std::function<void()>& task) {
   auto& manager = WindowManager::Current();
   Task pending{&task};
   if (!PostThreadMessageW(threadId_, kRunTask, 0, reinterpret_cast<LPARAM>(&pending))) return;
-  WaitAnswering(manager, [&] { return pending.done || finished_; }, INFINITE);
+  WaitAnswering(manager, [&](const WindowManager::Locked&) { return pending.done || finished_; }, INFINITE);
 }
 
 LRESULT SimulatedProgram::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -114,7 +113,7 @@ void SimulatedProgram::Stop() {
   if (!thread_.joinable()) return;
   auto& manager = WindowManager::Current();
   PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-  WaitAnswering(manager, [&] { return finished_; }, INFINITE);
+  WaitAnswering(manager, [&](const WindowManager::Locked&) { return finished_; }, INFINITE);
   thread_.join();
 }
 

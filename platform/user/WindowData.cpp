@@ -12,7 +12,6 @@
 using platform::Window;
 using platform::WindowClasses;
 using platform::WindowManager;
-using Lock = std::lock_guard<std::mutex>;
 
 namespace {
 
@@ -37,8 +36,8 @@ void WriteExtra(Window& window, int index, std::size_t size, LONG_PTR value) {
 LONG_PTR WindowLong(HWND hwnd, int index, std::size_t size, const LONG_PTR* write) {
   auto& manager = WindowManager::Current();
   const DWORD process = manager.GetProcesses().CurrentId();
-  Lock lock(manager.Mutex());
-  auto window = manager.FindOrFail(hwnd);
+  const auto locked = manager.Lock();
+  auto window = manager.FindOrFail(locked, hwnd);
   if (!window) return 0;
   if (write != nullptr && hwnd == manager.Desktop()) {
     SetLastError(ERROR_ACCESS_DENIED);
@@ -66,7 +65,8 @@ LONG_PTR WindowLong(HWND hwnd, int index, std::size_t size, const LONG_PTR* writ
     }
     case GWLP_HWNDPARENT: {
       const HWND relative = window->IsChild() ? window->parent : window->owner;
-      if (write != nullptr && !window->IsChild()) window->owner = manager.TopLevelOf(reinterpret_cast<HWND>(*write));
+      if (write != nullptr && !window->IsChild())
+        window->owner = manager.TopLevelOf(locked, reinterpret_cast<HWND>(*write));
       return reinterpret_cast<LONG_PTR>(relative);
     }
     case GWLP_ID:
@@ -98,13 +98,13 @@ bool ClassMatches(const Window& window, LPCWSTR className) {
   return className == nullptr || WindowClasses::Names(*window.windowClass, className);
 }
 
-std::vector<HWND> Descendants(const WindowManager& manager, HWND parent) {
+std::vector<HWND> Descendants(const WindowManager& manager, const WindowManager::Locked& locked, HWND parent) {
   std::vector<HWND> result;
-  auto window = manager.Find(parent);
+  auto window = manager.Find(locked, parent);
   if (!window) return result;
   for (HWND child : window->children) {
     result.push_back(child);
-    auto below = Descendants(manager, child);
+    auto below = Descendants(manager, locked, child);
     result.insert(result.end(), below.begin(), below.end());
   }
   return result;
@@ -122,8 +122,8 @@ BOOL Enumerate(const std::vector<HWND>& windows, WNDENUMPROC proc, LPARAM lParam
 
 bool OwnProcess(WindowManager& manager, HWND hwnd, bool& found) {
   const DWORD process = manager.GetProcesses().CurrentId();
-  Lock lock(manager.Mutex());
-  auto window = manager.FindOrFail(hwnd);
+  const auto locked = manager.Lock();
+  auto window = manager.FindOrFail(locked, hwnd);
   found = window != nullptr;
   return found && window->processId == process && window->threadId != 0;
 }
@@ -202,8 +202,8 @@ HWND GetDesktopWindow() {
 
 HWND GetParent(HWND hWnd) {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  auto window = manager.FindOrFail(hWnd);
+  const auto locked = manager.Lock();
+  auto window = manager.FindOrFail(locked, hWnd);
   if (!window) return nullptr;
   if (window->IsChild()) return window->parent;
   return (window->style & WS_POPUP) != 0 ? window->owner : nullptr;
@@ -211,17 +211,18 @@ HWND GetParent(HWND hWnd) {
 
 HWND GetAncestor(HWND hwnd, UINT gaFlags) {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  auto window = manager.FindOrFail(hwnd);
+  const auto locked = manager.Lock();
+  auto window = manager.FindOrFail(locked, hwnd);
   if (!window || hwnd == manager.Desktop()) return nullptr;
   switch (gaFlags) {
     case GA_PARENT:
       return window->parent;
     case GA_ROOT:
-      return manager.TopLevelOf(hwnd);
+      return manager.TopLevelOf(locked, hwnd);
     case GA_ROOTOWNER: {
-      HWND root = manager.TopLevelOf(hwnd);
-      for (auto w = manager.Find(root); w && w->owner != nullptr; w = manager.Find(w->owner)) root = w->owner;
+      HWND root = manager.TopLevelOf(locked, hwnd);
+      for (auto w = manager.Find(locked, root); w && w->owner != nullptr; w = manager.Find(locked, w->owner))
+        root = w->owner;
       return root;
     }
     default:
@@ -232,12 +233,12 @@ HWND GetAncestor(HWND hwnd, UINT gaFlags) {
 
 HWND GetWindow(HWND hWnd, UINT uCmd) {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  auto window = manager.FindOrFail(hWnd);
+  const auto locked = manager.Lock();
+  auto window = manager.FindOrFail(locked, hWnd);
   if (!window) return nullptr;
   if (uCmd == GW_CHILD) return window->children.empty() ? nullptr : window->children.front();
   if (uCmd == GW_OWNER) return window->owner;
-  auto parent = manager.Find(window->parent);
+  auto parent = manager.Find(locked, window->parent);
   if (!parent) return nullptr;
   const auto& siblings = parent->children;
   const auto at = std::find(siblings.begin(), siblings.end(), hWnd);
@@ -260,19 +261,20 @@ HWND GetTopWindow(HWND hWnd) { return GetWindow(hWnd != nullptr ? hWnd : GetDesk
 
 BOOL IsChild(HWND hWndParent, HWND hWnd) {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  for (auto window = manager.Find(hWnd); window && window->IsChild(); window = manager.Find(window->parent))
+  const auto locked = manager.Lock();
+  for (auto window = manager.Find(locked, hWnd); window && window->IsChild();
+       window = manager.Find(locked, window->parent))
     if (window->parent == hWndParent) return TRUE;
   return FALSE;
 }
 
 HWND GetDlgItem(HWND hDlg, int nIDDlgItem) {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  auto dialog = manager.FindOrFail(hDlg);
+  const auto locked = manager.Lock();
+  auto dialog = manager.FindOrFail(locked, hDlg);
   if (!dialog) return nullptr;
   for (HWND child : dialog->children)
-    if (auto w = manager.Find(child); w && static_cast<int>(w->id) == nIDDlgItem) return child;
+    if (auto w = manager.Find(locked, child); w && static_cast<int>(w->id) == nIDDlgItem) return child;
   SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
   return nullptr;
 }
@@ -285,8 +287,8 @@ int GetDlgCtrlID(HWND hWnd) {
 
 HWND FindWindowExW(HWND hWndParent, HWND hWndChildAfter, LPCWSTR lpszClass, LPCWSTR lpszWindow) {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  auto parent = manager.FindOrFail(hWndParent != nullptr ? hWndParent : manager.Desktop());
+  const auto locked = manager.Lock();
+  auto parent = manager.FindOrFail(locked, hWndParent != nullptr ? hWndParent : manager.Desktop());
   if (!parent) return nullptr;
   const auto& children = parent->children;
   auto from = children.begin();
@@ -299,7 +301,7 @@ HWND FindWindowExW(HWND hWndParent, HWND hWndChildAfter, LPCWSTR lpszClass, LPCW
     ++from;
   }
   for (auto it = from; it != children.end(); ++it) {
-    auto window = manager.Find(*it);
+    auto window = manager.Find(locked, *it);
     if (window && !window->destroying && ClassMatches(*window, lpszClass) && TitleMatches(*window, lpszWindow))
       return *it;
   }
@@ -314,8 +316,8 @@ BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
   auto& manager = WindowManager::Current();
   std::vector<HWND> windows;
   {
-    Lock lock(manager.Mutex());
-    windows = manager.TopLevel();
+    const auto locked = manager.Lock();
+    windows = manager.TopLevel(locked);
   }
   return Enumerate(windows, lpEnumFunc, lParam);
 }
@@ -324,8 +326,8 @@ BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam) {
   auto& manager = WindowManager::Current();
   std::vector<HWND> windows;
   {
-    Lock lock(manager.Mutex());
-    windows = Descendants(manager, hWndParent != nullptr ? hWndParent : manager.Desktop());
+    const auto locked = manager.Lock();
+    windows = Descendants(manager, locked, hWndParent != nullptr ? hWndParent : manager.Desktop());
   }
   return Enumerate(windows, lpEnumFunc, lParam);
 }

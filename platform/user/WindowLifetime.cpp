@@ -9,7 +9,6 @@
 
 using platform::Window;
 using platform::WindowManager;
-using Lock = std::lock_guard<std::mutex>;
 
 namespace {
 
@@ -33,12 +32,12 @@ void SendDestroy(WindowManager& manager, HWND hwnd) {
   platform::Notify(hwnd, WM_DESTROY, 0, 0);
   std::vector<HWND> children;
   {
-    Lock lock(manager.Mutex());
-    auto window = manager.Find(hwnd);
+    const auto locked = manager.Lock();
+    auto window = manager.Find(locked, hwnd);
     if (!window) return;
     children = window->children;
     for (HWND child : children)
-      if (auto c = manager.Find(child)) c->destroying = true;
+      if (auto c = manager.Find(locked, child)) c->destroying = true;
   }
   for (HWND child : children) SendDestroy(manager, child);
 }
@@ -47,8 +46,8 @@ void SendDestroy(WindowManager& manager, HWND hwnd) {
 void SendNcDestroy(WindowManager& manager, HWND hwnd) {
   std::vector<HWND> children;
   {
-    Lock lock(manager.Mutex());
-    auto window = manager.Find(hwnd);
+    const auto locked = manager.Lock();
+    auto window = manager.Find(locked, hwnd);
     if (!window) return;
     children = window->children;
   }
@@ -56,11 +55,11 @@ void SendNcDestroy(WindowManager& manager, HWND hwnd) {
   platform::Notify(hwnd, WM_NCDESTROY, 0, 0);
   std::vector<std::shared_ptr<platform::SentMessage>> unanswered;
   {
-    Lock lock(manager.Mutex());
-    auto window = manager.Find(hwnd);
+    const auto locked = manager.Lock();
+    auto window = manager.Find(locked, hwnd);
     if (!window) return;
-    if (auto* queue = manager.ExistingQueue(window->threadId)) unanswered = queue->Forget(hwnd);
-    manager.Erase(hwnd);
+    if (auto* queue = manager.ExistingQueue(locked, window->threadId)) unanswered = queue->Forget(hwnd);
+    manager.Erase(locked, hwnd);
   }
   platform::AnswerWithZero(manager, unanswered);
 }
@@ -74,8 +73,8 @@ ATOM RegisterClassExW(const WNDCLASSEXW* lpwcx) {
   }
   auto& manager = WindowManager::Current();
   const DWORD process = manager.GetProcesses().CurrentId();
-  Lock lock(manager.Mutex());
-  return manager.Classes().Register(*lpwcx, process);
+  const auto locked = manager.Lock();
+  return manager.Classes(locked).Register(*lpwcx, process);
 }
 
 ATOM RegisterClassW(const WNDCLASSW* lpWndClass) {
@@ -93,17 +92,17 @@ BOOL UnregisterClassW(LPCWSTR lpClassName, HINSTANCE hInstance) {
   (void)hInstance;
   auto& manager = WindowManager::Current();
   const DWORD process = manager.GetProcesses().CurrentId();
-  Lock lock(manager.Mutex());
-  auto windowClass = manager.Classes().Find(lpClassName, process);
+  const auto locked = manager.Lock();
+  auto windowClass = manager.Classes(locked).Find(lpClassName, process);
   if (!windowClass || windowClass->processId != process) {
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;
   }
-  if (manager.HasWindowsOfClass(*windowClass)) {
+  if (manager.HasWindowsOfClass(locked, *windowClass)) {
     SetLastError(ERROR_CLASS_HAS_WINDOWS);
     return FALSE;
   }
-  manager.Classes().Remove(windowClass);
+  manager.Classes(locked).Remove(windowClass);
   return TRUE;
 }
 
@@ -115,8 +114,8 @@ BOOL GetClassInfoExW(HINSTANCE hInstance, LPCWSTR lpszClass, LPWNDCLASSEXW lpwcx
   }
   auto& manager = WindowManager::Current();
   const DWORD process = manager.GetProcesses().CurrentId();
-  Lock lock(manager.Mutex());
-  auto c = manager.Classes().Find(lpszClass, process);
+  const auto locked = manager.Lock();
+  auto c = manager.Classes(locked).Find(lpszClass, process);
   if (!c) {
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;
@@ -134,13 +133,13 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
   const DWORD process = manager.GetProcesses().CurrentId();
   HWND hwnd = nullptr;
   {
-    Lock lock(manager.Mutex());
-    auto windowClass = manager.Classes().Find(lpClassName, process);
+    const auto locked = manager.Lock();
+    auto windowClass = manager.Classes(locked).Find(lpClassName, process);
     if (!windowClass) {
       SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
       return nullptr;
     }
-    if (hWndParent != nullptr && !manager.FindOrFail(hWndParent)) return nullptr;
+    if (hWndParent != nullptr && !manager.FindOrFail(locked, hWndParent)) return nullptr;
     const bool child = (dwStyle & WS_CHILD) != 0;
     if (child && hWndParent == nullptr) {
       SetLastError(ERROR_TLW_WITH_WSCHILD);
@@ -151,7 +150,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     window->threadId = thread;
     window->processId = process;
     window->parent = child ? hWndParent : manager.Desktop();
-    window->owner = child ? nullptr : manager.TopLevelOf(hWndParent);
+    window->owner = child ? nullptr : manager.TopLevelOf(locked, hWndParent);
     window->style = dwStyle & ~WS_VISIBLE;  // shown once created
     window->exStyle = dwExStyle;
     window->id = child ? reinterpret_cast<LONG_PTR>(hMenu) : 0;
@@ -159,8 +158,8 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     window->proc = windowClass->proc;
     window->rect = InitialRect(manager, child, X, Y, nWidth, nHeight);
     window->extraBytes.assign(static_cast<std::size_t>(windowClass->windowExtra), 0);
-    hwnd = manager.Insert(std::move(window));
-    manager.Queue(thread);
+    hwnd = manager.Insert(locked, std::move(window));
+    manager.Queue(locked, thread);
   }
   CREATESTRUCTW create{lpParam, hInstance,   hMenu,       hWndParent, nHeight, nWidth,
                        Y,       X,           static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
@@ -175,11 +174,11 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
   RECT client{};
   POINT origin{};
   {
-    Lock lock(manager.Mutex());
-    auto window = manager.Find(hwnd);
+    const auto locked = manager.Lock();
+    auto window = manager.Find(locked, hwnd);
     if (!window) return nullptr;  // destroyed while being created
-    client = manager.ClientRect(*window);
-    origin = manager.ClientOriginInParent(*window);
+    client = manager.ClientRect(locked, *window);
+    origin = manager.ClientOriginInParent(locked, *window);
   }
   platform::Notify(hwnd, WM_SIZE, SIZE_RESTORED, platform::SizeParam(client));
   platform::Notify(hwnd, WM_MOVE, 0, platform::MoveParam(origin));
@@ -191,8 +190,8 @@ BOOL DestroyWindow(HWND hWnd) {
   auto& manager = WindowManager::Current();
   std::vector<HWND> owned;
   {
-    Lock lock(manager.Mutex());
-    auto window = manager.FindOrFail(hWnd);
+    const auto locked = manager.Lock();
+    auto window = manager.FindOrFail(locked, hWnd);
     if (!window) return FALSE;
     if (window->threadId != GetCurrentThreadId()) {
       SetLastError(ERROR_ACCESS_DENIED);
@@ -200,15 +199,17 @@ BOOL DestroyWindow(HWND hWnd) {
     }
     if (window->destroying) return TRUE;
     window->destroying = true;
-    for (HWND top : manager.TopLevel())
-      if (auto w = manager.Find(top); w && w->owner == hWnd && w->threadId == window->threadId) owned.push_back(top);
+    for (HWND top : manager.TopLevel(locked))
+      if (auto w = manager.Find(locked, top); w && w->owner == hWnd && w->threadId == window->threadId)
+        owned.push_back(top);
   }
   for (HWND w : owned) DestroyWindow(w);
   platform::LoseActivation(manager, hWnd);
   {
-    Lock lock(manager.Mutex());
-    if (auto window = manager.Find(hWnd)) window->style &= ~WS_VISIBLE;
-    if (manager.capture == hWnd || manager.IsDescendant(hWnd, manager.capture)) manager.capture = nullptr;
+    const auto locked = manager.Lock();
+    if (auto window = manager.Find(locked, hWnd)) window->style &= ~WS_VISIBLE;
+    HWND& capture = manager.Inputs(locked).capture;
+    if (capture == hWnd || manager.IsDescendant(locked, hWnd, capture)) capture = nullptr;
   }
   SendDestroy(manager, hWnd);
   SendNcDestroy(manager, hWnd);
@@ -217,6 +218,6 @@ BOOL DestroyWindow(HWND hWnd) {
 
 BOOL IsWindow(HWND hWnd) {
   auto& manager = WindowManager::Current();
-  Lock lock(manager.Mutex());
-  return manager.Find(hWnd) ? TRUE : FALSE;
+  const auto locked = manager.Lock();
+  return manager.Find(locked, hWnd) ? TRUE : FALSE;
 }

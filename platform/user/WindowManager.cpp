@@ -53,10 +53,10 @@ WindowManager::~WindowManager() {
 
 void WindowManager::EndThread(DWORD threadId) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const std::vector<HWND> windows = WindowsOf(threadId);
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) Erase(*it);  // children first
-    for (const auto& sent : DropQueue(threadId)) {
+    const Locked locked = Lock();
+    const std::vector<HWND> windows = WindowsOf(locked, threadId);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) Erase(locked, *it);  // children first
+    for (const auto& sent : DropQueue(locked, threadId)) {
       sent->result = 0;
       sent->done = true;
     }
@@ -67,27 +67,27 @@ void WindowManager::EndThread(DWORD threadId) {
 WindowManager& WindowManager::Current() { return Machine::Current().Get<WindowManager>(); }
 
 void WindowManager::SetPostLimit(std::size_t limit) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const Locked locked = Lock();
   postLimit_ = limit;
 }
 
-std::shared_ptr<Window> WindowManager::Find(HWND hwnd) const {
+std::shared_ptr<Window> WindowManager::Find(const Locked&, HWND hwnd) const {
   auto it = windows_.find(reinterpret_cast<UINT_PTR>(hwnd));
   return it == windows_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<Window> WindowManager::FindOrFail(HWND hwnd) const {
-  auto window = Find(hwnd);
+std::shared_ptr<Window> WindowManager::FindOrFail(const Locked& locked, HWND hwnd) const {
+  auto window = Find(locked, hwnd);
   if (!window) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return window;
 }
 
-bool WindowManager::HasWindowsOfClass(const WindowClass& windowClass) const {
+bool WindowManager::HasWindowsOfClass(const Locked&, const WindowClass& windowClass) const {
   return std::any_of(windows_.begin(), windows_.end(),
                      [&](const auto& entry) { return entry.second->windowClass.get() == &windowClass; });
 }
 
-MessageQueue& WindowManager::Queue(DWORD threadId) {
+MessageQueue& WindowManager::Queue(const Locked&, DWORD threadId) {
   auto& queue = queues_[threadId];
   if (!queue) {
     queue = std::make_unique<MessageQueue>(threadId);
@@ -99,12 +99,12 @@ MessageQueue& WindowManager::Queue(DWORD threadId) {
   return *queue;
 }
 
-MessageQueue* WindowManager::ExistingQueue(DWORD threadId) {
+MessageQueue* WindowManager::ExistingQueue(const Locked&, DWORD threadId) {
   auto it = queues_.find(threadId);
   return it == queues_.end() ? nullptr : it->second.get();
 }
 
-std::vector<std::shared_ptr<SentMessage>> WindowManager::DropQueue(DWORD threadId) {
+std::vector<std::shared_ptr<SentMessage>> WindowManager::DropQueue(const Locked&, DWORD threadId) {
   auto it = queues_.find(threadId);
   if (it == queues_.end()) return {};
   auto unanswered = it->second->ForgetAll();
@@ -112,41 +112,41 @@ std::vector<std::shared_ptr<SentMessage>> WindowManager::DropQueue(DWORD threadI
   return unanswered;
 }
 
-HWND WindowManager::Insert(std::shared_ptr<Window> window) {
+HWND WindowManager::Insert(const Locked& locked, std::shared_ptr<Window> window) {
   const HWND hwnd = reinterpret_cast<HWND>(nextHandle_);
   nextHandle_ += 4;
   window->handle = hwnd;
   Window& inserted = *window;
   windows_.emplace(reinterpret_cast<UINT_PTR>(hwnd), std::move(window));
   if (inserted.IsChild())
-    Find(inserted.parent)->children.push_back(hwnd);
+    Find(locked, inserted.parent)->children.push_back(hwnd);
   else
-    Restack(inserted, HWND_TOP);
+    Restack(locked, inserted, HWND_TOP);
   return hwnd;
 }
 
-void WindowManager::Erase(HWND hwnd) {
-  auto window = Find(hwnd);
+void WindowManager::Erase(const Locked& locked, HWND hwnd) {
+  auto window = Find(locked, hwnd);
   if (!window) return;
-  if (auto parent = Find(window->parent)) {
+  if (auto parent = Find(locked, window->parent)) {
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
   }
-  if (foreground == hwnd) foreground = nullptr;
-  if (capture == hwnd) capture = nullptr;
+  if (input_.foreground == hwnd) input_.foreground = nullptr;
+  if (input_.capture == hwnd) input_.capture = nullptr;
   windows_.erase(reinterpret_cast<UINT_PTR>(hwnd));
 }
 
-void WindowManager::Restack(Window& window, HWND insertAfter) {
-  auto parent = Find(window.parent);
+void WindowManager::Restack(const Locked& locked, Window& window, HWND insertAfter) {
+  auto parent = Find(locked, window.parent);
   if (!parent) return;
   auto& siblings = parent->children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), window.handle), siblings.end());
   const bool topLevel = window.parent == desktop_;
   if (topLevel && insertAfter == HWND_TOPMOST) window.exStyle |= WS_EX_TOPMOST;
   if (topLevel && (insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM)) window.exStyle &= ~WS_EX_TOPMOST;
-  auto isTopmost = [this](HWND h) {
-    auto w = Find(h);
+  auto isTopmost = [this, &locked](HWND h) {
+    auto w = Find(locked, h);
     return w && (w->exStyle & WS_EX_TOPMOST) != 0;
   };
   std::size_t at = 0;
@@ -162,74 +162,74 @@ void WindowManager::Restack(Window& window, HWND insertAfter) {
   if (topLevel) std::stable_partition(siblings.begin(), siblings.end(), isTopmost);
 }
 
-bool WindowManager::IsDescendant(HWND ancestor, HWND hwnd) const {
-  for (auto window = Find(hwnd); window && window->parent != nullptr; window = Find(window->parent))
+bool WindowManager::IsDescendant(const Locked& locked, HWND ancestor, HWND hwnd) const {
+  for (auto window = Find(locked, hwnd); window && window->parent != nullptr; window = Find(locked, window->parent))
     if (window->parent == ancestor) return true;
   return false;
 }
 
-bool WindowManager::ShownOnScreen(const Window& window) const {
+bool WindowManager::ShownOnScreen(const Locked& locked, const Window& window) const {
   for (const Window* w = &window; w != nullptr;) {
     if (!w->Visible()) return false;
-    auto parent = Find(w->parent);
+    auto parent = Find(locked, w->parent);
     w = parent.get();
   }
   return true;
 }
 
-HWND WindowManager::TopLevelOf(HWND hwnd) const {
-  auto window = Find(hwnd);
-  while (window && window->parent != nullptr && window->parent != desktop_) window = Find(window->parent);
+HWND WindowManager::TopLevelOf(const Locked& locked, HWND hwnd) const {
+  auto window = Find(locked, hwnd);
+  while (window && window->parent != nullptr && window->parent != desktop_) window = Find(locked, window->parent);
   return window && window->handle != desktop_ ? window->handle : nullptr;
 }
 
-RECT WindowManager::ScreenRect(const Window& window) const {
+RECT WindowManager::ScreenRect(const Locked& locked, const Window& window) const {
   if (window.handle == desktop_) {
     const SIZE size = screen_.Size();
     return RECT{0, 0, size.cx, size.cy};
   }
   RECT rect = window.rect;
-  if (auto parent = Find(window.parent); parent && parent->handle != desktop_) {
-    const POINT origin = ClientOrigin(*parent);
+  if (auto parent = Find(locked, window.parent); parent && parent->handle != desktop_) {
+    const POINT origin = ClientOrigin(locked, *parent);
     OffsetRect(&rect, origin.x, origin.y);
   }
   return rect;
 }
 
-POINT WindowManager::ClientOrigin(const Window& window) const {
-  const RECT rect = ScreenRect(window);
+POINT WindowManager::ClientOrigin(const Locked& locked, const Window& window) const {
+  const RECT rect = ScreenRect(locked, window);
   if (window.handle == desktop_) return POINT{0, 0};
   const RECT insets = screen_.FrameInsets(window.style, window.exStyle);
   return POINT{rect.left + insets.left, rect.top + insets.top};
 }
 
-POINT WindowManager::ClientOriginInParent(const Window& window) const {
-  POINT origin = ClientOrigin(window);
-  if (auto parent = Find(window.parent); parent && parent->handle != desktop_) {
-    const POINT parentOrigin = ClientOrigin(*parent);
+POINT WindowManager::ClientOriginInParent(const Locked& locked, const Window& window) const {
+  POINT origin = ClientOrigin(locked, window);
+  if (auto parent = Find(locked, window.parent); parent && parent->handle != desktop_) {
+    const POINT parentOrigin = ClientOrigin(locked, *parent);
     origin.x -= parentOrigin.x;
     origin.y -= parentOrigin.y;
   }
   return origin;
 }
 
-RECT WindowManager::ClientRect(const Window& window) const {
-  const RECT rect = window.handle == desktop_ ? ScreenRect(window) : window.rect;
+RECT WindowManager::ClientRect(const Locked& locked, const Window& window) const {
+  const RECT rect = window.handle == desktop_ ? ScreenRect(locked, window) : window.rect;
   const RECT insets = window.handle == desktop_ ? RECT{} : screen_.FrameInsets(window.style, window.exStyle);
   const LONG width = std::max<LONG>(0, rect.right - rect.left - insets.left - insets.right);
   const LONG height = std::max<LONG>(0, rect.bottom - rect.top - insets.top - insets.bottom);
   return RECT{0, 0, width, height};
 }
 
-HWND WindowManager::WindowAt(POINT screenPoint) const {
+HWND WindowManager::WindowAt(const Locked& locked, POINT screenPoint) const {
   HWND found = nullptr;
-  const std::vector<HWND>* level = &Find(desktop_)->children;
+  const std::vector<HWND>* level = &Find(locked, desktop_)->children;
   for (bool descended = true; descended;) {
     descended = false;
     for (HWND h : *level) {
-      auto w = Find(h);
+      auto w = Find(locked, h);
       if (!w || !w->Visible()) continue;
-      const RECT r = ScreenRect(*w);
+      const RECT r = ScreenRect(locked, *w);
       if (!PtInRect(&r, screenPoint)) continue;
       // A disabled child passes the mouse to its parent; a disabled top-level window takes it.
       if (!w->Enabled() && w->IsChild()) break;
@@ -242,31 +242,35 @@ HWND WindowManager::WindowAt(POINT screenPoint) const {
   return found;
 }
 
-const std::vector<HWND>& WindowManager::TopLevel() const { return Find(desktop_)->children; }
+const std::vector<HWND>& WindowManager::TopLevel(const Locked& locked) const {
+  return Find(locked, desktop_)->children;
+}
 
-void WindowManager::CollectPaintable(HWND hwnd, DWORD threadId, const MessageFilter& filter, HWND& found) const {
-  auto window = Find(hwnd);
+void WindowManager::CollectPaintable(const Locked& locked, HWND hwnd, DWORD threadId, const MessageFilter& filter,
+                                     HWND& found) const {
+  auto window = Find(locked, hwnd);
   if (!window || !window->Visible() || found != nullptr) return;
   if (window->threadId == threadId && window->needsPaint && filter.Accepts(hwnd, WM_PAINT)) {
     found = hwnd;
     return;
   }
-  for (HWND child : window->children) CollectPaintable(child, threadId, filter, found);
+  for (HWND child : window->children) CollectPaintable(locked, child, threadId, filter, found);
 }
 
-HWND WindowManager::PaintWindow(DWORD threadId, const MessageFilter& filter) const {
+HWND WindowManager::PaintWindow(const Locked& locked, DWORD threadId, const MessageFilter& filter) const {
   HWND found = nullptr;
-  for (HWND top : TopLevel()) CollectPaintable(top, threadId, filter, found);
+  for (HWND top : TopLevel(locked)) CollectPaintable(locked, top, threadId, filter, found);
   return found;
 }
 
-std::vector<HWND> WindowManager::WindowsOf(DWORD threadId) const {
+std::vector<HWND> WindowManager::WindowsOf(const Locked& locked, DWORD threadId) const {
   std::vector<HWND> result;
-  std::vector<HWND> pending(TopLevel().rbegin(), TopLevel().rend());
+  const std::vector<HWND>& top = TopLevel(locked);
+  std::vector<HWND> pending(top.rbegin(), top.rend());
   while (!pending.empty()) {
     const HWND h = pending.back();
     pending.pop_back();
-    auto w = Find(h);
+    auto w = Find(locked, h);
     if (!w) continue;
     if (w->threadId == threadId) result.push_back(h);
     pending.insert(pending.end(), w->children.rbegin(), w->children.rend());
@@ -274,9 +278,9 @@ std::vector<HWND> WindowManager::WindowsOf(DWORD threadId) const {
   return result;
 }
 
-MessageMoment WindowManager::Now() const { return MessageMoment{clock_.Uptime(), cursor}; }
+MessageMoment WindowManager::Now(const Locked&) const { return MessageMoment{clock_.Uptime(), input_.cursor}; }
 
-UINT WindowManager::RegisterMessage(std::u16string_view name) {
+UINT WindowManager::RegisterMessage(const Locked&, std::u16string_view name) {
   std::u16string key(name);
   CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
   auto it = registeredMessages_.find(key);
