@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 
 #include "speaker/device/CommandPayload.h"
 #include "win/kernel.h"
@@ -12,8 +13,9 @@ class HidDeviceManager;
 
 struct DeviceContext {
   HidDeviceManager* manager = nullptr;
-  HidDevice* primary = nullptr;    // Consumer page: read, and written to
-  HidDevice* secondary = nullptr;  // Generic Desktop page: closed with the pair, never used
+  // Held until the worker ends, also when the device list lets go of them first.
+  std::shared_ptr<HidDevice> primary;    // Consumer page: read, and written to
+  std::shared_ptr<HidDevice> secondary;  // Generic Desktop page: closed with the pair, never used
   HANDLE thread = nullptr;
   HANDLE stopEvent = nullptr;  // the manager's
   // Made by the worker, used by it alone.

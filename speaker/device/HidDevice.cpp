@@ -6,7 +6,6 @@
 
 #include "speaker/device/CriticalSectionLock.h"
 #include "speaker/device/PodTrace.h"
-#include "speaker/device/PodWorkerThread.h"
 #include "win/cfgmgr32.h"
 #include "win/errors.h"
 #include "win/files.h"
@@ -18,6 +17,7 @@
 struct HidDevice::ReadRequest {
   BYTE* callerBuffer;
   DWORD callerSize;
+  ReadCompletion completion;
   DeviceContext* context;
   HidDevice* device;
   std::vector<BYTE> buffer;
@@ -69,11 +69,12 @@ DEVINST HidDevice::GetGrandparent() const {
   return node;
 }
 
-DWORD HidDevice::StartRead(BYTE* buffer, DWORD size, DeviceContext* context) {
+DWORD HidDevice::StartRead(BYTE* buffer, DWORD size, ReadCompletion completion, DeviceContext* context) {
   if (!IsOpen()) return ERROR_INVALID_HANDLE;
   auto request = std::make_unique<ReadRequest>();
   request->callerBuffer = buffer;
   request->callerSize = size;
+  request->completion = completion;
   request->context = context;
   request->device = this;
   request->buffer.resize(caps_.InputReportByteLength);
@@ -111,7 +112,7 @@ void HidDevice::ReadIoCompletion(DWORD error, DWORD bytes, LPOVERLAPPED overlapp
     CriticalSectionLock lock(device->lock_);
     --device->pendingReads_;
   }
-  OnPodReport(device, request->callerBuffer, copied, error, request->context);
+  request->completion(device, request->callerBuffer, copied, error, request->context);
 }
 
 void HidDevice::CancelPendingIo() {

@@ -29,10 +29,13 @@ class HidDevice {
   // Its parent's parent: the USB device both interfaces of a pod hang under; 0 when there is none.
   DEVINST GetGrandparent() const;
 
+  // Called on the thread that started the read with the bytes copied into its buffer and the
+  // read's error.
+  using ReadCompletion = void (*)(HidDevice* device, BYTE* buffer, DWORD bytes, DWORD error, DeviceContext* context);
   // Starts one read of an input report into `buffer` (at most `size` bytes); its completion
-  // calls OnPodReport with `context`. ERROR_IO_PENDING when under way, ERROR_CANCELLED while
+  // calls `completion` with `context`. ERROR_IO_PENDING when under way, ERROR_CANCELLED while
   // cancelling, ERROR_INVALID_HANDLE once closed, else the error of ReadFileEx.
-  DWORD StartRead(BYTE* buffer, DWORD size, DeviceContext* context);
+  DWORD StartRead(BYTE* buffer, DWORD size, ReadCompletion completion, DeviceContext* context);
   // Cancels this thread's reads and waits alertably until they have completed.
   void CancelPendingIo();
   // Closes the handle after cancelling the reads; later reads and writes return ERROR_INVALID_HANDLE.

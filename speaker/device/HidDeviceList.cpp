@@ -16,38 +16,68 @@ bool IsPod(const HIDD_ATTRIBUTES& attributes) {
 
 bool SamePath(const std::u16string& a, const std::u16string& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
 
+template <class Entries>
+auto FindPath(Entries& entries, const std::u16string& path) {
+  return std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return SamePath(e.device->Path(), path); });
+}
+
 }  // namespace
 
-HidDevice* HidDeviceList::AddDevice(const std::u16string& path) {
-  if (Contains(path)) return nullptr;
-  auto device = std::make_unique<HidDevice>(path);
+bool HidDeviceList::HeldByLivePair(const std::u16string& path) const {
+  auto it = FindPath(devices_, path);
+  return it != devices_.end() && it->paired && !it->removed;
+}
+
+std::shared_ptr<HidDevice> HidDeviceList::AddDevice(const std::u16string& path) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (HeldByLivePair(path)) return nullptr;
+  }
+  auto device = std::make_shared<HidDevice>(path);
   if (!IsPod(device->Attributes())) return nullptr;
+  std::shared_ptr<HidDevice> replaced;  // let go of outside the lock
   std::lock_guard<std::mutex> lock(mutex_);
   // Checked again: the path may have come in while the device was being opened.
-  for (const auto& d : devices_)
-    if (SamePath(d->Path(), path)) return nullptr;
-  devices_.push_back(std::move(device));
-  return devices_.back().get();
+  if (HeldByLivePair(path)) return nullptr;
+  if (auto it = FindPath(devices_, path); it != devices_.end()) {
+    replaced = std::move(it->device);
+    devices_.erase(it);
+  }
+  devices_.push_back({device});
+  return device;
 }
 
 bool HidDeviceList::Contains(const std::u16string& path) const {
-  return FindFirst([&](const HidDevice& d) { return SamePath(d.Path(), path); }) != nullptr;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return FindPath(devices_, path) != devices_.end();
+}
+
+bool HidDeviceList::DeviceRemoved(const std::u16string& path) {
+  std::shared_ptr<HidDevice> removed;
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = FindPath(devices_, path);
+  if (it == devices_.end()) return false;
+  if (it->paired) {
+    it->removed = true;
+  } else {
+    removed = std::move(it->device);
+    devices_.erase(it);
+  }
+  return true;
 }
 
 bool HidDeviceList::RemoveDevice(const HidDevice* device) {
-  std::unique_ptr<HidDevice> removed;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = std::find_if(devices_.begin(), devices_.end(), [device](const auto& d) { return d.get() == device; });
-    if (it == devices_.end()) return false;
-    removed = std::move(*it);
-    devices_.erase(it);
-  }
-  return true;  // closed and deleted outside the lock
+  std::shared_ptr<HidDevice> removed;
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = std::find_if(devices_.begin(), devices_.end(), [device](const Entry& e) { return e.device.get() == device; });
+  if (it == devices_.end()) return false;
+  removed = std::move(it->device);
+  devices_.erase(it);
+  return true;
 }
 
 void HidDeviceList::ClearDeviceList() {
-  std::vector<std::unique_ptr<HidDevice>> removed;
+  std::vector<Entry> removed;
   std::lock_guard<std::mutex> lock(mutex_);
   removed.swap(devices_);
 }
@@ -59,17 +89,23 @@ std::size_t HidDeviceList::Size() const {
   return devices_.size();
 }
 
-HidDevice* HidDeviceList::FindFirst(const std::function<bool(const HidDevice&)>& matches) const {
+std::shared_ptr<HidDevice> HidDeviceList::FindUnpaired(const std::function<bool(const HidDevice&)>& matches) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (const auto& d : devices_)
-    if (matches(*d)) return d.get();
+  for (const auto& e : devices_)
+    if (!e.paired && matches(*e.device)) return e.device;
   return nullptr;
+}
+
+void HidDeviceList::SetPaired(const HidDevice* device, bool paired) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& e : devices_)
+    if (e.device.get() == device) e.paired = paired;
 }
 
 std::vector<std::u16string> HidDeviceList::Paths() const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<std::u16string> paths;
-  for (const auto& d : devices_) paths.push_back(d->Path());
+  for (const auto& e : devices_) paths.push_back(e.device->Path());
   return paths;
 }
 

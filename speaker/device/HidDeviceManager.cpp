@@ -49,7 +49,7 @@ HDEVNOTIFY HidDeviceManager::RegisterForNotifications(HWND window) {
 }
 
 bool HidDeviceManager::OpenAndPair(const std::u16string& path) {
-  HidDevice* device = devices_.AddDevice(path);
+  std::shared_ptr<HidDevice> device = devices_.AddDevice(path);
   if (device == nullptr) return false;
   const DEVINST grandparent = device->GetGrandparent();
   if (grandparent == 0) return false;  // stays in the list, never paired
@@ -57,12 +57,12 @@ bool HidDeviceManager::OpenAndPair(const std::u16string& path) {
   return true;
 }
 
-void HidDeviceManager::PairDevice(HidDevice* device, DEVINST grandparent) {
+void HidDeviceManager::PairDevice(const std::shared_ptr<HidDevice>& device, DEVINST grandparent) {
   const USAGE page = device->Capabilities().UsagePage;
   USAGE partnerPage = page == HID_USAGE_PAGE_GENERIC ? HID_USAGE_PAGE_CONSUMER : HID_USAGE_PAGE_GENERIC;
   // There each interface pairs with itself and gets a worker of its own.
   if (g_bWindows52 && g_bHid64Hack) partnerPage = page;
-  HidDevice* partner = devices_.FindFirst([&](const HidDevice& d) {
+  std::shared_ptr<HidDevice> partner = devices_.FindUnpaired([&](const HidDevice& d) {
     return d.Capabilities().UsagePage == partnerPage && d.GetGrandparent() == grandparent;
   });
   if (partner == nullptr) return;
@@ -73,8 +73,17 @@ void HidDeviceManager::PairDevice(HidDevice* device, DEVINST grandparent) {
   const bool deviceIsPrimary = partnerPage == HID_USAGE_PAGE_GENERIC;
   context->primary = deviceIsPrimary ? device : partner;
   context->secondary = deviceIsPrimary ? partner : device;
+  auto markPaired = [&](bool paired) {
+    devices_.SetPaired(device.get(), paired);
+    devices_.SetPaired(partner.get(), paired);
+  };
+  // Before the worker runs: one whose first read fails takes them off the list at once.
+  markPaired(true);
   context->thread = CreateThread(nullptr, 0, PodWorkerThread, context.get(), 0, nullptr);
-  if (context->thread == nullptr) return;
+  if (context->thread == nullptr) {
+    markPaired(false);
+    return;
+  }
   contexts_.push_back(std::move(context));
 }
 
@@ -96,8 +105,8 @@ bool HidDeviceManager::HandleDeviceChange(WPARAM event, LPARAM data) {
     Post(PodMessage::PodArrived);
     return true;
   }
-  if (isInterface && devices_.Contains(name)) {
-    // The worker sees its read fail and ends the pair itself.
+  if (isInterface && devices_.DeviceRemoved(name)) {
+    // A pair's worker sees its read fail and ends the pair itself.
     Post(PodMessage::PodRemoved);
     return true;
   }

@@ -54,7 +54,7 @@ class HidDeviceManager {
   std::size_t ContextCount() const { return contexts_.size(); }
 
  private:
-  void PairDevice(HidDevice* device, DEVINST grandparent);
+  void PairDevice(const std::shared_ptr<HidDevice>& device, DEVINST grandparent);
   void Post(UINT message);
 
   std::atomic<HWND> target_{nullptr};

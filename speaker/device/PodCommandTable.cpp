@@ -1,5 +1,7 @@
 #include "speaker/device/PodCommandTable.h"
 
+#include <utility>
+
 #include "speaker/device/PodMessage.h"
 
 namespace {
@@ -71,6 +73,12 @@ std::array<PodCommandEntry, kPodCommandCount> PodCommandTable = kStartTable;
 
 void ResetPodCommandTable() { PodCommandTable = kStartTable; }
 
+UINT NextMessage(PodCommandEntry& row) {
+  if (row.toggle == 0) return row.messageId;
+  std::swap(row.currentAlternate, row.nextAlternate);
+  return row.currentAlternate;
+}
+
 int FindCommandByCode(BYTE podCode) {
   for (std::size_t i = 0; i < PodCommandTable.size(); ++i)
     if (PodCommandTable[i].podCode == podCode) return static_cast<int>(i);
@@ -80,7 +88,7 @@ int FindCommandByCode(BYTE podCode) {
 BYTE GetCommandCode(UINT messageId) {
   for (auto& row : PodCommandTable) {
     if (row.messageId != messageId) continue;
-    if (row.toggle != 0) std::swap(row.currentAlternate, row.nextAlternate);
+    NextMessage(row);
     return row.podCode;
   }
   return 0;

@@ -27,10 +27,13 @@ extern std::array<PodCommandEntry, kPodCommandCount> PodCommandTable;
 // Puts every row back to its start values (input AUX, mute and headphone off), as at program start.
 void ResetPodCommandTable();
 
+// The message a press of the row's key posts: a toggle row's next alternate, after which its two
+// alternates swap (the message posted becomes the current state); any other row's own id.
+UINT NextMessage(PodCommandEntry& row);
 // Index of the first row with that pod code, or -1.
 int FindCommandByCode(BYTE podCode);
-// Pod code of the first row with that message id, or 0; a toggle row's alternates are swapped,
-// as a press on the pod would.
+// Pod code of the first row with that message id, or 0; a toggle row advances as a press on the
+// pod advances it.
 BYTE GetCommandCode(UINT messageId);
 // USB or AUX, from the input-choice toggle row (0x401 without one).
 UINT GetCurrentInput();

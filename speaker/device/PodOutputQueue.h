@@ -30,6 +30,7 @@ class PodOutputQueue {
 
   // The rest are called under the lock.
   bool Full() const { return reports_.size() >= kCapacity; }
+  std::size_t Size() const { return reports_.size(); }
   // Appends the report 01 01 code payload... zero-filled to 65 bytes, of length 3 + payload.
   // Refused (false) when the queue is full or the payload does not fit.
   bool Append(BYTE code, std::span<const BYTE> payload);

@@ -32,12 +32,9 @@ void HandleCommand(DeviceContext* context, _CommandNode node) {
   const int row = FindCommandByCode(node.code);
   if (row < 0) return;
   PodCommandEntry& entry = PodCommandTable[row];
-  UINT message = entry.messageId;
+  const UINT message = NextMessage(entry);
   std::unique_ptr<CommandPayload> payload;
-  if (entry.toggle != 0) {
-    message = entry.nextAlternate;
-    std::swap(entry.currentAlternate, entry.nextAlternate);
-  } else if (entry.payloadLength != 0) {
+  if (entry.toggle == 0 && entry.payloadLength != 0) {
     const std::size_t length = std::min<std::size_t>(entry.payloadLength, node.length);
     payload = CommandPayload::Copy({node.bytes.get(), length});
     if (node.code == kStatusPodCode) SyncTogglesWithStatus(payload.get());
@@ -55,9 +52,16 @@ void HandleIncoming(DeviceContext* context) {
   ResetEvent(context->inputEvent);
 }
 
+// Stopped, or the pod is gone: whatever is still queued waits for the next pod.
+bool Ending(const DeviceContext* context) {
+  const HANDLE ends[] = {context->stopEvent, context->unpluggedEvent};
+  const DWORD wait = WaitForMultipleObjects(2, ends, FALSE, 0);
+  return wait == WAIT_OBJECT_0 || wait == WAIT_OBJECT_0 + 1;
+}
+
 // Writes at most one queued report to the pod.
 void SendOne(DeviceContext* context) {
-  HidDevice* primary = context->primary;
+  HidDevice* primary = context->primary.get();
   const DWORD outputLength = primary->Capabilities().OutputReportByteLength;
   if (outputLength == 0) return;
   HidDeviceManager* manager = context->manager;
@@ -86,9 +90,9 @@ DWORD PodWorkerThread(LPVOID parameter) {
   context->wakeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   InitializeCriticalSection(&context->incomingLock);
 
-  HidDevice* primary = context->primary;
+  HidDevice* primary = context->primary.get();
   std::vector<BYTE> buffer(primary->Capabilities().InputReportByteLength);
-  if (primary->StartRead(buffer.data(), static_cast<DWORD>(buffer.size()), context) == ERROR_IO_PENDING) {
+  if (primary->StartRead(buffer.data(), static_cast<DWORD>(buffer.size()), OnPodReport, context) == ERROR_IO_PENDING) {
     const HANDLE events[] = {context->stopEvent, context->unpluggedEvent, context->inputEvent, context->wakeEvent};
     for (;;) {
       const DWORD wait = WaitForMultipleObjectsEx(4, events, FALSE, kWaitMilliseconds, TRUE);
@@ -99,6 +103,8 @@ DWORD PodWorkerThread(LPVOID parameter) {
         CriticalSectionLock lock(context->incomingLock);
         ResetEvent(context->wakeEvent);
       }
+      // A completion inside the wait may have ended the pod's reading.
+      if (Ending(context)) break;
       SendOne(context);
     }
   }
@@ -109,10 +115,12 @@ DWORD PodWorkerThread(LPVOID parameter) {
   CloseHandle(context->inputEvent);
   CloseHandle(context->wakeEvent);
   DeleteCriticalSection(&context->incomingLock);
-  HidDeviceManager* manager = context->manager;
-  manager->RemoveDevice(primary);
-  // Where pairing paired each interface with itself, the secondary is the primary.
-  if (!(g_bWindows52 && g_bHid64Hack)) manager->RemoveDevice(context->secondary);
+  // Where pairing paired an interface with itself, the secondary is the primary and its second
+  // removal finds nothing.
+  context->manager->RemoveDevice(primary);
+  context->manager->RemoveDevice(context->secondary.get());
+  context->primary.reset();
+  context->secondary.reset();
   return 1;
 }
 
@@ -128,7 +136,7 @@ void OnPodReport(HidDevice* device, BYTE* buffer, DWORD bytes, DWORD error, Devi
   }
   // Always at the full report length: one short report must not shrink every later read.
   const DWORD size = device->Capabilities().InputReportByteLength;
-  if (device->StartRead(buffer, size, context) != ERROR_IO_PENDING) EndReading(device, context);
+  if (device->StartRead(buffer, size, OnPodReport, context) != ERROR_IO_PENDING) EndReading(device, context);
 }
 
 bool PostPodCommand(HidDeviceManager* manager, UINT message, std::unique_ptr<CommandPayload> payload) {

@@ -23,10 +23,11 @@ class HidDeviceTest : public ::testing::Test {
     context_.unpluggedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     context_.inputEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     InitializeCriticalSection(&context_.incomingLock);
-    device_ = std::make_unique<HidDevice>(pod_.Path(Collection::Consumer));
-    context_.primary = device_.get();
+    device_ = std::make_shared<HidDevice>(pod_.Path(Collection::Consumer));
+    context_.primary = device_;
   }
   ~HidDeviceTest() override {
+    context_.primary.reset();
     device_.reset();
     DeleteCriticalSection(&context_.incomingLock);
     CloseHandle(context_.unpluggedEvent);
@@ -38,7 +39,7 @@ class HidDeviceTest : public ::testing::Test {
   platform::SimulatedPod& pod_;
   HidDeviceManager manager_;
   DeviceContext context_;
-  std::unique_ptr<HidDevice> device_;
+  std::shared_ptr<HidDevice> device_;
   std::vector<BYTE> buffer_ = std::vector<BYTE>(65, 0);
 };
 
@@ -68,7 +69,7 @@ TEST_F(HidDeviceTest, OutputReportsHaveTheInterfaceLength) {
   EXPECT_EQ(device_->WriteOutputReport(report, 4), static_cast<DWORD>(ERROR_GEN_FAILURE));
   device_->CloseDevice();
   EXPECT_EQ(device_->WriteOutputReport(report, 4), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-  EXPECT_EQ(device_->StartRead(buffer_.data(), 65, &context_), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(device_->StartRead(buffer_.data(), 65, OnPodReport, &context_), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 TEST_F(HidDeviceTest, AShortReportDoesNotShrinkTheNextRead) {
@@ -93,7 +94,7 @@ TEST_F(HidDeviceTest, AReadThatCannotBeReissuedEndsTheWorker) {
 }
 
 TEST_F(HidDeviceTest, AFailedReadClosesTheInterface) {
-  ASSERT_EQ(device_->StartRead(buffer_.data(), 65, &context_), static_cast<DWORD>(ERROR_IO_PENDING));
+  ASSERT_EQ(device_->StartRead(buffer_.data(), 65, OnPodReport, &context_), static_cast<DWORD>(ERROR_IO_PENDING));
   pod_.Unplug();
   EXPECT_EQ(SleepEx(0, TRUE), WAIT_IO_COMPLETION);
   EXPECT_FALSE(device_->IsOpen());

@@ -12,14 +12,8 @@ class PodCommandTableTest : public ::testing::Test {
   void SetUp() override { ResetPodCommandTable(); }
   void TearDown() override { ResetPodCommandTable(); }
 
-  // What a press of the key posts, as the pod thread maps it.
-  static UINT Press(BYTE code) {
-    PodCommandEntry& row = PodCommandTable[FindCommandByCode(code)];
-    if (row.toggle == 0) return row.messageId;
-    const UINT posted = row.nextAlternate;
-    std::swap(row.currentAlternate, row.nextAlternate);
-    return posted;
-  }
+  // What a press of the key posts.
+  static UINT Press(BYTE code) { return NextMessage(PodCommandTable[FindCommandByCode(code)]); }
 };
 
 TEST_F(PodCommandTableTest, EveryCodeAndIdHasOneRow) {
@@ -44,6 +38,7 @@ TEST_F(PodCommandTableTest, EveryCodeAndIdHasOneRow) {
 
 TEST_F(PodCommandTableTest, TogglesAlternateOnPressesAndOnOutgoingCommands) {
   EXPECT_EQ(GetCurrentInput(), PodMessage::AUX);
+  EXPECT_EQ(Press(0xC0), PodMessage::VolumeUp);
   EXPECT_EQ(Press(0xCA), PodMessage::MuteOn);
   EXPECT_EQ(Press(0xCA), PodMessage::MuteOff);
   EXPECT_EQ(Press(0x3C), PodMessage::HeadPhoneToggleOn);

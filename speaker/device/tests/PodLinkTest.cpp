@@ -77,6 +77,18 @@ class PodLinkTest : public ::testing::Test {
     return report;
   }
 
+  // Hands the window an arrival notice for `path`, as the system sends it; the window's answer.
+  bool AnnounceArrival(const std::u16string& path) {
+    std::vector<DWORD> storage(64 + path.size(), 0);
+    auto* broadcast = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(storage.data());
+    broadcast->dbcc_size = static_cast<DWORD>(28 + (path.size() + 1) * 2);
+    broadcast->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    std::copy(path.begin(), path.end(), broadcast->dbcc_name);
+    bool handled = false;
+    window_->Run([&] { handled = manager_.HandleDeviceChange(DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(broadcast)); });
+    return handled;
+  }
+
   void QueueCommand(UINT message, std::vector<BYTE> bytes = {}) {
     window_->Run([&] {
       auto payload = CommandPayload::Copy(bytes);
@@ -164,16 +176,9 @@ TEST_F(PodLinkTest, APathInAnotherCaseCountsAsTheKeptOne) {
   std::u16string upper = pod.Path(Collection::Consumer);
   for (auto& c : upper)
     if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-  std::vector<DWORD> storage(64 + upper.size(), 0);
-  auto* broadcast = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(storage.data());
-  broadcast->dbcc_size = static_cast<DWORD>(28 + (upper.size() + 1) * 2);
-  broadcast->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-  std::copy(upper.begin(), upper.end(), broadcast->dbcc_name);
-  bool handled = false;
-  window_->Run([&] { handled = manager_.HandleDeviceChange(DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(broadcast)); });
-  EXPECT_TRUE(handled);
+  EXPECT_TRUE(AnnounceArrival(upper));
   EXPECT_TRUE(window_->WaitFor(PodMessage::PodArrived));
-  EXPECT_EQ(manager_.DeviceCount(), 2u);  // refused as a second object
+  EXPECT_EQ(manager_.DeviceCount(), 2u);  // a live pair's path is refused as a second object
   EXPECT_EQ(manager_.ContextCount(), 1u);
 }
 
@@ -227,6 +232,9 @@ TEST_F(PodLinkTest, TogglesAdvanceOnInputAndOnQueuedCommands) {
   SimulatedPod& pod = bus().AddPod();
   pod.Plug();
   window_->StartLink();
+  pod.PressKey(0xCA);
+  pod.PressKey(0xCA);
+  ASSERT_TRUE(window_->WaitFor(PodMessage::MuteOff));
   pod.PressKey(0x0F);
   ASSERT_TRUE(window_->WaitFor(PodMessage::USB));
   QueueCommand(PodMessage::USBAUX);
@@ -240,8 +248,8 @@ TEST_F(PodLinkTest, TogglesAdvanceOnInputAndOnQueuedCommands) {
   pod.SendInputReport(std::vector<BYTE>{0, 0, 0, 0, 0, 0, 0, 0x03, 0xB1, 0xC0});
   pod.PressKey(0xC1);
   ASSERT_TRUE(window_->WaitFor(PodMessage::VolumeDown));
-  EXPECT_EQ(window_->MessageIds(), (std::vector<UINT>{PodMessage::USB, PodMessage::PodOutputSent, PodMessage::USB,
-                                                      PodMessage::VolumeDown}));
+  EXPECT_EQ(window_->MessageIds(), (std::vector<UINT>{PodMessage::MuteOn, PodMessage::MuteOff, PodMessage::USB,
+                                                      PodMessage::PodOutputSent, PodMessage::USB, PodMessage::VolumeDown}));
 }
 
 TEST_F(PodLinkTest, QueuedReportsCarryTheirCodeAndPayload) {
@@ -265,6 +273,26 @@ TEST_F(PodLinkTest, QueuedReportsCarryTheirCodeAndPayload) {
   EXPECT_EQ(sent[0].lParam, 0x5F);
   machine_->Get<platform::MachineClock>().Advance(200ms);
   EXPECT_FALSE(pod.WaitForOutputReports(4, 20ms));
+}
+
+TEST_F(PodLinkTest, AFullQueueDropsReportsAndADroppedToggleReportLeavesTheToggle) {
+  window_->StartLink();
+  const auto waiting = [&] {
+    PodOutputQueue::Lock lock(manager_.OutputQueue());
+    return manager_.OutputQueue().Size();
+  };
+  window_->Run([&] {
+    for (int i = 1; i < 65536; ++i) manager_.QueueCommand(PodMessage::VolumeUp);
+    manager_.QueueCommand(PodMessage::USBAUX);  // the last one that fits
+  });
+  EXPECT_EQ(waiting(), 65536u);
+  EXPECT_EQ(manager_.CurrentInput(), PodMessage::USB);
+  window_->Run([&] {
+    manager_.QueueCommand(PodMessage::USBAUX);
+    manager_.QueueCommand(PodMessage::VolumeDown);
+  });
+  EXPECT_EQ(waiting(), 65536u);
+  EXPECT_EQ(manager_.CurrentInput(), PodMessage::USB);
 }
 
 TEST_F(PodLinkTest, AReportQueuedWithoutAPodLeavesWithTheFirstWorker) {
@@ -339,6 +367,82 @@ TEST_F(PodLinkTest, UnplugEndsTheWorkerAndAReplugPairsAgain) {
   EXPECT_TRUE(window_->WaitFor(PodMessage::BassUp));
   window_->StopLink();
   EXPECT_EQ(manager_.ContextCount(), 0u);
+}
+
+TEST_F(PodLinkTest, APodLeftUnpairedPairsWhenPluggedAgain) {
+  window_->StartLink();
+  struct Case {
+    const char* name;
+    std::function<void(SimulatedPod&)> leaveUnpaired;
+  };
+  const Case cases[] = {
+      {"lone interface", [](SimulatedPod& pod) { pod.PlugCollection(Collection::Consumer); }},
+      {"no thread",
+       [](SimulatedPod& pod) {
+         platform::Kernel::Current().FailThreadCreation(1);
+         pod.Plug();
+       }},
+  };
+  for (const auto& c : cases) {
+    SimulatedPod& pod = bus().AddPod();
+    const std::size_t contexts = manager_.ContextCount();
+    c.leaveUnpaired(pod);
+    EXPECT_EQ(manager_.ContextCount(), contexts) << c.name;
+    pod.Unplug();
+    EXPECT_EQ(manager_.DeviceCount(), 0u) << c.name;  // no worker would ever take them off
+    EXPECT_EQ(pod.OpenHandles(), 0) << c.name;
+    pod.Plug();
+    EXPECT_EQ(manager_.ContextCount(), contexts + 1) << c.name;
+    const std::size_t before = window_->Count(PodMessage::VolumeUp);
+    pod.PressKey(0xC0);
+    EXPECT_TRUE(window_->WaitFor(PodMessage::VolumeUp, before + 1)) << c.name;
+    pod.Unplug();
+    EXPECT_TRUE(Released(pod)) << c.name;
+  }
+}
+
+TEST_F(PodLinkTest, AnArrivalReplacesAnUnpairedEntryOfItsPath) {
+  SimulatedPod& pod = bus().AddPod();
+  pod.Plug();
+  platform::Kernel::Current().FailThreadCreation(1);
+  window_->StartLink();
+  ASSERT_EQ(manager_.ContextCount(), 0u);
+  // Announced again without a removal in between: the new interface pairs with the waiting one.
+  EXPECT_TRUE(AnnounceArrival(pod.Path(Collection::Consumer)));
+  EXPECT_EQ(manager_.DeviceCount(), 2u);
+  EXPECT_EQ(manager_.ContextCount(), 1u);
+  pod.PressKey(0xC0);
+  EXPECT_TRUE(window_->WaitFor(PodMessage::VolumeUp));
+}
+
+TEST_F(PodLinkTest, APodPluggedAgainBeforeItsWorkerEndedPairsAgain) {
+  SimulatedPod& pod = bus().AddPod();
+  pod.Plug();
+  window_->StartLink();
+  pod.Unplug();
+  pod.Plug();
+  pod.PressKey(0xC0);
+  EXPECT_TRUE(window_->WaitFor(PodMessage::VolumeUp));
+  window_->StopLink();
+  EXPECT_EQ(pod.OpenHandles(), 0);
+}
+
+TEST_F(PodLinkTest, AReportQueuedBeforeAnUnplugWaitsForThePodsReturn) {
+  SimulatedPod& pod = bus().AddPod();
+  pod.Plug();
+  window_->StartLink();
+  // The worker waits with its read pending (beside the window's thread); the clock stands still,
+  // so it does not wake for the report before the unplug.
+  while (platform::Kernel::Current().WaitingThreads() < 2) std::this_thread::sleep_for(200us);
+  QueueCommand(PodMessage::StatusReply);
+  pod.Unplug();
+  ASSERT_TRUE(Released(pod));
+  pod.Plug();
+  ASSERT_TRUE(Sent(pod, 1));
+  EXPECT_EQ(pod.OutputReports()[0], Report({0x01, 0x01, 0x61}));
+  ASSERT_TRUE(window_->WaitFor(PodMessage::PodOutputSent));
+  EXPECT_EQ(window_->Count(PodMessage::PodOutputSent), 1u);
+  EXPECT_EQ(window_->Count(PodMessage::PodWriteFailed), 0u);
 }
 
 TEST_F(PodLinkTest, AnInterfaceHeldElsewhereIsPairedButItsWorkerEndsAtOnce) {
