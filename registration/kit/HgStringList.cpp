@@ -2,7 +2,6 @@
 
 #include "registration/kit/HgStrStream.h"
 #include "registration/kit/ScriptReading.h"
-#include "registration/kit/TextReference.h"
 
 namespace {
 constexpr std::size_t kMaxListLine = 1000;
@@ -45,17 +44,17 @@ void HgStringList::AddAll(const HgStringList* other) {
   for (const auto& item : *other) AddText(item);
 }
 
-void HgStringList::AddFromStream(HgStrStream& stream) {
+void HgStringList::AddFromStream(HgStrStream& stream, const TextResolver& resolve) {
   SkipWhiteSpace(stream);
   if (stream.Peek() != u'(') {
-    AddString(ResolveTextReference(ReadToken(stream)));
+    AddString(resolve(ReadToken(stream)));
     return;
   }
   stream.Get();
   while (true) {
     SkipWhiteSpace(stream);
     if (stream.Peek() == u',') stream.Get();
-    AddString(ResolveTextReference(ReadToken(stream)));
+    AddString(resolve(ReadToken(stream)));
     SkipWhiteSpace(stream);
     if (stream.Peek() == u')' || stream.AtEnd()) break;
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@
 #include "win/types.h"
 
 class HgStrStream;
+
+// The text a script token stands for (a string-table reference becomes its entry).
+using TextResolver = std::function<std::u16string(std::u16string_view)>;
 
 class HgStringList : public HgList<std::u16string> {
  public:
@@ -34,9 +38,9 @@ class HgStringList : public HgList<std::u16string> {
   // Empty texts are not added.
   void AddText(std::u16string_view text);
   void AddAll(const HgStringList* other);
-  // One token, or a parenthesised list of tokens separated by commas; each string-table
-  // reference among them is resolved.
-  void AddFromStream(HgStrStream& stream);
+  // One token, or a parenthesised list of tokens separated by commas; each is added as `resolve`
+  // gives it.
+  void AddFromStream(HgStrStream& stream, const TextResolver& resolve);
 
  private:
   std::u16string name_;

@@ -5,7 +5,6 @@
 
 #include "registration/kit/HgStrStream.h"
 #include "registration/kit/HgStringList.h"
-#include "registration/kit/StringTableMgr.h"
 
 namespace {
 
@@ -39,9 +38,9 @@ TEST(HgStringList, ANameThatEndsItsLineKeepsTheFirstItem) {
 }
 
 TEST(HgStringList, AddFromStreamTakesOneTokenOrAParenthesisedList) {
-  StringTableMgr::Instance().DeleteAll();
-  HgStringTable* table = StringTableMgr::Instance().Add(std::make_unique<HgStringTable>(FourCharCode("CAPT"), FourCharCode("ENGL")));
-  table->Add(1, u"Select One^_nil");
+  const TextResolver resolve = [](std::u16string_view token) {
+    return token == u"=CAPT:1" ? std::u16string(u"Select One^_nil") : std::u16string(token);
+  };
   struct Case {
     std::u16string input;
     std::vector<std::u16string> items;
@@ -51,17 +50,17 @@ TEST(HgStringList, AddFromStreamTakesOneTokenOrAParenthesisedList) {
       {u"(\"USA\", \"CAN\", \"_nil\") rest", {u"USA", u"CAN", u"_nil"}, u' '},
       {u" ( \"\" )x", {u""}, u'x'},
       {u"bare rest", {u"bare"}, u'r'},
+      {u"=CAPT:1 rest", {u"Select One^_nil"}, u'r'},
       {u"(\"=CAPT:1\",\"x y\")", {u"Select One^_nil", u"x y"}, HgStrStream::kEnd},
       {u"(\"open\", \"list\"", {u"open", u"list"}, HgStrStream::kEnd},
   };
   for (const auto& c : cases) {
     HgStrStream stream(c.input);
     HgStringList list;
-    list.AddFromStream(stream);
+    list.AddFromStream(stream, resolve);
     EXPECT_EQ(Items(list), c.items);
     EXPECT_EQ(stream.Peek(), c.next);
   }
-  StringTableMgr::Instance().DeleteAll();
 }
 
 TEST(HgStringList, ItemOperations) {

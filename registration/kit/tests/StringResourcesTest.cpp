@@ -22,6 +22,8 @@ TEST(FindLocalizedResource, FallsBackFromLanguageToItsFirstTwoLettersToEnglish) 
     std::string found;
   };
   const Case cases[] = {
+      {"DEU", "german pages"},      // PAGESDEU before PAGESDE
+      {"DEX", "two-letter german pages"},
       {"PTB", "portuguese pages"},  // no PAGESPTB: PAGESPT, whose name differs in case
       {"pt", "portuguese pages"},
       {"XYZ", "english pages"},     // neither PAGESXYZ nor PAGESXY

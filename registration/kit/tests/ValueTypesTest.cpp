@@ -49,7 +49,9 @@ TEST(LangCode, TextAndComparison) {
   EXPECT_EQ(ptb.GetText(), u"PTB");
   LangCode en(u"EN");
   EXPECT_EQ(en.GetText(), u"EN");
-  EXPECT_EQ(en, LangCode("EN\0X"));
+  // The code ends at a NUL inside the text: what follows it is not kept.
+  EXPECT_EQ(LangCode(std::string_view("E\0N", 3)), LangCode("E"));
+  EXPECT_EQ(LangCode(std::u16string_view(u"E\0N", 3)), LangCode("E"));
   EXPECT_FALSE(en == LangCode("ENG"));
   EXPECT_EQ(LangCode("ENGLISH").GetText(), u"ENG");
   EXPECT_EQ(LangCode().GetText(), u"???");
