@@ -1,22 +1,6 @@
 #include "platform/audio/HostAudioDriver.h"
 
-#include <dlfcn.h>
-
 namespace platform {
-
-HostAudioDriver::HostAudioDriver(ambr::AMBRManagerBase* manager, std::shared_ptr<void> library) {
-  if (manager != nullptr) manager_.reset(manager, Release{abandoned_, std::move(library)});
-}
-
-std::shared_ptr<HostAudioDriver> HostAudioDriver::Load(const std::filesystem::path& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return nullptr;
-  std::shared_ptr<void> library(handle, [](void* h) { dlclose(h); });
-  auto create = reinterpret_cast<ambr::CreateAMBRManagerFunction>(dlsym(handle, "CreateAMBRManager"));
-  ambr::AMBRManagerBase* manager = create != nullptr ? create() : nullptr;
-  if (manager == nullptr) return nullptr;
-  return std::make_shared<HostAudioDriver>(manager, std::move(library));
-}
 
 HostAudioDriver::~HostAudioDriver() { Disconnect(); }
 
@@ -28,7 +12,7 @@ NTSTATUS HostAudioDriver::HandleIrp(PIRP irp) {
   if (input != nullptr) request.property.assign(input, input + parameters.InputBufferLength);
   const auto* data = static_cast<const BYTE*>(irp->UserBuffer);
   if (data != nullptr) request.data.assign(data, data + parameters.OutputBufferLength);
-  std::shared_ptr<ambr::AMBRManagerBase> manager;
+  std::shared_ptr<void> handler;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!connected_) return STATUS_DEVICE_NOT_CONNECTED;
@@ -37,14 +21,9 @@ NTSTATUS HostAudioDriver::HandleIrp(PIRP irp) {
       --refusals_;
       return refusal_;
     }
-    manager = manager_;
+    handler = handler_;
   }
-  return manager != nullptr ? manager->HandlePropertyIrp(irp) : STATUS_NOT_IMPLEMENTED;
-}
-
-ambr::AMBRManagerBase* HostAudioDriver::Manager() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return manager_.get();
+  return handler != nullptr ? handle_(handler.get(), irp) : STATUS_NOT_IMPLEMENTED;
 }
 
 std::vector<HostAudioDriver::Request> HostAudioDriver::Requests() const {
@@ -64,14 +43,19 @@ void HostAudioDriver::RefuseNext(int count, NTSTATUS status) {
 }
 
 void HostAudioDriver::Disconnect() {
-  std::shared_ptr<ambr::AMBRManagerBase> manager;  // released once the lock is let go
+  std::shared_ptr<void> handler;  // let go once the lock is
   std::lock_guard<std::mutex> lock(mutex_);
   connected_ = false;
-  manager.swap(manager_);
+  handler.swap(handler_);
 }
 
 void HostAudioDriver::Abandon() {
-  abandoned_->store(true);
+  std::shared_ptr<void> handler;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handler = handler_;
+  }
+  if (handler != nullptr) abandon_(handler.get());
   Disconnect();
 }
 

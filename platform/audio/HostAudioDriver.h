@@ -1,30 +1,28 @@
-// The speaker's host audio driver, as far as the effect is concerned: it owns an effect manager
-// and hands it every request that arrives on the speaker's Kernel Streaming filter, as the
-// driver that imports the effect library does.
+// The speaker's host audio driver, as far as the effect is concerned: it hands every request that
+// arrives on the speaker's Kernel Streaming filter to what stands behind it, as the driver hands
+// them to the effect library it loaded. What stands behind it is opaque to the machine.
 #pragma once
 
-#include <atomic>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-#include "ambr_library/AmbrInterfaces.h"
 #include "win/ntkernel.h"
 
 namespace platform {
 
 class HostAudioDriver {
  public:
-  // Takes over the manager; it is released when the device goes or with the driver. The
-  // manager's memory is the machine's pool, so it must go while the machine stands.
-  // `library` is the effect library the manager came from, kept loaded until it is released.
-  explicit HostAudioDriver(ambr::AMBRManagerBase* manager, std::shared_ptr<void> library = nullptr);
+  // A driver with nothing behind it: every request ends with STATUS_NOT_IMPLEMENTED.
+  HostAudioDriver() = default;
+  // A driver that hands requests to `handler`: any object with NTSTATUS HandleIrp(PIRP) and
+  // void Abandon(). Letting go of it releases what it holds; a request in flight keeps it.
+  template <class Handler>
+  explicit HostAudioDriver(std::shared_ptr<Handler> handler)
+      : handler_(std::move(handler)),
+        handle_([](void* h, PIRP irp) { return static_cast<Handler*>(h)->HandleIrp(irp); }),
+        abandon_([](void* h) { static_cast<Handler*>(h)->Abandon(); }) {}
   ~HostAudioDriver();
-
-  // Loads the effect library at `path` and makes a manager with its factory, as the host audio
-  // driver does; null when the library, its factory or the manager cannot be had.
-  static std::shared_ptr<HostAudioDriver> Load(const std::filesystem::path& path);
 
   HostAudioDriver(const HostAudioDriver&) = delete;
   HostAudioDriver& operator=(const HostAudioDriver&) = delete;
@@ -40,32 +38,24 @@ class HostAudioDriver {
   };
 
   // Test controls.
-  // The manager, while the device is there; null after.
-  ambr::AMBRManagerBase* Manager() const;
   std::vector<Request> Requests() const;
   void ClearRequests();
-  // The next `count` requests end with `status` without reaching the effect.
+  // The next `count` requests end with `status` without reaching the handler.
   void RefuseNext(int count, NTSTATUS status);
-  // The device has gone: the manager is released and requests end with
-  // STATUS_DEVICE_NOT_CONNECTED.
+  // The device has gone: the handler is let go and requests end with STATUS_DEVICE_NOT_CONNECTED.
   void Disconnect();
-  // The machine is going: its pool takes the manager's memory back, so the manager is dropped
-  // without a release.
+  // The machine is going and its pool takes back the memory the handler's code made: the handler
+  // is told to let it go without releasing it.
   void Abandon();
 
  private:
-  // The manager is called and released with no lock of this driver held, since both reach the
-  // machine's own locks; a request in flight keeps it alive.
-  struct Release {
-    std::shared_ptr<std::atomic<bool>> abandoned;
-    std::shared_ptr<void> library;  // unloaded after the release
-    void operator()(ambr::AMBRManagerBase* manager) const {
-      if (!abandoned->load()) manager->Release();
-    }
-  };
-  std::shared_ptr<std::atomic<bool>> abandoned_ = std::make_shared<std::atomic<bool>>(false);
+  // The handler is called and let go with no lock of this driver held, since it reaches the
+  // machine's own locks.
+  std::shared_ptr<void> handler_;
+  NTSTATUS (*handle_)(void*, PIRP) = nullptr;
+  void (*abandon_)(void*) = nullptr;
+
   mutable std::mutex mutex_;
-  std::shared_ptr<ambr::AMBRManagerBase> manager_;
   std::vector<Request> requests_;
   int refusals_ = 0;
   NTSTATUS refusal_ = STATUS_SUCCESS;

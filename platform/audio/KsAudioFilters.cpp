@@ -16,7 +16,7 @@ constexpr GUID kMediaClass{0x4D36E96C, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 
 }  // namespace
 
 KsAudioFilters::KsAudioFilters(Machine& machine) : machine_(machine) {
-  // Made first, the pool outlives the managers of the drivers.
+  // Made first, the pool outlives what stands behind the drivers.
   machine.Get<PoolTracker>();
   // The opener finds no filter once this component has gone.
   machine.Get<DeviceNamespace>().AddOpener(
@@ -41,10 +41,6 @@ KsAudioFilters::KsAudioFilters(Machine& machine) : machine_(machine) {
 KsAudioFilters::~KsAudioFilters() {
   std::lock_guard<std::mutex> lock(drivers_->mutex);
   for (auto& [path, driver] : drivers_->byPath) driver->Abandon();
-}
-
-std::shared_ptr<HostAudioDriver> KsAudioFilters::PlugSpeaker(ambr::AMBRManagerBase* manager) {
-  return PlugSpeaker(std::make_shared<HostAudioDriver>(manager));
 }
 
 std::shared_ptr<HostAudioDriver> KsAudioFilters::PlugSpeaker(std::shared_ptr<HostAudioDriver> driver) {
@@ -83,7 +79,7 @@ void KsAudioFilters::Remove(std::u16string_view path) {
     driver = std::move(it->second);
     drivers_->byPath.erase(it);
   }
-  // Releasing the manager reaches the machine's locks: none of ours may be held.
+  // Letting the handler go reaches the machine's locks: none of ours may be held.
   driver->Disconnect();
 }
 

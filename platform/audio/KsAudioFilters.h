@@ -1,6 +1,5 @@
 // The machine's Kernel Streaming audio filters: device interfaces of the audio category in the
 // device tree, opened by CreateFileW, whose requests go to the host audio driver behind each.
-// The speaker's own filter hands them to a manager of the effect library.
 #pragma once
 
 #include <map>
@@ -9,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "ambr_library/AmbrInterfaces.h"
 #include "platform/audio/HostAudioDriver.h"
 #include "platform/machine/Machine.h"
 #include "win/setupapi.h"
@@ -27,10 +25,7 @@ class KsAudioFilters : public Machine::Component {
   ~KsAudioFilters() override;
 
   // Test controls.
-  // The speaker's audio function with its filter, whose driver takes over `manager`.
-  std::shared_ptr<HostAudioDriver> PlugSpeaker(ambr::AMBRManagerBase* manager);
-  // The same with a driver that loaded its effect library by itself (HostAudioDriver::Load);
-  // a null driver plugs nothing.
+  // The speaker's audio function with its filter, served by `driver`; a null driver plugs nothing.
   std::shared_ptr<HostAudioDriver> PlugSpeaker(std::shared_ptr<HostAudioDriver> driver);
   void UnplugSpeaker();
   // Another audio filter on an existing node.

@@ -1,7 +1,5 @@
 #include "tools/ambr-render/EffectHost.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 
 #include "platform/ntkernel/DeviceControlIrp.h"
@@ -18,26 +16,14 @@ std::string Hex(std::uint32_t value) {
 }  // namespace
 
 std::unique_ptr<EffectHost> EffectHost::Load(const std::string& libraryPath, std::string& error) {
-  void* library = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    error = std::string("cannot load the effect library: ") + dlerror();
-    return nullptr;
-  }
-  auto create = reinterpret_cast<CreateAMBRManagerFunction>(dlsym(library, "CreateAMBRManager"));
-  AMBRManagerBase* manager = create != nullptr ? create() : nullptr;
-  if (manager == nullptr) {
-    error = create == nullptr ? libraryPath + " does not export CreateAMBRManager"
-                              : "the effect library made no manager";
-    dlclose(library);
-    return nullptr;
-  }
-  return std::unique_ptr<EffectHost>(new EffectHost(library, manager));
+  auto manager = HostedManager::Load(libraryPath, error);
+  if (manager == nullptr) return nullptr;
+  return std::unique_ptr<EffectHost>(new EffectHost(std::move(manager)));
 }
 
+// The processor goes before its manager, which goes before its library.
 EffectHost::~EffectHost() {
   if (processor_ != nullptr) processor_->Release();
-  manager_->Release();
-  dlclose(library_);
 }
 
 NTSTATUS EffectHost::SetProperty(AmbrPropertyId id, LONG value) {
@@ -45,11 +31,11 @@ NTSTATUS EffectHost::SetProperty(AmbrPropertyId id, LONG value) {
   platform::DeviceControlIrp irp(IOCTL_KS_PROPERTY, {request.begin(), request.end()}, kAmbrValueBytes);
   const auto encoded = EncodePropertyValue(value);
   std::copy(encoded.begin(), encoded.end(), irp.Output().begin());
-  return manager_->HandlePropertyIrp(irp.Irp());
+  return manager_->HandleIrp(irp.Irp());
 }
 
 bool EffectHost::OpenStream(const StreamFormat& format, std::string& error) {
-  processor_ = manager_->CreateProcessor();
+  processor_ = Manager().CreateProcessor();
   if (processor_ == nullptr) {
     error = "the effect library made no processor";
     return false;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "ambr_library/AmbrInterfaces.h"
 #include "ambr_library/AmbrPropertySet.h"
+#include "ambr_library/HostedManager.h"
 #include "tools/ambr-render/StreamFormat.h"
 
 namespace ambr::render {
@@ -24,14 +24,13 @@ class EffectHost {
   // Makes the stream's processor; false, with a message in error, for a format it refuses.
   bool OpenStream(const StreamFormat& format, std::string& error);
 
-  AMBRManagerBase& Manager() { return *manager_; }
+  AMBRManagerBase& Manager() { return manager_->Manager(); }
   AMBRProcessorBase& Processor() { return *processor_; }
 
  private:
-  EffectHost(void* library, AMBRManagerBase* manager) : library_(library), manager_(manager) {}
+  explicit EffectHost(std::shared_ptr<HostedManager> manager) : manager_(std::move(manager)) {}
 
-  void* library_;
-  AMBRManagerBase* manager_;
+  std::shared_ptr<HostedManager> manager_;
   AMBRProcessorBase* processor_ = nullptr;
 };
 

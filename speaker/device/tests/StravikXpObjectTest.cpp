@@ -8,6 +8,7 @@
 
 #include "ambr_library/AmbrExports.h"
 #include "ambr_library/AmbrPropertySet.h"
+#include "ambr_library/HostedManager.h"
 #include "platform/audio/KsAudioFilters.h"
 #include "platform/devices/DeviceTree.h"
 #include "platform/kernel/Kernel.h"
@@ -34,6 +35,11 @@ std::ostream& operator<<(std::ostream& out, const Sent& s) {
 Sent Set(Id id, LONG value) { return {static_cast<ULONG>(id), KSPROPERTY_TYPE_SET, value}; }
 
 // The set's bytes as the property-set tests fix them.
+// A speaker driver that hands its requests to `manager`.
+std::shared_ptr<HostAudioDriver> DriverFor(ambr::AMBRManagerBase* manager) {
+  return std::make_shared<HostAudioDriver>(std::make_shared<ambr::HostedManager>(*manager));
+}
+
 const std::vector<BYTE> kGoldenSetBytes = {0xAB, 0x6E, 0x1D, 0x26, 0x01, 0x5E, 0x8D, 0x43,
                                            0xB9, 0xED, 0x5B, 0x16, 0xFC, 0x70, 0xD7, 0x6B};
 
@@ -43,7 +49,7 @@ class StravikXpObjectTest : public ::testing::Test {
     machine->SetVersion(platform::WindowsVersion::XP);
     manager = CreateAMBRManager();
     ASSERT_NE(manager, nullptr);
-    driver = filters().PlugSpeaker(manager);
+    driver = filters().PlugSpeaker(DriverFor(manager));
     settings.surroundOn = 7;
     settings.headPhoneOn = 7;
   }
@@ -253,7 +259,7 @@ TEST_F(StravikXpObjectTest, AReplugNeedsANewObject) {
   EXPECT_FALSE(before.DisableEffect());
 
   ambr::AMBRManager* again = CreateAMBRManager();
-  auto replugged = filters().PlugSpeaker(again);
+  auto replugged = filters().PlugSpeaker(DriverFor(again));
   StravikXpObject after(settings);
   EXPECT_TRUE(after.DisableEffect());
   EXPECT_EQ(again->GetEnable(), 0);
@@ -263,9 +269,11 @@ TEST_F(StravikXpObjectTest, AReplugNeedsANewObject) {
 }
 
 TEST_F(StravikXpObjectTest, TheLoadedEffectLibraryTakesTheRequests) {
-  auto loaded = filters().PlugSpeaker(HostAudioDriver::Load(AMBR4_KERN_PATH));
-  ASSERT_NE(loaded, nullptr);
-  ambr::AMBRManagerBase& effectManager = *loaded->Manager();
+  std::string error;
+  auto loaded = ambr::HostedManager::Load(AMBR4_KERN_PATH, error);
+  ASSERT_NE(loaded, nullptr) << error;
+  ambr::AMBRManagerBase& effectManager = loaded->Manager();
+  filters().PlugSpeaker(std::make_shared<HostAudioDriver>(std::move(loaded)));
   StravikXpObject effect(settings);
   ASSERT_TRUE(effect.DisableEffect());
   EXPECT_EQ(effectManager.GetEnable(), 0);
@@ -285,17 +293,17 @@ TEST_F(StravikXpObjectTest, OnlyASpeakerFilterThatAnswersIsTaken) {
   filters().UnplugSpeaker();
   auto& tree = machine->Get<platform::DeviceTree>();
   const DEVINST onboard = tree.AddNode(u"PCI\\VEN_8086&DEV_293E\\3&11583659&0&D8");
-  auto onboardDriver = std::make_shared<HostAudioDriver>(CreateAMBRManager());
+  auto onboardDriver = DriverFor(CreateAMBRManager());
   filters().Add(onboard, u"\\\\?\\pci#ven_8086&dev_293e#3&11583659&0&d8#{6994ad04-93ef-11d0-a3cc-00a0c9223196}\\wave",
                 onboardDriver);
   const DEVINST silent = tree.AddNode(u"USB\\VID_1B5A&PID_0A0F&MI_00\\7&1&0&0000");
-  auto silentDriver = std::make_shared<HostAudioDriver>(nullptr);
+  auto silentDriver = std::make_shared<HostAudioDriver>();
   filters().Add(silent, u"\\\\?\\usb#VID_1B5A&PID_0A0F&mi_00#7&1&0&0000#{6994ad04-93ef-11d0-a3cc-00a0c9223196}\\global",
                 silentDriver);
   EXPECT_EQ(FindKsFilter(), nullptr);
 
   manager = CreateAMBRManager();
-  driver = filters().PlugSpeaker(manager);
+  driver = filters().PlugSpeaker(DriverFor(manager));
   const std::size_t handles = platform::Kernel::Current().Handles().Count();
   StravikXpObject effect(settings);
   EXPECT_TRUE(effect.IsAvailable());
