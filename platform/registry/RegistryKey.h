@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "win/registry.h"
 #include "win/types.h"
 
 namespace platform {
@@ -21,11 +22,6 @@ struct RegistryValue {
 
   bool operator==(const RegistryValue&) const = default;
 };
-
-// Value bytes as programs write them: a string with its terminating zero, little-endian numbers.
-std::vector<BYTE> StringValueBytes(std::u16string_view text);
-std::vector<BYTE> DwordValueBytes(DWORD value);
-std::vector<BYTE> QwordValueBytes(ULONGLONG value);
 
 class RegistryKey {
  public:

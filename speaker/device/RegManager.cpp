@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/registry/RegistryKey.h"
+#include "win/byteorder.h"
 #include "win/errors.h"
 #include "win/text.h"
 
@@ -40,7 +40,7 @@ std::optional<DWORD> RegManager::ReadDwordValue(HKEY key, std::u16string_view na
   if (RegQueryValueExW(key, valueName.c_str(), nullptr, &type, data, &size) != ERROR_SUCCESS || type != REG_DWORD ||
       size != sizeof data)
     return std::nullopt;
-  return static_cast<DWORD>(data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<DWORD>(data[3]) << 24));
+  return platform::GetLittleEndian<DWORD>(data);
 }
 
 bool RegManager::WriteDwordValue(HKEY key, std::u16string_view name, DWORD value) {

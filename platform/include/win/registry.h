@@ -4,6 +4,9 @@
 // error alone, as the registry functions do.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "win/types.h"
 
 struct SECURITY_ATTRIBUTES;
@@ -81,3 +84,12 @@ LONG RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD lpR
                       LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
                       LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
                       PFILETIME lpftLastWriteTime);
+
+namespace platform {
+
+// Value bytes as programs write them: a string with its terminating zero, little-endian numbers.
+std::vector<BYTE> StringValueBytes(std::u16string_view text);
+std::vector<BYTE> DwordValueBytes(DWORD value);
+std::vector<BYTE> QwordValueBytes(ULONGLONG value);
+
+}  // namespace platform
