@@ -8,6 +8,7 @@
 #include "ambr_library/ChannelMaps.h"
 #include "ambr_library/PoolTags.h"
 #include "ambr_library/SampleFormats.h"
+#include "ambr_library/dsp/InputModes.h"
 
 namespace ambr {
 namespace {
@@ -81,30 +82,47 @@ void AMBRProcessor::RunBlocks(ULONG frames, Read read, Write write) {
   ULONG n = 0;
   for (ULONG done = 0; done < frames; done += n) {
     n = std::min(kBlockFrames, frames - done);
-    for (float* plane : inputPlanes_) std::fill_n(plane, n, 0.0f);
-    for (ULONG i = 0; i < n; ++i) read(done + i, i);
-    dsp::RenderBlock(parameters_->Snapshot(), parameters_->stages, *workArea_, inputPlanes_, outputPlanes_, scratch_,
-                     n);
-    for (ULONG i = 0; i < n; ++i) write(done + i, i);
+    // The block reads its channels by the settings it renders with.
+    const dsp::BlockSettings settings = parameters_->Snapshot();
+    read(settings, done, n);
+    dsp::RenderBlock(settings, parameters_->stages, *workArea_, inputPlanes_, outputPlanes_, scratch_, n);
+    write(done, n);
+  }
+}
+
+void AMBRProcessor::ClearPlanesOutside(const InputPlane* planes, std::size_t count, ULONG n) {
+  std::uint32_t fed = 0;
+  for (std::size_t c = 0; c < count; ++c) fed |= 1u << planes[c];
+  for (int p = 0; p < dsp::kInputPlaneCount; ++p) {
+    if ((fed >> p & 1) == 0) std::fill_n(inputPlanes_[p], n, 0.0f);
   }
 }
 
 LONG AMBRProcessor::ProcessFloat(const float* input, ULONG frames, float* output) {
   const FloatPathFormat format(bitsPerSample_);
-  const InputPlane* map = manager_->GetAMBRMode() == 0 ? kMapB : kMapA;
   const std::size_t channels = channels_;
   const std::size_t inputs = std::min(channels, kMappedInputChannels);
   RunBlocks(
       frames,
-      [&](ULONG frame, ULONG i) {
-        const float* samples = input + std::size_t{frame} * channels;
-        for (std::size_t c = 0; c < inputs; ++c) inputPlanes_[map[c]][i] = format.ToPlane(samples[c]);
+      [&](const dsp::BlockSettings& settings, ULONG done, ULONG n) {
+        const InputPlane* map = settings.mode == dsp::kModeMonoCentre ? kMapB : kMapA;
+        ClearPlanesOutside(map, inputs, n);
+        const float* samples = input + std::size_t{done} * channels;
+        for (std::size_t c = 0; c < inputs; ++c) {
+          float* plane = inputPlanes_[map[c]];
+          for (ULONG i = 0; i < n; ++i) plane[i] = format.ToPlane(samples[i * channels + c]);
+        }
       },
       // Only the stream's own channels: a stereo buffer holds two per frame.
-      [&](ULONG frame, ULONG i) {
-        float* samples = output + std::size_t{frame} * channels;
+      [&](ULONG done, ULONG n) {
+        float* samples = output + std::size_t{done} * channels;
         for (std::size_t c = 0; c < channels; ++c) {
-          samples[c] = c < kMappedOutputChannels ? format.FromPlane(outputPlanes_[kOutputMap[c]][i]) : 0.0f;
+          if (c < kMappedOutputChannels) {
+            const float* plane = outputPlanes_[kOutputMap[c]];
+            for (ULONG i = 0; i < n; ++i) samples[i * channels + c] = format.FromPlane(plane[i]);
+          } else {
+            for (ULONG i = 0; i < n; ++i) samples[i * channels + c] = 0.0f;
+          }
         }
       });
   return 0;
@@ -118,20 +136,23 @@ void AMBRProcessor::ProcessPcmAs(BYTE* buffer, ULONG bytes) {
   const std::size_t stride = channels * Codec::kBytes;
   RunBlocks(
       static_cast<ULONG>(bytes / stride),
-      [&](ULONG frame, ULONG i) {
-        const BYTE* samples = buffer + std::size_t{frame} * stride;
+      [&](const dsp::BlockSettings&, ULONG done, ULONG n) {
+        ClearPlanesOutside(route->planes, route->count, n);
+        const BYTE* samples = buffer + std::size_t{done} * stride;
         for (std::size_t c = 0; c < route->count; ++c) {
-          inputPlanes_[route->planes[c]][i] = Codec::Read(samples + c * Codec::kBytes);
+          float* plane = inputPlanes_[route->planes[c]];
+          for (ULONG i = 0; i < n; ++i) plane[i] = Codec::Read(samples + i * stride + c * Codec::kBytes);
         }
       },
-      [&](ULONG frame, ULONG i) {
-        BYTE* samples = buffer + std::size_t{frame} * stride;
+      [&](ULONG done, ULONG n) {
+        BYTE* samples = buffer + std::size_t{done} * stride;
         for (std::size_t c = 0; c < channels; ++c) {
           BYTE* sample = samples + c * Codec::kBytes;
           if (c < kMappedOutputChannels) {
-            Codec::Write(sample, outputPlanes_[kOutputMap[c]][i]);
+            const float* plane = outputPlanes_[kOutputMap[c]];
+            for (ULONG i = 0; i < n; ++i) Codec::Write(sample + i * stride, plane[i]);
           } else {
-            Codec::WriteSilence(sample);
+            for (ULONG i = 0; i < n; ++i) Codec::WriteSilence(sample + i * stride);
           }
         }
       });

@@ -43,10 +43,12 @@ class AMBRProcessor final : public AMBRProcessorBase {
  private:
   ~AMBRProcessor();
 
-  // Runs the stream's frames in blocks: read(frame, i) fills plane index i from a frame,
-  // write(frame, i) writes a frame back from plane index i.
+  // Runs the stream's frames in blocks: read(settings, first frame, n) fills the input planes
+  // from n frames, write(first frame, n) writes them back from the output planes.
   template <typename Read, typename Write>
   void RunBlocks(ULONG frames, Read read, Write write);
+  // Silences the input planes that no channel of the stream feeds.
+  void ClearPlanesOutside(const dsp::InputPlane* planes, std::size_t count, ULONG n);
   template <typename Codec>
   void ProcessPcmAs(BYTE* buffer, ULONG bytes);
 

@@ -2,6 +2,7 @@
 // PCM samples are little-endian, read and written byte by byte.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,10 +11,11 @@
 
 namespace ambr {
 
-// value limited to [low, high]; NaN gives 0, so every input has a defined result.
+// value limited to [low, high]; NaN gives 0, so every input has a defined result. Written without
+// branches: the limits keep NaN, which the last step alone turns to 0.
 inline double ClampOrZero(double value, double low, double high) {
-  if (std::isnan(value)) return 0.0;
-  return value < low ? low : (value > high ? high : value);
+  const double limited = std::min(std::max(value, low), high);
+  return limited == limited ? limited : 0.0;
 }
 
 // A plane sample limited to [-1, 1], scaled and truncated toward zero.
@@ -68,9 +70,11 @@ class FloatPathFormat {
   explicit FloatPathFormat(USHORT bitsPerSample)
       : scale_(std::ldexp(1.0, bitsPerSample - 1)),
         high_(bitsPerSample == 32 ? scale_ - 4096.0 : scale_ - 1.0),
-        low_(bitsPerSample == 32 ? -high_ : -scale_) {}
+        low_(bitsPerSample == 32 ? -high_ : -scale_),
+        inverse_(static_cast<float>(1.0 / scale_)) {}
 
-  float ToPlane(float sample) const { return sample / static_cast<float>(scale_); }
+  // The scale is a power of two, so multiplying by its exact inverse rounds as dividing would.
+  float ToPlane(float sample) const { return sample * inverse_; }
 
   // Scaled, clamped and truncated toward zero; the clamp comes first, in floating point, so
   // that NaN (0), the infinities and values beyond any integer range have a defined result.
@@ -83,6 +87,7 @@ class FloatPathFormat {
   double scale_;
   double high_;
   double low_;
+  float inverse_;
 };
 
 }  // namespace ambr

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "ambr_library/dsp/RenderContext.h"
 #include "ambr_library/dsp/Stages.h"
 
@@ -6,30 +8,61 @@ namespace {
 
 // The difference (side) signal: a bass-free copy blended with its low band, plus its top.
 void ShapeDifference(const RenderContext& c, float* difference) {
-  const std::size_t n = c.n;
   const RateFamily& family = *c.work.family;
   RenderCoreWork& core = c.work.core;
-  float* copy = c.scratch.copy;
-  Scale(difference, c.row.g0, n);
-  FirstOrder(family.sectionA, core.sectionA, difference, n);
-  CopyPlane(difference, copy, n);
-  FirstOrder(family.sectionB, core.sectionB, difference, n);
   const bool headphones = c.settings.outputMask == (kMaskHeadphone | kMaskFront);
   const float copyGain = headphones ? 0.158f : 0.5f;
   const float lowGain = headphones ? 1.78f : 1.41f;
-  for (std::size_t i = 0; i < n; ++i) difference[i] = copy[i] * copyGain + difference[i] * lowGain;
-  FirstOrder(family.sectionC, core.sectionC, copy, n);
-  Add(difference, copy, n);
+  const float g0 = c.row.g0;
+  const FirstOrderCoeffs a = family.sectionA;
+  const FirstOrderCoeffs b = family.sectionB;
+  const FirstOrderCoeffs top = family.sectionC;
+  float stateA = core.sectionA;
+  float stateB = core.sectionB;
+  float stateC = core.sectionC;
+  for (std::size_t i = 0; i < c.n; ++i) {
+    const float copy = FirstOrderStep(a, stateA, difference[i] * g0);
+    const float low = FirstOrderStep(b, stateB, copy);
+    difference[i] = copy * copyGain + low * lowGain + FirstOrderStep(top, stateC, copy);
+  }
+  core.sectionA = stateA;
+  core.sectionB = stateB;
+  core.sectionC = stateC;
 }
 
 // Two spatialiser sections in a row, blended with a third in parallel.
-void Spatialise(const RateFamily& family, float (&state)[3], float* x, std::size_t n) {
-  float y[kBlockSize] = {};
-  CopyPlane(x, y, n);
-  FirstOrder(family.spatialiser[0], state[0], x, n);
-  FirstOrder(family.spatialiser[1], state[1], x, n);
-  FirstOrder(family.spatialiser[2], state[2], y, n);
-  for (std::size_t i = 0; i < n; ++i) x[i] = 0.34f * y[i] + 0.665f * x[i];
+class Spatialiser {
+ public:
+  Spatialiser(const RateFamily& family, float (&state)[3])
+      : sections_{family.spatialiser[0], family.spatialiser[1], family.spatialiser[2]},
+        stored_(state), state_{state[0], state[1], state[2]} {}
+
+  float operator()(float x) {
+    const float chain = FirstOrderStep(sections_[1], state_[1], FirstOrderStep(sections_[0], state_[0], x));
+    const float side = FirstOrderStep(sections_[2], state_[2], x);
+    return 0.34f * side + 0.665f * chain;
+  }
+  void Finish() { std::copy_n(state_, 3, stored_); }
+
+ private:
+  const FirstOrderCoeffs sections_[3];
+  float (&stored_)[3];
+  float state_[3];
+};
+
+// The surround difference and sum through their spatialisers, each scaled by its gain; a null
+// plane is left out. Both in one pass, so that their sections work side by side.
+void Spatialise(const RenderContext& c, float* difference, float differenceGain, float* sum, float sumGain) {
+  const RateFamily& family = *c.work.family;
+  RenderCoreWork& core = c.work.core;
+  Spatialiser forDifference(family, core.differenceSpatialiser);
+  Spatialiser forSum(family, core.sumSpatialiser);
+  for (std::size_t i = 0; i < c.n; ++i) {
+    if (difference != nullptr) difference[i] = forDifference(difference[i]) * differenceGain;
+    if (sum != nullptr) sum[i] = forSum(sum[i]) * sumGain;
+  }
+  if (difference != nullptr) forDifference.Finish();
+  if (sum != nullptr) forSum.Finish();
 }
 
 }  // namespace
@@ -38,7 +71,6 @@ void RenderGeneralPath(const RenderContext& c) {
   const std::size_t n = c.n;
   const std::int32_t mode = c.mode;
   const InputMode& row = c.row;
-  const RateFamily& family = *c.work.family;
   RenderCoreWork& core = c.work.core;
   float* const L = c.in[kInL];
   float* const R = c.in[kInR];
@@ -55,12 +87,12 @@ void RenderGeneralPath(const RenderContext& c) {
   const bool surroundOutputs = c.Has(kMaskSurrounds);
   const bool centreOutput = c.Has(kMaskCentre);
   const bool subOutput = c.Has(kMaskSub);
-  const bool backCentreSurrounds = mode == 2 || mode == 5;
+  const bool backCentreSurrounds = mode == kModeStereoBackCentre || mode == kModeCentreBackCentre;
 
-  if (mode == 0) {
+  if (mode == kModeMonoCentre) {
     ProcessMonoSynthesis(c.records.mono, C, L, R, n);
     Fill(C, 0.0f, n);
-  } else if (mode == 9) {
+  } else if (mode == kModePhantomCentre) {
     Add(L, C, n);
     Add(R, C, n);
     Fill(C, 0.0f, n);
@@ -85,43 +117,39 @@ void RenderGeneralPath(const RenderContext& c) {
 
   const float* centreSource = row.centre ? C : sum;
   for (std::size_t i = 0; i < n; ++i) centre[i] = row.g1 * centreSource[i];
-  AddStageOutput(c.records.vantorCenter, ProcessVantor, centre, centre, n);
+  AddStageOutputs(n, Added(c.records.vantorCenter, centre, centre));
   if (centreOutput) {
     CopyPlane(centre, c.out[kOutC], n);
     Scale(centre, 0.71f, n);
   }
   if (row.centre) AddScaled(centre, sum, 0.1f, n);
-  if (!subOutput && mode != 11) Add(centre, LFE, n);
+  if (!subOutput && mode != kModeLfeSurrounds) Add(centre, LFE, n);
 
-  if (backCentreSurrounds) {
+  const bool spatialisedDifference = !backCentreSurrounds;
+  const bool spatialisedSum = mode != kModeLfeSurrounds && !row.derivedSurrounds;
+  if (!spatialisedDifference) {
     Fill(surroundDifference, 0.0f, n);
+  } else if (mode == kModeLfeSurrounds) {
+    CopyPlane(LFE, surroundDifference, n);
   } else {
-    if (mode == 11) {
-      CopyPlane(LFE, surroundDifference, n);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) surroundDifference[i] = Ls[i] - Rs[i];
-    }
-    Spatialise(family, core.differenceSpatialiser, surroundDifference, n);
-    Scale(surroundDifference, surroundDifferenceGain, n);
+    for (std::size_t i = 0; i < n; ++i) surroundDifference[i] = Ls[i] - Rs[i];
   }
-  if (mode == 11) {
+  if (!spatialisedSum) {
+    Fill(surroundSum, 0.0f, n);
+  } else if (mode == kModeSixOne) {
+    CopyPlane(BC, surroundSum, n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) surroundSum[i] = Ls[i] + Rs[i];
+  }
+  Spatialise(c, spatialisedDifference ? surroundDifference : nullptr, surroundDifferenceGain,
+             spatialisedSum ? surroundSum : nullptr, row.g3);
+  if (mode == kModeLfeSurrounds) {
     // The spatialised LFE multiplies the surround planes sample by sample.
     for (std::size_t i = 0; i < n; ++i) {
       Ls[i] = Ls[i] * surroundDifference[i];
       Rs[i] = -surroundDifference[i] * Rs[i];
     }
     Fill(LFE, 0.0f, n);
-  }
-  if (mode != 11 && !row.derivedSurrounds) {
-    if (mode == 7) {
-      CopyPlane(BC, surroundSum, n);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) surroundSum[i] = Ls[i] + Rs[i];
-    }
-    Spatialise(family, core.sumSpatialiser, surroundSum, n);
-    Scale(surroundSum, row.g3, n);
-  } else {
-    Fill(surroundSum, 0.0f, n);
   }
 
   float* const outL = c.out[kOutL];
@@ -139,7 +167,7 @@ void RenderGeneralPath(const RenderContext& c) {
   for (std::size_t i = 0; i < n; ++i) {
     float sL = Ls[i];
     float sR = Rs[i];
-    if (mode != 11) {
+    if (mode != kModeLfeSurrounds) {
       sL = 0.251f * Ls[i] + surroundSum[i] + surroundDifference[i];
       sR = 0.251f * Rs[i] + surroundSum[i] - surroundDifference[i];
     }
@@ -158,19 +186,36 @@ void RenderGeneralPath(const RenderContext& c) {
     for (std::size_t i = 0; i < n; ++i) sub[i] = 0.5f * (LFE[i] + centre[i] + surroundSum[i]);
   }
 
+  // The front pair's bass stage (or, without it, the satellite crossover) and the high stages,
+  // in one pass.
   const FrontGroup& front = c.records.front;
-  if (front.lowvane.enable.Get() != 0) {
-    float bass[kBlockSize];
-    ProcessLowvane(front.lowvane, 0.0f, outL, outR, bass, n);
-    Add(outL, bass, n);
-    Add(outR, bass, n);
-  } else if (subOutput) {
-    const BiquadCoeffs& highPass = c.work.Crossover().satelliteHighPass;
-    Biquad(highPass, core.satelliteCrossover[kOutL], outL, outL, n);
-    Biquad(highPass, core.satelliteCrossover[kOutR], outR, outR, n);
+  const bool lowvane = front.lowvane.enable.Get() != 0;
+  const bool crossover = !lowvane && subOutput;
+  LowvaneRun bass(front.lowvane, 0.0f);
+  const BiquadCoeffs& highPass = c.work.Crossover().satelliteHighPass;
+  BiquadRun crossoverLeft(highPass, core.satelliteCrossover[kOutL]);
+  BiquadRun crossoverRight(highPass, core.satelliteCrossover[kOutR]);
+  StageAddition<CrispelRun> crispelLeft(front.crispelLeft, outL, outL);
+  StageAddition<CrispelRun> crispelRight(front.crispelRight, outR, outR);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (lowvane) {
+      const float low = bass(outL[i], outR[i]);
+      outL[i] = outL[i] + low;
+      outR[i] = outR[i] + low;
+    } else if (crossover) {
+      outL[i] = crossoverLeft(outL[i]);
+      outR[i] = crossoverRight(outR[i]);
+    }
+    crispelLeft.Step(i);
+    crispelRight.Step(i);
   }
-  AddStageOutput(front.crispelLeft, ProcessCrispel, outL, outL, n);
-  AddStageOutput(front.crispelRight, ProcessCrispel, outR, outR, n);
+  if (lowvane) bass.Finish();
+  if (crossover) {
+    crossoverLeft.Finish();
+    crossoverRight.Finish();
+  }
+  crispelLeft.Finish();
+  crispelRight.Finish();
 }
 
 }  // namespace ambr::dsp

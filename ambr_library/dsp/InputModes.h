@@ -8,6 +8,16 @@
 
 namespace ambr::dsp {
 
+// The modes the render core treats apart from what their row says.
+inline constexpr std::int32_t kModeMonoCentre = 0;        // C and LFE: the front pair is synthesised from C
+inline constexpr std::int32_t kModeStereo = 1;            // L, R and LFE: the stereo path on stereo outputs
+inline constexpr std::int32_t kModeStereoBackCentre = 2;  // BC feeds both surrounds
+inline constexpr std::int32_t kModeCentreBackCentre = 5;  // BC feeds both surrounds
+inline constexpr std::int32_t kModeSixOne = 7;            // BC is the surround sum
+inline constexpr std::int32_t kModeStereoDryLfe = 8;      // as stereo, but the downmix leaves LFE out
+inline constexpr std::int32_t kModePhantomCentre = 9;     // C is folded into L and R
+inline constexpr std::int32_t kModeLfeSurrounds = 11;     // the spatialised LFE shapes the surrounds
+
 struct InputMode {
   std::uint8_t planes;    // bit 2^p for each InputPlane p carried; the others are silenced
   float g0;               // difference gain

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ambr_library/dsp/InputModes.h"
 #include "ambr_library/dsp/RenderContext.h"
 #include "ambr_library/dsp/Stages.h"
 
@@ -20,8 +21,8 @@ void Downmix(const RenderContext& c) {
   const float* const L = c.in[kInL];
   const float* const R = c.in[kInR];
   for (std::size_t i = 0; i < n; ++i) {
-    outL[i] = c.mode == 0 ? 0.0f : L[i] * g;
-    outR[i] = c.mode == 0 ? 0.0f : R[i] * g;
+    outL[i] = c.mode == kModeMonoCentre ? 0.0f : L[i] * g;
+    outR[i] = c.mode == kModeMonoCentre ? 0.0f : R[i] * g;
   }
   const auto add = [&](InputPlane toLeft, InputPlane toRight) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -32,7 +33,7 @@ void Downmix(const RenderContext& c) {
   if (c.row.Carries(kInC)) add(kInC, kInC);
   if (c.row.Carries(kInLs)) add(kInLs, kInRs);
   if (c.row.Carries(kInBc)) add(kInBc, kInBc);
-  if (c.mode != 8) add(kInLfe, kInLfe);
+  if (c.mode != kModeStereoDryLfe) add(kInLfe, kInLfe);
 }
 
 // Stereo input (with LFE) on a stereo pair, with or without a subwoofer, or on headphones.
@@ -55,31 +56,52 @@ void RenderStereoPath(const RenderContext& c) {
 void RenderCommonTail(const RenderContext& c) {
   const std::size_t n = c.n;
   RenderCoreWork& core = c.work.core;
-  if (c.Has(kMaskSub)) {
-    const CrossoverPair& crossover = c.work.Crossover();
-    float* const sub = c.out[kOutSub];
-    if (c.records.lowvaneSub.enable.Get() != 0) {
-      Scale(sub, 0.5f, n);
-      ProcessLowvane(c.records.lowvaneSub, 0.0f, sub, sub, sub, n);
-    } else {
-      Biquad(crossover.subLowPass, core.subCrossover, sub, sub, n);
-      Scale(sub, -1.0f, n);
-    }
-    const auto satellite = [&](OutputPlane k) {
-      Biquad(crossover.satelliteHighPass, core.satelliteCrossover[k], c.out[k], c.out[k], n);
-    };
-    if (c.Has(kMaskSurrounds)) {
-      satellite(kOutLs);
-      satellite(kOutRs);
-    }
-    if (c.Has(kMaskCentre)) satellite(kOutC);
+  // The subwoofer's bass stage (or its crossover), the satellites' crossover and the centre's
+  // high stage, in one pass.
+  const bool sub = c.Has(kMaskSub);
+  const bool lowvane = sub && c.records.lowvaneSub.enable.Get() != 0;
+  const bool surrounds = sub && c.Has(kMaskSurrounds);
+  const bool centre = c.Has(kMaskCentre);
+  if (!sub && !centre) {
+    core.guard.Run();
+    return;
   }
-  if (c.Has(kMaskCentre)) AddStageOutput(c.records.crispelCenter, ProcessCrispel, c.out[kOutC], c.out[kOutC], n);
+  const CrossoverPair& crossover = c.work.Crossover();
+  LowvaneRun bass(c.records.lowvaneSub, 0.0f);
+  BiquadRun subLowPass(crossover.subLowPass, core.subCrossover);
+  BiquadRun satellites[] = {{crossover.satelliteHighPass, core.satelliteCrossover[kOutLs]},
+                            {crossover.satelliteHighPass, core.satelliteCrossover[kOutRs]},
+                            {crossover.satelliteHighPass, core.satelliteCrossover[kOutC]}};
+  float* const planes[] = {c.out[kOutLs], c.out[kOutRs], c.out[kOutC]};
+  const bool crossed[] = {surrounds, surrounds, sub && centre};
+  StageAddition<CrispelRun> crispel(c.records.crispelCenter, c.out[kOutC], c.out[kOutC]);
+  float* const subPlane = c.out[kOutSub];
+  for (std::size_t i = 0; i < n; ++i) {
+    if (lowvane) {
+      // The stage's bass output replaces the plane.
+      float half = subPlane[i] * 0.5f;
+      subPlane[i] = bass(half, half);
+    } else if (sub) {
+      subPlane[i] = subLowPass(subPlane[i]) * -1.0f;
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      if (crossed[k]) planes[k][i] = satellites[k](planes[k][i]);
+    }
+    if (centre) crispel.Step(i);
+  }
+  if (lowvane) bass.Finish();
+  if (sub && !lowvane) subLowPass.Finish();
+  for (int k = 0; k < 3; ++k) {
+    if (crossed[k]) satellites[k].Finish();
+  }
+  if (centre) crispel.Finish();
   core.guard.Run();
 }
 
 bool StereoPathFor(std::int32_t mode, std::uint32_t mask) {
-  return mode == 1 && (mask & ~(kMaskSub | kMaskHeadphone)) == kMaskFront;
+  return mode == kModeStereo && (mask & ~(kMaskSub | kMaskHeadphone)) == kMaskFront;
 }
 
 }  // namespace

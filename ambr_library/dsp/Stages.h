@@ -7,6 +7,7 @@
 
 #include "ambr_library/dsp/PlaneOps.h"
 #include "ambr_library/dsp/StageRecords.h"
+#include "ambr_library/dsp/StageRuns.h"
 
 namespace ambr::dsp {
 
@@ -20,17 +21,6 @@ void ProcessCrispel(const CrispelStage& stage, const float* x, float* y, std::si
 
 // y = level × high-passed x; the caller adds y to its plane.
 void ProcessVantor(const VantorStage& stage, const float* x, float* y, std::size_t n);
-
-// plane = plane + stage(source) while the stage is enabled, for the stages whose output the
-// caller adds (Crispel, Vantor). source may be the plane itself.
-template <typename Stage>
-void AddStageOutput(const Stage& stage, void (*process)(const Stage&, const float*, float*, std::size_t),
-                    const float* source, float* plane, std::size_t n) {
-  if (stage.enable.Get() == 0) return;
-  float y[kBlockSize];
-  process(stage, source, y, n);
-  Add(plane, y, n);
-}
 
 // Widens a pair: the difference is shaped and scaled by the stage level around the centre.
 void ProcessSurround(const SurroundStage& stage, float* left, float* right, std::size_t n);

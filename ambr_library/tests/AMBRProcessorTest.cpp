@@ -289,12 +289,14 @@ TEST_F(ProcessorTest, FloatPathWritesOnlyTheStreamsChannels) {
   }
 }
 
-// Mode 0 reads channel 0 as the centre (map B); every other mode as the left (map A).
+// Mode 0 reads channel 0 as the centre (map B); every other mode as the left (map A). The map
+// follows the mode the processor renders with, its own copy, also while the manager's differs.
 TEST_F(ProcessorTest, FloatPathMapsChannelZeroToTheCentreInModeZero) {
   for (LONG mode : {0, 6}) {
     SCOPED_TRACE(mode);
-    PassiveUnity(mode);
+    PassiveUnity(mode == 0 ? 6 : 0);
     AMBRProcessor& p = Stream(16, 6, 0x3F);
+    ASSERT_TRUE(p.Parameters().SetAMBRMode(mode));
     std::vector<float> input(6 * 16, 0.0f);
     for (std::size_t f = 0; f < 16; ++f) input[f * 6] = 10000.0f;
     std::vector<float> output(input.size());

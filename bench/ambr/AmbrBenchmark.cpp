@@ -1,6 +1,9 @@
 // Frames per second of one processor on 48 kHz streams of 10 ms host buffers: the stereo path
 // on 16-bit stereo PCM and the general path on 5.1 floats, each measured in the same run as the
-// passive downmix of the same stream (the effect switched off), which is the baseline.
+// passive downmix of the same stream (the effect switched off), which is the baseline. Each
+// stream's cycles per frame are estimated from its rate and the clock the benchmark library
+// reports, to set beside the arithmetic a frame needs (about 130 floating-point operations for a
+// stereo frame); the reported clock is the nominal one, so the estimate is only as good as it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -110,13 +113,15 @@ int main(int argc, char** argv) {
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nframes per second, and against the passive downmix of the same stream:\n");
+  const double clock = benchmark::CPUInfo::Get().cycles_per_second;
+  std::printf("\nframes per second, and against the passive downmix of the same stream (clock %.0f MHz):\n",
+              clock / 1e6);
   for (const Stream& s : streams) {
     const double effect = reporter.FramesPerSecond(EffectName(s));
     const double downmix = reporter.FramesPerSecond(DownmixName(s));
     if (effect <= 0.0 || downmix <= 0.0) continue;
-    std::printf("  %-34s %8.2f M/s   downmix %8.2f M/s   ratio %.3f   (%.0fx real time)\n", s.name, effect / 1e6,
-                downmix / 1e6, effect / downmix, effect / kRate);
+    std::printf("  %-34s %8.2f M/s   downmix %8.2f M/s   ratio %.3f   (%.0fx real time, about %.0f cycles a frame)\n",
+                s.name, effect / 1e6, downmix / 1e6, effect / downmix, effect / kRate, clock / effect);
   }
   benchmark::Shutdown();
   return 0;

@@ -1,0 +1,331 @@
+// The effect stages one sample at a time, for callers that run several stages in one pass over a
+// block, so that the stages' recursions overlap rather than wait on each other.
+//
+// A run is made at the start of a block: it reads its stage's settings once and copies the filter
+// state into members that no plane can overlap, so the state stays in registers. Finish stores the
+// state back and runs the stage's denormal guard; it is called once per block, and only for a
+// stage that is enabled. A step is always inlined: its state then stays in registers.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "ambr_library/dsp/Filters.h"
+#include "ambr_library/dsp/StageRecords.h"
+#include "ambr_library/dsp/WorkArea.h"
+
+namespace ambr::dsp {
+
+// A lone biquad of the render core (a crossover), its state held in a member until Finish.
+class BiquadRun {
+ public:
+  BiquadRun(const BiquadCoeffs& coeffs, float (&state)[2]) : coeffs_(coeffs), stored_(state), state_{state[0], state[1]} {}
+
+  [[gnu::always_inline]] float operator()(float x) { return BiquadStep(coeffs_, state_, x); }
+  void Finish() { std::copy_n(state_, 2, stored_); }
+
+ private:
+  const BiquadCoeffs coeffs_;
+  float (&stored_)[2];
+  float state_[2];
+};
+
+// Takes the low band out of a and b (which may be one sample) and returns the adapted bass.
+// detector is 4.0 while the front limiter works on the pair, else 0.
+class LowvaneRun {
+ public:
+  LowvaneRun(const LowvaneStage& stage, float detector)
+      : work_(*stage.work),
+        row_(work_.rows[RowIndex(stage.size.Get())]),
+        lowPass_{row_.c, row_.p, row_.c},
+        band1_(row_.bandPass1),
+        band2_(row_.bandPass2),
+        attack_(work_.attack),
+        release_(work_.release),
+        level_(stage.level.Get()),
+        maxGain_(stage.maxGain.Get()),
+        detector_(detector),
+        lowPass1_(work_.lowPass1),
+        lowPass2_(work_.lowPass2),
+        bandPass1_{work_.bandPass1[0], work_.bandPass1[1]},
+        bandPass2_{work_.bandPass2[0], work_.bandPass2[1]},
+        envelope_(work_.envelope),
+        gain_(work_.gain) {}
+
+  [[gnu::always_inline]] float operator()(float& a, float& b) {
+    float m = FirstOrderStep(lowPass_, lowPass1_, a + b);
+    // Each input carries half of the low-passed sum, so half is what leaves each.
+    a = a - 0.5f * m;
+    b = b - 0.5f * m;
+    m = FirstOrderStep(lowPass_, lowPass2_, m);
+    const float h1 = BandPassStep(band1_, bandPass1_, m);
+    const float h2 = BandPassStep(band2_, bandPass2_, m);
+    const float h = -(h1 + h2);
+    const float e = std::fabs(h);
+    if (e > envelope_) {
+      envelope_ = e - (e - envelope_) * attack_;
+    } else {
+      envelope_ = e + (envelope_ - e) * release_;
+    }
+    const float k = (detector_ > 0.0f ? envelope_ * detector_ : envelope_) * gain_;
+    gain_ = gain_ + 0.02f * (0.71f - k * k * gain_);
+    gain_ = std::min(gain_, maxGain_);
+    return (gain_ * h + 0.5f * m) * level_;
+  }
+
+  void Finish() {
+    work_.lowPass1 = lowPass1_;
+    work_.lowPass2 = lowPass2_;
+    std::copy_n(bandPass1_, 2, work_.bandPass1);
+    std::copy_n(bandPass2_, 2, work_.bandPass2);
+    work_.envelope = envelope_;
+    work_.gain = gain_;
+    work_.guard.Run();
+  }
+
+ private:
+  static int RowIndex(std::int32_t size) { return size >= 0 && size < kLowvaneSizes ? size : 0; }
+
+  LowvaneWork& work_;
+  const LowvaneRow& row_;
+  const FirstOrderCoeffs lowPass_;
+  const BandPassCoeffs band1_;
+  const BandPassCoeffs band2_;
+  const float attack_;
+  const float release_;
+  const float level_;
+  const float maxGain_;
+  const float detector_;
+  float lowPass1_;
+  float lowPass2_;
+  float bandPass1_[2];
+  float bandPass2_[2];
+  float envelope_;
+  float gain_;
+};
+
+// Widens a pair: the difference is shaped and scaled by the stage level around the centre.
+class SurroundRun {
+ public:
+  explicit SurroundRun(const SurroundStage& stage)
+      : work_(*stage.work),
+        shape_(stage.headphone.Get() != 0 ? *work_.headphone : *work_.speaker),
+        allPass_(*work_.allPass),
+        level_(stage.level.Get()),
+        centreGain_(stage.centreGain.Get()),
+        biquad_{work_.biquad[0], work_.biquad[1]},
+        allPassState_(work_.allPassState) {}
+
+  [[gnu::always_inline]] void operator()(float& left, float& right) {
+    const float d = AllPassStep(allPass_, allPassState_, BiquadStep(shape_, biquad_, left - right));
+    const float s = left + right;
+    left = centreGain_ * s + level_ * d;
+    right = centreGain_ * s - level_ * d;
+  }
+
+  void Finish() {
+    std::copy_n(biquad_, 2, work_.biquad);
+    work_.allPassState = allPassState_;
+    work_.guard.Run();
+  }
+
+ private:
+  SurroundWork& work_;
+  const BiquadCoeffs shape_;
+  const AllPassCoeffs allPass_;
+  const float level_;
+  const float centreGain_;
+  float biquad_[2];
+  float allPassState_;
+};
+
+// An enabled limiter: a slow gain that holds the pair below 0.25. Its gain never falls below the
+// floor, so it has no guard.
+class LimiterRun {
+ public:
+  explicit LimiterRun(const LimiterStage& stage)
+      : work_(*stage.work), release_(work_.release), minimumGain_(1.0f - 0.75f * stage.floor.Get()), g_(work_.gain) {}
+
+  [[gnu::always_inline]] void operator()(float& left, float& right) {
+    const float l = g_ * left;
+    const float q = g_ * right;
+    const float p = std::max(std::fabs(l), std::fabs(q));
+    if (p > 0.25f) {
+      g_ = std::max((1.0f - (p - 0.25f) * 0.2f) * g_, minimumGain_);
+      left = g_ * left;
+      right = g_ * right;
+    } else {
+      left = l;
+      right = q;
+      if (g_ < 1.0f) g_ = std::min(g_ + g_ * release_, 1.0f);
+    }
+  }
+
+  void Finish() { work_.gain = g_; }
+
+ private:
+  LimiterWork& work_;
+  const float release_;
+  const float minimumGain_;
+  float g_;
+};
+
+// y = high-passed x × 4 × level.
+class CrispelRun {
+ public:
+  explicit CrispelRun(const CrispelStage& stage)
+      : work_(*stage.work), coeffs_(*work_.coeffs), gain_(stage.level.Get() * 4.0f),
+        state_{work_.state[0], work_.state[1]} {}
+
+  [[gnu::always_inline]] float operator()(float x) { return BiquadStep(coeffs_, state_, x) * gain_; }
+
+  void Finish() {
+    std::copy_n(state_, 2, work_.state);
+    work_.guard.Run();
+  }
+
+ private:
+  CrispelWork& work_;
+  const BiquadCoeffs coeffs_;
+  const float gain_;
+  float state_[2];
+};
+
+// y = level × high-passed x.
+class VantorRun {
+ public:
+  explicit VantorRun(const VantorStage& stage)
+      : work_(*stage.work), coeffs_(*work_.coeffs), level_(stage.level.Get()), state_(work_.state) {}
+
+  [[gnu::always_inline]] float operator()(float x) { return level_ * FirstOrderStep(coeffs_, state_, x); }
+
+  void Finish() {
+    work_.state = state_;
+    work_.guard.Run();
+  }
+
+ private:
+  VantorWork& work_;
+  const FirstOrderCoeffs coeffs_;
+  const float level_;
+  float state_;
+};
+
+// A stage's run with the stage's switch, read once per block; an idle run is never finished.
+template <typename Run>
+struct Switched {
+  template <typename Stage, typename... Extra>
+  explicit Switched(const Stage& stage, Extra... extra) : on(stage.enable.Get() != 0), run(stage, extra...) {}
+
+  void Finish() {
+    if (on) run.Finish();
+  }
+
+  const bool on;
+  Run run;
+};
+
+// A Crispel or Vantor stage whose output the caller adds to a plane, while the stage is enabled:
+// plane = plane + stage(source); source may be the plane itself.
+template <typename Run>
+struct StageAddition : Switched<Run> {
+  template <typename Stage>
+  StageAddition(const Stage& stage, const float* source, float* plane)
+      : Switched<Run>(stage), source(source), plane(plane) {}
+
+  void Step(std::size_t i) {
+    if (this->on) plane[i] = plane[i] + this->run(source[i]);
+  }
+
+  const float* source;
+  float* plane;
+};
+
+inline StageAddition<CrispelRun> Added(const CrispelStage& stage, const float* source, float* plane) {
+  return {stage, source, plane};
+}
+inline StageAddition<VantorRun> Added(const VantorStage& stage, const float* source, float* plane) {
+  return {stage, source, plane};
+}
+
+// The additions in the order given, in one pass over the block.
+template <typename... Runs>
+void AddStageOutputs(std::size_t n, StageAddition<Runs>... additions) {
+  for (std::size_t i = 0; i < n; ++i) (additions.Step(i), ...);
+  (additions.Finish(), ...);
+}
+
+// The front chain, for stereo input played on stereo outputs: limiter pre-scale, Lowvane,
+// widening, Crispel, Vantor, limiter. A block runs in two passes of one sample at a time, so that
+// the bass stage's slow adaptive gain overlaps the widening, and the high stages the limiter;
+// one pass for all would hold more than the processor has registers for.
+class FrontChainRun {
+ public:
+  explicit FrontChainRun(const FrontGroup& front)
+      : limit_(front.limiter),
+        bass_(front.lowvane, limit_.on ? 4.0f : 0.0f),
+        widen_(front.surround),
+        crispelLeft_(front.crispelLeft),
+        crispelRight_(front.crispelRight),
+        vantorLeft_(front.vantorLeft),
+        vantorRight_(front.vantorRight) {}
+
+  // The first pass: the limiter's pre-scale, the bass taken out of the pair and the widening.
+  // Returns the bass.
+  [[gnu::always_inline]] float TakeBassAndWiden(float& left, float& right) {
+    if (limit_.on) {
+      left = left * 0.25f;
+      right = right * 0.25f;
+    }
+    const float low = bass_.on ? bass_.run(left, right) : 0.0f;
+    if (widen_.on) widen_.run(left, right);
+    return low;
+  }
+
+  // The second pass: the bass back in, the high stages on the pair as the first pass left it,
+  // and the limiter.
+  [[gnu::always_inline]] void AddBassAndHighsThenLimit(float& left, float& right, float low) {
+    const float copyLeft = left;
+    const float copyRight = right;
+    float l = left;
+    float r = right;
+    if (bass_.on) {
+      l = l + low;
+      r = r + low;
+    }
+    if (crispelLeft_.on) l = l + crispelLeft_.run(copyLeft);
+    if (crispelRight_.on) r = r + crispelRight_.run(copyRight);
+    if (vantorLeft_.on) l = l + vantorLeft_.run(copyLeft);
+    if (vantorRight_.on) r = r + vantorRight_.run(copyRight);
+    if (limit_.on) {
+      limit_.run(l, r);
+      l = l * 4.0f;
+      r = r * 4.0f;
+    }
+    left = l;
+    right = r;
+  }
+
+  void Finish() {
+    bass_.Finish();
+    widen_.Finish();
+    crispelLeft_.Finish();
+    crispelRight_.Finish();
+    vantorLeft_.Finish();
+    vantorRight_.Finish();
+    limit_.Finish();
+  }
+
+ private:
+  // A switch read twice could change in between and leave the pre-scale without its undoing.
+  Switched<LimiterRun> limit_;
+  Switched<LowvaneRun> bass_;
+  Switched<SurroundRun> widen_;
+  Switched<CrispelRun> crispelLeft_;
+  Switched<CrispelRun> crispelRight_;
+  Switched<VantorRun> vantorLeft_;
+  Switched<VantorRun> vantorRight_;
+};
+
+}  // namespace ambr::dsp
