@@ -71,7 +71,6 @@ void RenderGeneralPath(const RenderContext& c) {
   const std::size_t n = c.n;
   const std::int32_t mode = c.mode;
   const InputMode& row = c.row;
-  RenderCoreWork& core = c.work.core;
   float* const L = c.in[kInL];
   float* const R = c.in[kInR];
   float* const Ls = c.in[kInLs];
@@ -185,37 +184,6 @@ void RenderGeneralPath(const RenderContext& c) {
     float* const sub = c.out[kOutSub];
     for (std::size_t i = 0; i < n; ++i) sub[i] = 0.5f * (LFE[i] + centre[i] + surroundSum[i]);
   }
-
-  // The front pair's bass stage (or, without it, the satellite crossover) and the high stages,
-  // in one pass.
-  const FrontGroup& front = c.records.front;
-  const bool lowvane = front.lowvane.enable.Get() != 0;
-  const bool crossover = !lowvane && subOutput;
-  LowvaneRun bass(front.lowvane, 0.0f);
-  const BiquadCoeffs& highPass = c.work.Crossover().satelliteHighPass;
-  BiquadRun crossoverLeft(highPass, core.satelliteCrossover[kOutL]);
-  BiquadRun crossoverRight(highPass, core.satelliteCrossover[kOutR]);
-  StageAddition<CrispelRun> crispelLeft(front.crispelLeft, outL, outL);
-  StageAddition<CrispelRun> crispelRight(front.crispelRight, outR, outR);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (lowvane) {
-      const float low = bass(outL[i], outR[i]);
-      outL[i] = outL[i] + low;
-      outR[i] = outR[i] + low;
-    } else if (crossover) {
-      outL[i] = crossoverLeft(outL[i]);
-      outR[i] = crossoverRight(outR[i]);
-    }
-    crispelLeft.Step(i);
-    crispelRight.Step(i);
-  }
-  if (lowvane) bass.Finish();
-  if (crossover) {
-    crossoverLeft.Finish();
-    crossoverRight.Finish();
-  }
-  crispelLeft.Finish();
-  crispelRight.Finish();
 }
 
 }  // namespace ambr::dsp

@@ -24,7 +24,9 @@ struct RenderContext {
   bool Has(std::uint32_t bits) const { return (settings.outputMask & bits) == bits; }
 };
 
-// Every case but the stereo path: phantom or real centre, derived or given surrounds.
+// Every case but the stereo path: phantom or real centre, derived or given surrounds. The front
+// pair's bass stage and high stages are left to the common tail, which runs them beside the
+// subwoofer's.
 void RenderGeneralPath(const RenderContext& c);
 
 }  // namespace ambr::dsp

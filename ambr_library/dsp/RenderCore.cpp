@@ -53,50 +53,79 @@ void RenderStereoPath(const RenderContext& c) {
   }
 }
 
-void RenderCommonTail(const RenderContext& c) {
+// The stages both paths end with, in two passes of one sample at a time: first the bass stages
+// (the subwoofer's, and on the general path the front pair's), whose slow adaptive gains then
+// work side by side; then the crossovers and the high stages. frontPair: the general path, which
+// leaves the front pair's bass stage (or its crossover) and high stages to this tail.
+void RenderCommonTail(const RenderContext& c, bool frontPair) {
   const std::size_t n = c.n;
   RenderCoreWork& core = c.work.core;
-  // The subwoofer's bass stage (or its crossover), the satellites' crossover and the centre's
-  // high stage, in one pass.
+  const FrontGroup& front = c.records.front;
   const bool sub = c.Has(kMaskSub);
-  const bool lowvane = sub && c.records.lowvaneSub.enable.Get() != 0;
-  const bool surrounds = sub && c.Has(kMaskSurrounds);
+  const bool subBass = sub && c.records.lowvaneSub.enable.Get() != 0;
+  const bool frontBass = frontPair && front.lowvane.enable.Get() != 0;
+  const bool frontCrossover = frontPair && !frontBass && sub;
   const bool centre = c.Has(kMaskCentre);
-  if (!sub && !centre) {
-    core.guard.Run();
-    return;
-  }
   const CrossoverPair& crossover = c.work.Crossover();
-  LowvaneRun bass(c.records.lowvaneSub, 0.0f);
-  BiquadRun subLowPass(crossover.subLowPass, core.subCrossover);
-  BiquadRun satellites[] = {{crossover.satelliteHighPass, core.satelliteCrossover[kOutLs]},
-                            {crossover.satelliteHighPass, core.satelliteCrossover[kOutRs]},
-                            {crossover.satelliteHighPass, core.satelliteCrossover[kOutC]}};
-  float* const planes[] = {c.out[kOutLs], c.out[kOutRs], c.out[kOutC]};
-  const bool crossed[] = {surrounds, surrounds, sub && centre};
-  StageAddition<CrispelRun> crispel(c.records.crispelCenter, c.out[kOutC], c.out[kOutC]);
   float* const subPlane = c.out[kOutSub];
-  for (std::size_t i = 0; i < n; ++i) {
-    if (lowvane) {
-      // The stage's bass output replaces the plane.
-      float half = subPlane[i] * 0.5f;
-      subPlane[i] = bass(half, half);
-    } else if (sub) {
-      subPlane[i] = subLowPass(subPlane[i]) * -1.0f;
+  float* const outL = c.out[kOutL];
+  float* const outR = c.out[kOutR];
+
+  if (sub || frontBass) {
+    LowvaneRun forSub(c.records.lowvaneSub, 0.0f);
+    BiquadRun subLowPass(crossover.subLowPass, core.subCrossover);
+    LowvaneRun forFront(front.lowvane, 0.0f);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (frontBass) {
+        const float low = forFront(outL[i], outR[i]);
+        outL[i] = outL[i] + low;
+        outR[i] = outR[i] + low;
+      }
+      if (subBass) {
+        // The stage's bass output replaces the plane.
+        float half = subPlane[i] * 0.5f;
+        subPlane[i] = forSub(half, half);
+      } else if (sub) {
+        subPlane[i] = subLowPass(subPlane[i]) * -1.0f;
+      }
     }
+    if (frontBass) forFront.Finish();
+    if (subBass) forSub.Finish();
+    if (sub && !subBass) subLowPass.Finish();
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    for (int k = 0; k < 3; ++k) {
-      if (crossed[k]) planes[k][i] = satellites[k](planes[k][i]);
+
+  // L, R, Ls, Rs, C through the satellite crossover; L and R only on the general path without
+  // the front bass stage, the others whenever there is a subwoofer output.
+  const BiquadCoeffs& highPass = crossover.satelliteHighPass;
+  BiquadRun satellites[] = {{highPass, core.satelliteCrossover[kOutL]}, {highPass, core.satelliteCrossover[kOutR]},
+                            {highPass, core.satelliteCrossover[kOutLs]}, {highPass, core.satelliteCrossover[kOutRs]},
+                            {highPass, core.satelliteCrossover[kOutC]}};
+  const OutputPlane crossed[] = {kOutL, kOutR, kOutLs, kOutRs, kOutC};
+  const bool crossing[] = {frontCrossover, frontCrossover, sub && c.Has(kMaskSurrounds),
+                           sub && c.Has(kMaskSurrounds), sub && centre};
+  StageAddition<CrispelRun> crispelLeft(front.crispelLeft, outL, outL);
+  StageAddition<CrispelRun> crispelRight(front.crispelRight, outR, outR);
+  StageAddition<CrispelRun> crispelCentre(c.records.crispelCenter, c.out[kOutC], c.out[kOutC]);
+  if (frontPair || sub || centre) {
+    for (std::size_t i = 0; i < n; ++i) {
+      for (int k = 0; k < 5; ++k) {
+        if (crossing[k]) c.out[crossed[k]][i] = satellites[k](c.out[crossed[k]][i]);
+      }
+      if (frontPair) {
+        crispelLeft.Step(i);
+        crispelRight.Step(i);
+      }
+      if (centre) crispelCentre.Step(i);
     }
-    if (centre) crispel.Step(i);
+    for (int k = 0; k < 5; ++k) {
+      if (crossing[k]) satellites[k].Finish();
+    }
+    if (frontPair) {
+      crispelLeft.Finish();
+      crispelRight.Finish();
+    }
+    if (centre) crispelCentre.Finish();
   }
-  if (lowvane) bass.Finish();
-  if (sub && !lowvane) subLowPass.Finish();
-  for (int k = 0; k < 3; ++k) {
-    if (crossed[k]) satellites[k].Finish();
-  }
-  if (centre) crispel.Finish();
   core.guard.Run();
 }
 
@@ -128,10 +157,11 @@ int RenderBlock(const BlockSettings& settings, const StageRecords& records, Work
   if (settings.enable) {
     if (StereoPathFor(mode, settings.outputMask)) {
       RenderStereoPath(c);
+      RenderCommonTail(c, false);
     } else {
       RenderGeneralPath(c);
+      RenderCommonTail(c, true);
     }
-    RenderCommonTail(c);
   } else {
     Downmix(c);
   }

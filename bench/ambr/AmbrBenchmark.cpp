@@ -1,6 +1,7 @@
-// Frames per second of one processor on 48 kHz streams of 10 ms host buffers: the stereo path
-// on 16-bit stereo PCM and the general path on 5.1 floats, each measured in the same run as the
-// passive downmix of the same stream (the effect switched off), which is the baseline. Each
+// Frames per second of one processor on streams of 10 ms host buffers: above all the stereo path
+// on 16-bit stereo PCM and the general path on 5.1 floats at 48 kHz, then the other widths and
+// rate families; each measured in the same run as the passive downmix of the same stream (the
+// effect switched off), which is the baseline. Each
 // stream's cycles per frame are estimated from its rate and the clock the benchmark library
 // reports, to set beside the arithmetic a frame needs (about 130 floating-point operations for a
 // stereo frame); the reported clock is the nominal one, so the estimate is only as good as it.
@@ -20,11 +21,9 @@
 
 namespace {
 
-constexpr ULONG kRate = 48000;
-constexpr ULONG kBufferFrames = kRate / 100;
-
 struct Stream {
   const char* name;
+  ULONG rate;
   USHORT bits;
   USHORT channels;
   ULONG mask;
@@ -33,12 +32,20 @@ struct Stream {
   LONG outputMode;  // OutputMode index
 };
 
-constexpr Stream kStereo = {"16-bit stereo PCM, stereo path", 16, 2, 0x3, false, 1, 0};
-constexpr Stream kSurround = {"5.1 float, general path", 32, 6, 0x3F, true, 6, 8};
+// The two streams the effect is judged by, then the other sample widths and rate families.
+constexpr Stream kStreams[] = {
+    {"16-bit stereo PCM, stereo path", 48000, 16, 2, 0x3, false, 1, 0},
+    {"5.1 float, general path", 48000, 32, 6, 0x3F, true, 6, 8},
+    {"8-bit stereo PCM, stereo path", 48000, 8, 2, 0x3, false, 1, 0},
+    {"24-bit stereo PCM, stereo path", 48000, 24, 2, 0x3, false, 1, 0},
+    {"32-bit stereo PCM, stereo path", 48000, 32, 2, 0x3, false, 1, 0},
+    {"16-bit stereo PCM at 44.1 kHz", 44100, 16, 2, 0x3, false, 1, 0},
+    {"24-bit 5.1 PCM at 32 kHz, general", 32000, 24, 6, 0x3F, false, 6, 8},
+};
 
 // A tone mixture, different on every channel, at about -12 dBFS.
-double Sample(std::size_t frame, std::size_t channel) {
-  const double t = static_cast<double>(frame) / kRate;
+double Sample(std::size_t frame, std::size_t channel, ULONG rate) {
+  const double t = static_cast<double>(frame) / rate;
   return 0.15 * std::sin(2 * std::numbers::pi * (80.0 + 90.0 * channel) * t) +
          0.1 * std::sin(2 * std::numbers::pi * (1500.0 + 700.0 * channel) * t);
 }
@@ -50,23 +57,27 @@ void Process(benchmark::State& state, Stream stream, bool effect) {
   manager->SetAMBRMode(stream.mode);
   manager->SetOutputMode(stream.outputMode);
   ambr::AMBRProcessorBase* processor = manager->CreateProcessor();
-  if (processor->SetFormat(kRate, stream.bits, stream.channels, stream.mask) != STATUS_SUCCESS) {
+  if (processor->SetFormat(stream.rate, stream.bits, stream.channels, stream.mask) != STATUS_SUCCESS) {
     state.SkipWithError("format refused");
   }
-  const std::size_t samples = kBufferFrames * stream.channels;
+  // 10 ms host buffers.
+  const ULONG bufferFrames = stream.rate / 100;
+  const std::size_t samples = std::size_t{bufferFrames} * stream.channels;
+  const std::size_t width = stream.bits / 8;
   std::vector<float> input(samples);
   std::vector<float> output(samples);
-  std::vector<BYTE> pcm(samples * 2);
+  std::vector<BYTE> pcm(samples * width);
   const double scale = std::ldexp(1.0, stream.bits - 1);
   for (std::size_t i = 0; i < samples; ++i) {
-    const double v = Sample(i / stream.channels, i % stream.channels);
+    const double v = Sample(i / stream.channels, i % stream.channels, stream.rate);
     input[i] = static_cast<float>(std::trunc(v * scale));
-    ambr::StoreLittleEndian(&pcm[2 * i], static_cast<std::int64_t>(v * 32767.0), 2);
+    const auto value = static_cast<std::int64_t>(v * (scale - 1.0)) + (width == 1 ? 128 : 0);
+    ambr::StoreLittleEndian(&pcm[width * i], value, width);
   }
   std::vector<BYTE> buffer = pcm;
   for (auto _ : state) {
     if (stream.floating) {
-      processor->ProcessFloat(input.data(), kBufferFrames, output.data());
+      processor->ProcessFloat(input.data(), bufferFrames, output.data());
     } else {
       buffer = pcm;  // in place: each round starts from the same buffer
       processor->ProcessPcm(buffer.data(), static_cast<ULONG>(buffer.size()));
@@ -74,7 +85,7 @@ void Process(benchmark::State& state, Stream stream, bool effect) {
     benchmark::ClobberMemory();
   }
   state.counters["frames_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kBufferFrames, benchmark::Counter::kIsRate);
+      benchmark::Counter(static_cast<double>(state.iterations()) * bufferFrames, benchmark::Counter::kIsRate);
   processor->Release();
   manager->Release();
 }
@@ -106,8 +117,7 @@ std::string DownmixName(const Stream& s) { return std::string("downmix: ") + s.n
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  const Stream streams[] = {kStereo, kSurround};
-  for (const Stream& s : streams) {
+  for (const Stream& s : kStreams) {
     benchmark::RegisterBenchmark(DownmixName(s).c_str(), Process, s, false);
     benchmark::RegisterBenchmark(EffectName(s).c_str(), Process, s, true);
   }
@@ -116,12 +126,12 @@ int main(int argc, char** argv) {
   const double clock = benchmark::CPUInfo::Get().cycles_per_second;
   std::printf("\nframes per second, and against the passive downmix of the same stream (clock %.0f MHz):\n",
               clock / 1e6);
-  for (const Stream& s : streams) {
+  for (const Stream& s : kStreams) {
     const double effect = reporter.FramesPerSecond(EffectName(s));
     const double downmix = reporter.FramesPerSecond(DownmixName(s));
     if (effect <= 0.0 || downmix <= 0.0) continue;
     std::printf("  %-34s %8.2f M/s   downmix %8.2f M/s   ratio %.3f   (%.0fx real time, about %.0f cycles a frame)\n",
-                s.name, effect / 1e6, downmix / 1e6, effect / downmix, effect / kRate, clock / effect);
+                s.name, effect / 1e6, downmix / 1e6, effect / downmix, effect / s.rate, clock / effect);
   }
   benchmark::Shutdown();
   return 0;
