@@ -108,6 +108,8 @@ void RenderCommonTail(const RenderContext& c, bool frontPair) {
   StageAddition<CrispelRun> crispelCentre(c.records.crispelCenter, c.out[kOutC], c.out[kOutC]);
   if (frontPair || sub || centre) {
     for (std::size_t i = 0; i < n; ++i) {
+      // Unrolled, so that each filter's state stays in registers.
+#pragma GCC unroll 5
       for (int k = 0; k < 5; ++k) {
         if (crossing[k]) c.out[crossed[k]][i] = satellites[k](c.out[crossed[k]][i]);
       }

@@ -2,9 +2,9 @@
 // block, so that the stages' recursions overlap rather than wait on each other.
 //
 // A run is made at the start of a block: it reads its stage's settings once and copies the filter
-// state into members that no plane can overlap, so the state stays in registers. Finish stores the
-// state back and runs the stage's denormal guard; it is called once per block, and only for a
-// stage that is enabled. A step is always inlined: its state then stays in registers.
+// state into members that no plane can overlap. Its step is always inlined, so that state stays in
+// registers. Finish stores the state back and runs the stage's denormal guard; it is called once
+// per block, and only for a stage that is enabled.
 #pragma once
 
 #include <algorithm>
