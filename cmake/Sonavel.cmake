@@ -71,6 +71,21 @@ function(sonavel_test target)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# sonavel_test_helper(<test target> <helper> SOURCES ... DEPS ...)
+# A small program a test starts as a separate OS process, built whenever the test is. The test
+# finds it through the macro <HELPER>_PATH (the helper's name upper-cased).
+function(sonavel_test_helper test helper)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT TARGET ${test})
+    return()
+  endif()
+  add_executable(${helper} ${ARG_SOURCES})
+  target_link_libraries(${helper} PRIVATE ${ARG_DEPS})
+  string(TOUPPER ${helper} macro)
+  target_compile_definitions(${test} PRIVATE ${macro}_PATH="$<TARGET_FILE:${helper}>")
+  add_dependencies(${test} ${helper})
+endfunction()
+
 # sonavel_fuzz(<target> SOURCES ... DEPS ... CORPUS <folder>)
 # A libFuzzer target: the sources define LLVMFuzzerTestOneInput. In the fuzz build (clang) it is a
 # real fuzzer that CTest runs briefly over a copy of its seed corpus (label fuzz); in the other

@@ -1,6 +1,7 @@
 #include "platform/registry/HiveFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,44 +9,62 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/base/HostFile.h"
+#include "win/byteorder.h"
 #include "win/text.h"
 
 namespace platform {
 
-namespace {
-
-bool WriteWhole(const std::filesystem::path& path, const std::vector<BYTE>& bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  bool ok = done == bytes.size() && ::fsync(fd) == 0;
-  return ::close(fd) == 0 && ok;
+HiveFile::HiveFile(std::filesystem::path path, Reporter report) : path_(std::move(path)), report_(std::move(report)) {
+  std::filesystem::path lockPath = path_;
+  lockPath += ".lock";
+  lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
 }
 
-}  // namespace
+HiveFile::~HiveFile() {
+  Flush();
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
 
-HiveFile::HiveFile(std::filesystem::path path, Reporter report) : path_(std::move(path)), report_(std::move(report)) {}
+HiveFile::Lock::~Lock() {
+  if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+}
 
-std::vector<RegFileSection> HiveFile::Load() {
+HiveFile::Lock HiveFile::Exclusive() {
+  while (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  return Lock(lockFd_);
+}
+
+HiveFile::Lock HiveFile::Shared() {
+  while (lockFd_ >= 0 && ::flock(lockFd_, LOCK_SH) != 0 && errno == EINTR) {
+  }
+  return Lock(lockFd_);
+}
+
+std::uint64_t HiveFile::StoredGeneration() const {
+  BYTE bytes[8] = {};
+  if (lockFd_ < 0 || ::pread(lockFd_, bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return 0;
+  return GetLittleEndian<std::uint64_t>(bytes);
+}
+
+bool HiveFile::ChangedElsewhere() const { return StoredGeneration() != generation_; }
+
+std::optional<std::vector<RegFileSection>> HiveFile::Load() {
+  generation_ = StoredGeneration();
   std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) return {};
+  if (!std::filesystem::exists(path_, ec)) return std::vector<RegFileSection>{};
   std::ifstream in(path_, std::ios::binary);
   std::vector<BYTE> bytes;
   if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (!in || in.bad()) {
     Reject(0, "it cannot be read");
-    return {};
+    return std::nullopt;
   }
   auto parsed = RegFile::Read(bytes);
   if (auto* error = std::get_if<RegFileError>(&parsed)) {
     Reject(error->line, error->reason);
-    return {};
+    return std::nullopt;
   }
   return std::move(std::get<std::vector<RegFileSection>>(parsed));
 }
@@ -66,24 +85,33 @@ void HiveFile::Reject(std::size_t line, const std::string& reason) {
     message += u"it cannot be set aside, so it is left as it is and changes to the registry are not saved\n";
   } else {
     rejected_ = aside;
-    message += u"it was kept as " + aside.u16string() + u" and the machine starts with an empty registry\n";
+    message += u"it was kept as " + aside.u16string() + u" and the registry goes on without it\n";
   }
   report_(message);
 }
 
-void HiveFile::Save(const std::vector<RegFileSection>& sections) {
+void HiveFile::Save(std::span<const std::span<const BYTE>> pieces) {
   if (!saving_) return;
-  std::filesystem::path temporary = path_;
-  temporary += u".tmp";
-  std::error_code ec;
-  if (WriteWhole(temporary, RegFile::Write(sections))) {
-    std::filesystem::rename(temporary, path_, ec);
-    if (!ec) return;
+  // Raised before the file is replaced: a writer that dies between the two costs the others a
+  // needless reload, never a missed one.
+  generation_ = StoredGeneration() + 1;
+  BYTE stored[8];
+  PutLittleEndian(stored, generation_);
+  if (lockFd_ >= 0 && ::pwrite(lockFd_, stored, sizeof stored, 0) != static_cast<ssize_t>(sizeof stored))
+    generation_ = StoredGeneration();
+  if (ReplaceHostFile(path_, [pieces](int fd) { return WriteAll(fd, pieces); })) {
+    unsynced_ = true;
+    return;
   }
-  std::filesystem::remove(temporary, ec);
   if (saveFailureReported_) return;
   saveFailureReported_ = true;
   report_(u"registry: the hive file " + path_.u16string() + u" cannot be written; changes are kept in memory only\n");
+}
+
+void HiveFile::Flush() {
+  if (!unsynced_) return;
+  unsynced_ = false;
+  SyncToDisk(path_);
 }
 
 }  // namespace platform

@@ -1,13 +1,25 @@
-// The file that keeps the hive between runs. It is replaced whole: written to a temporary file
-// beside it, flushed to disk, then renamed over it, so a crash leaves the old or the new hive,
-// never half of one. A file that does not parse is renamed aside and reported, never
-// overwritten.
+// The file that keeps the hive, shared by every process that runs on the machine folder.
+//
+// It is replaced whole: written to a temporary file beside it, then renamed over it, so a crash
+// leaves the old or the new hive, never half of one. Writes are not synced one by one: a process
+// that dies loses nothing it wrote, and only a crash of the host can lose the last changes until
+// Flush syncs the file and its folder. A file that does not parse is renamed aside and
+// reported, never overwritten.
+//
+// Processes take turns through a lock file beside the hive ("Registry.reg.lock"): a change is
+// made under the exclusive lock, a read of the hive under the shared one. The hive itself cannot
+// carry the lock, as every write replaces it with a new file. The lock file also holds the
+// hive's generation, a count every writer raises before it replaces the hive, so a process finds
+// out cheaply whether another has written since it last read.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/registry/RegFile.h"
@@ -19,24 +31,54 @@ class HiveFile {
   using Reporter = std::function<void(const std::u16string&)>;
 
   HiveFile(std::filesystem::path path, Reporter report);
+  ~HiveFile();
+  HiveFile(const HiveFile&) = delete;
+  HiveFile& operator=(const HiveFile&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
 
+  // Holds the lock file for its lifetime.
+  class Lock {
+   public:
+    Lock(Lock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    ~Lock();
+
+   private:
+    friend class HiveFile;
+    explicit Lock(int fd) : fd_(fd) {}
+    int fd_;
+  };
+  Lock Exclusive();
+  Lock Shared();
+
+  // Whether another process wrote the hive since this one last read or wrote it.
+  bool ChangedElsewhere() const;
+
   // The file's sections; none when there is no file. A file that cannot be read or does not
-  // parse (Reject tells why) is renamed aside; when even that fails, saving stays off so the
-  // file is kept as it is.
-  std::vector<RegFileSection> Load();
+  // parse (Reject tells why) is renamed aside, and nothing is returned; when even that fails,
+  // saving stays off so the file is kept as it is. Call with a lock held.
+  std::optional<std::vector<RegFileSection>> Load();
   // Sets a file that loaded but does not describe a hive aside, as Load does for one that does
   // not parse.
   void Reject(std::size_t line, const std::string& reason);
-  void Save(const std::vector<RegFileSection>& sections);
+  // Replaces the file with the stored form, given in pieces. Call with the exclusive lock held.
+  void Save(std::span<const std::span<const BYTE>> pieces);
+  // Syncs what was saved, and the rename that put it in place, to the disk.
+  void Flush();
 
   // Where a rejected file was put.
   const std::optional<std::filesystem::path>& RejectedPath() const { return rejected_; }
 
  private:
+  std::uint64_t StoredGeneration() const;
+
   std::filesystem::path path_;
   Reporter report_;
+  int lockFd_ = -1;  // -1 when the folder cannot hold a lock file: this process is then alone
+  std::uint64_t generation_ = 0;
+  bool unsynced_ = false;
   std::optional<std::filesystem::path> rejected_;
   bool saving_ = true;
   bool saveFailureReported_ = false;

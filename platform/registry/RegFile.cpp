@@ -13,11 +13,33 @@ constexpr std::size_t kWrapColumn = 77;  // the editor breaks hex lines there, w
 
 const char16_t kHexDigits[] = u"0123456789abcdef";
 
-void AppendHex(std::u16string& out, DWORD value, int digits) {
+// Text appended straight to the stored form, UTF-16LE bytes, so a value's line is made without a
+// copy in between.
+class StoredText {
+ public:
+  explicit StoredText(std::vector<BYTE>& bytes) : bytes_(bytes) {}
+  void push_back(char16_t c) {
+    bytes_.push_back(static_cast<BYTE>(c & 0xFF));
+    bytes_.push_back(static_cast<BYTE>(c >> 8));
+  }
+  StoredText& operator+=(std::u16string_view text) {
+    for (char16_t c : text) push_back(c);
+    return *this;
+  }
+  std::size_t size() const { return bytes_.size() / 2; }
+  void reserve(std::size_t characters) { bytes_.reserve(2 * characters); }
+
+ private:
+  std::vector<BYTE>& bytes_;
+};
+
+template <class Text>
+void AppendHex(Text& out, DWORD value, int digits) {
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kHexDigits[(value >> shift) & 0xF]);
 }
 
-void AppendQuoted(std::u16string& out, std::u16string_view text) {
+template <class Text>
+void AppendQuoted(Text& out, std::u16string_view text) {
   out.push_back(u'"');
   for (char16_t c : text) {
     if (c == u'\\' || c == u'"') out.push_back(u'\\');
@@ -40,7 +62,10 @@ std::optional<std::u16string> PlainText(const RegistryValue& value) {
   return text;
 }
 
-void AppendValue(std::u16string& out, const RegistryValue& value) {
+template <class Text>
+void AppendValue(Text& out, const RegistryValue& value) {
+  // Room for the longest form, hex with its line breaks, so the line is made in one piece.
+  out.reserve(out.size() + 2 * value.name.size() + 24 + 3 * value.data.size() + 5 * (value.data.size() / 20 + 1));
   std::size_t lineStart = out.size();
   if (value.name.empty())
     out.push_back(u'@');
@@ -73,6 +98,21 @@ void AppendValue(std::u16string& out, const RegistryValue& value) {
     }
   }
   out += u"\r\n";
+}
+
+void AppendKeyLine(std::u16string& out, std::u16string_view path) {
+  out += u"\r\n[";
+  out += path;
+  out += u"]\r\n";
+}
+
+void AppendEncoded(std::vector<BYTE>& bytes, std::u16string_view text) {
+  std::size_t at = bytes.size();
+  bytes.resize(at + 2 * text.size());
+  for (char16_t c : text) {
+    bytes[at++] = static_cast<BYTE>(c & 0xFF);
+    bytes[at++] = static_cast<BYTE>(c >> 8);
+  }
 }
 
 int HexDigit(char16_t c) {
@@ -250,9 +290,7 @@ std::u16string RegFile::Format(const std::vector<RegFileSection>& sections) {
   std::u16string text(kHeader);
   text += u"\r\n";
   for (const auto& section : sections) {
-    text += u"\r\n[";
-    text += section.path;
-    text += u"]\r\n";
+    AppendKeyLine(text, section.path);
     for (const auto& value : section.values) AppendValue(text, value);
   }
   return text;
@@ -262,11 +300,22 @@ std::vector<BYTE> RegFile::Write(const std::vector<RegFileSection>& sections) { 
 
 std::vector<BYTE> RegFile::Encode(std::u16string_view text) {
   std::vector<BYTE> bytes{0xFF, 0xFE};
-  bytes.reserve(2 + text.size() * 2);
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<BYTE>(c & 0xFF));
-    bytes.push_back(static_cast<BYTE>(c >> 8));
-  }
+  AppendEncoded(bytes, text);
+  return bytes;
+}
+
+std::vector<BYTE> RegFile::StoredHeader() { return Encode(std::u16string(kHeader) + u"\r\n"); }
+
+void RegFile::AppendStoredKeyLine(std::vector<BYTE>& bytes, std::u16string_view path) {
+  std::u16string line;
+  AppendKeyLine(line, path);
+  AppendEncoded(bytes, line);
+}
+
+std::vector<BYTE> RegFile::StoredValueLine(const RegistryValue& value) {
+  std::vector<BYTE> bytes;
+  StoredText line(bytes);
+  AppendValue(line, value);
   return bytes;
 }
 

@@ -33,6 +33,13 @@ class RegFile {
   static std::vector<BYTE> Write(const std::vector<RegFileSection>& sections);
   // Text as the file stores it: UTF-16LE after a byte-order mark.
   static std::vector<BYTE> Encode(std::u16string_view text);
+
+  // The pieces of the file, each already in its stored form, for a writer that keeps them and
+  // joins them (byte-order mark and header, then each key's line followed by its values' lines)
+  // into exactly what Write gives.
+  static std::vector<BYTE> StoredHeader();
+  static void AppendStoredKeyLine(std::vector<BYTE>& bytes, std::u16string_view path);
+  static std::vector<BYTE> StoredValueLine(const RegistryValue& value);
   // The whole file or nothing: any malformed part makes it an error.
   static std::variant<std::vector<RegFileSection>, RegFileError> Read(std::span<const BYTE> bytes);
 };

@@ -1,6 +1,7 @@
 #include "platform/registry/Registry.h"
 
 #include <algorithm>
+#include <deque>
 #include <stdexcept>
 
 #include "platform/registry/KeyName.h"
@@ -85,6 +86,20 @@ void AppendTree(const std::u16string& path, const RegistryKey& key, std::vector<
   for (const auto& [upper, subkey] : key.SubkeyMap()) AppendTree(path + u"\\" + subkey->Name(), *subkey, out);
 }
 
+// The hive file's pieces: the keys' lines are made here, the values' lines are the ones kept with
+// them, so a change costs the encoding of what changed and one write of the whole.
+struct StoredPieces {
+  std::deque<std::vector<BYTE>> keyLines;
+  std::vector<std::span<const BYTE>> pieces;
+
+  void AddTree(const std::u16string& path, const RegistryKey& key) {
+    RegFile::AppendStoredKeyLine(keyLines.emplace_back(), path);
+    pieces.push_back(keyLines.back());
+    for (std::size_t i = 0; i < key.Values().size(); ++i) pieces.push_back(key.StoredValueLine(i));
+    for (const auto& [upper, subkey] : key.SubkeyMap()) AddTree(path + u"\\" + subkey->Name(), *subkey);
+  }
+};
+
 }  // namespace
 
 Registry::Registry(Machine& machine)
@@ -92,22 +107,56 @@ Registry::Registry(Machine& machine)
   Load();
 }
 
-void Registry::Load() {
-  for (auto root : kStoredRoots) roots_[std::u16string(root)] = std::make_shared<RegistryKey>(std::u16string(root));
-  for (const auto& section : file_.Load()) {
+std::optional<std::map<std::u16string, std::shared_ptr<RegistryKey>>> Registry::BuildRoots(
+    const std::vector<RegFileSection>& sections) {
+  std::map<std::u16string, std::shared_ptr<RegistryKey>> roots;
+  for (auto root : kStoredRoots) roots[std::u16string(root)] = std::make_shared<RegistryKey>(std::u16string(root));
+  for (const auto& section : sections) {
     std::u16string_view root;
     std::vector<std::u16string> names;
     if (ParseFullPath(section.path, root, names) != ERROR_SUCCESS || !IsStoredRoot(root)) {
       file_.Reject(section.line, "a key path is not valid");
-      for (auto& [name, key] : roots_) key = std::make_shared<RegistryKey>(name);
-      break;
+      return std::nullopt;
     }
-    auto node = CreatePath(section.path);
+    std::shared_ptr<RegistryKey> node = roots.at(std::u16string(root));
+    for (const auto& name : names) node = node->AddSubkey(name);
     for (const auto& value : section.values) node->SetValue(value.name, value.type, value.data);
   }
+  return roots;
+}
+
+void Registry::Load() {
+  auto hold = file_.Shared();
+  std::optional<std::map<std::u16string, std::shared_ptr<RegistryKey>>> loaded;
+  if (auto sections = file_.Load()) loaded = BuildRoots(*sections);
+  if (!loaded) loaded = BuildRoots({});
+  roots_ = std::move(*loaded);
   // The classes view needs both of its layers.
   CreatePath(kUserClasses);
   CreatePath(kMachineClasses);
+}
+
+void Registry::Reload() {
+  auto sections = file_.Load();
+  auto loaded = sections ? BuildRoots(*sections) : std::nullopt;
+  // A file that is not a hive was set aside; what this process holds is written in its place
+  // at the next change.
+  if (!loaded) return;
+  for (auto& [name, root] : roots_) root->Adopt(std::move(*loaded->at(name)));
+  CreatePath(kUserClasses);
+  CreatePath(kMachineClasses);
+}
+
+void Registry::Refresh() {
+  if (!file_.ChangedElsewhere()) return;
+  auto hold = file_.Shared();
+  Reload();
+}
+
+HiveFile::Lock Registry::BeginChange() {
+  auto hold = file_.Exclusive();
+  if (file_.ChangedElsewhere()) Reload();
+  return hold;
 }
 
 std::shared_ptr<RegistryKey> Registry::CreatePath(std::u16string_view fullPath) {
@@ -205,7 +254,12 @@ HKEY Registry::AddHandle(KeyView view, REGSAM access) {
   return reinterpret_cast<HKEY>(value);
 }
 
-void Registry::Changed() { file_.Save(Sections(u"")); }
+void Registry::Changed() {
+  StoredPieces stored;
+  stored.pieces.push_back(stored.keyLines.emplace_back(RegFile::StoredHeader()));
+  for (auto root : kStoredRoots) stored.AddTree(std::u16string(root), *roots_.at(std::u16string(root)));
+  file_.Save(stored.pieces);
+}
 
 std::vector<RegFileSection> Registry::Sections(std::u16string_view fromPath) const {
   std::vector<RegFileSection> sections;
@@ -222,6 +276,11 @@ std::vector<RegFileSection> Registry::Sections(std::u16string_view fromPath) con
 LONG Registry::OpenKey(HKEY parent, std::u16string_view subKey, OpenMode mode, REGSAM access, HKEY* result,
                        DWORD* disposition) {
   std::lock_guard<std::mutex> lock(mutex_);
+  std::optional<HiveFile::Lock> change;
+  if (mode == OpenMode::Create)
+    change.emplace(BeginChange());
+  else
+    Refresh();
   Handle parentHandle;
   KeyView target;
   if (LONG error = Target(parent, subKey, parentHandle, target)) return error;
@@ -246,6 +305,7 @@ LONG Registry::OpenKey(HKEY parent, std::u16string_view subKey, OpenMode mode, R
 
 LONG Registry::OpenSystemKey(std::u16string_view path, bool create, HKEY* result) {
   std::lock_guard<std::mutex> lock(mutex_);
+  auto change = BeginChange();
   auto view = ViewOfPath(path);
   if (!view) return ERROR_BAD_PATHNAME;
   if (LONG error = TakeInjectedFailure(*view)) return error;
@@ -266,6 +326,7 @@ LONG Registry::CloseKey(HKEY key) {
 
 LONG Registry::QueryValue(HKEY key, std::u16string_view name, RegistryValue& out) {
   std::lock_guard<std::mutex> lock(mutex_);
+  Refresh();
   KeyView view;
   if (LONG error = Use(key, KEY_QUERY_VALUE, view)) return error;
   const RegistryValue* value = view.FindValue(name);
@@ -276,16 +337,17 @@ LONG Registry::QueryValue(HKEY key, std::u16string_view name, RegistryValue& out
 
 LONG Registry::SetValue(HKEY key, std::u16string_view name, DWORD type, std::span<const BYTE> data) {
   std::lock_guard<std::mutex> lock(mutex_);
+  auto change = BeginChange();
   KeyView view;
   if (LONG error = Use(key, KEY_SET_VALUE, view)) return error;
   if (name.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
-  view.LiveLayer()->node->SetValue(name, type, data);
-  Changed();
+  if (view.LiveLayer()->node->SetValue(name, type, data)) Changed();
   return ERROR_SUCCESS;
 }
 
 LONG Registry::DeleteValue(HKEY key, std::u16string_view name) {
   std::lock_guard<std::mutex> lock(mutex_);
+  auto change = BeginChange();
   KeyView view;
   if (LONG error = Use(key, KEY_SET_VALUE, view)) return error;
   if (!view.LiveLayer()->node->DeleteValue(name)) return ERROR_FILE_NOT_FOUND;
@@ -295,6 +357,7 @@ LONG Registry::DeleteValue(HKEY key, std::u16string_view name) {
 
 LONG Registry::DeleteKey(HKEY key, std::u16string_view subKey) {
   std::lock_guard<std::mutex> lock(mutex_);
+  auto change = BeginChange();
   Handle handle;
   KeyView target;
   if (LONG error = Target(key, subKey, handle, target)) return error;
@@ -313,6 +376,7 @@ LONG Registry::DeleteKey(HKEY key, std::u16string_view subKey) {
 
 LONG Registry::EnumKey(HKEY key, DWORD index, std::u16string& name) {
   std::lock_guard<std::mutex> lock(mutex_);
+  Refresh();
   KeyView view;
   if (LONG error = Use(key, KEY_ENUMERATE_SUB_KEYS, view)) return error;
   auto names = view.SubkeyNames();
@@ -323,6 +387,7 @@ LONG Registry::EnumKey(HKEY key, DWORD index, std::u16string& name) {
 
 LONG Registry::EnumValue(HKEY key, DWORD index, RegistryValue& out) {
   std::lock_guard<std::mutex> lock(mutex_);
+  Refresh();
   KeyView view;
   if (LONG error = Use(key, KEY_QUERY_VALUE, view)) return error;
   auto values = view.Values();
@@ -333,6 +398,7 @@ LONG Registry::EnumValue(HKEY key, DWORD index, RegistryValue& out) {
 
 LONG Registry::QueryInfo(HKEY key, KeyInfo& out) {
   std::lock_guard<std::mutex> lock(mutex_);
+  Refresh();
   KeyView view;
   if (LONG error = Use(key, KEY_QUERY_VALUE, view)) return error;
   out = KeyInfo{};
@@ -360,29 +426,32 @@ bool Registry::UserIsAdministrator() const {
 
 void Registry::SetValueAt(std::u16string_view keyPath, std::u16string_view name, DWORD type, std::span<const BYTE> data) {
   std::lock_guard<std::mutex> lock(mutex_);
+  auto change = BeginChange();
   auto view = ViewOfPath(keyPath);
   if (!view) throw std::invalid_argument("not a registry key path");
   if (!view->Live()) view->CreationLayer().node = CreatePath(view->CreationLayer().path);
-  view->LiveLayer()->node->SetValue(name, type, data);
-  Changed();
+  if (view->LiveLayer()->node->SetValue(name, type, data)) Changed();
 }
 
-std::optional<RegistryValue> Registry::ValueAt(std::u16string_view keyPath, std::u16string_view name) const {
+std::optional<RegistryValue> Registry::ValueAt(std::u16string_view keyPath, std::u16string_view name) {
   std::lock_guard<std::mutex> lock(mutex_);
+  Refresh();
   auto view = ViewOfPath(keyPath);
   const RegistryValue* value = view ? view->FindValue(name) : nullptr;
   if (value == nullptr) return std::nullopt;
   return *value;
 }
 
-bool Registry::KeyExists(std::u16string_view keyPath) const {
+bool Registry::KeyExists(std::u16string_view keyPath) {
   std::lock_guard<std::mutex> lock(mutex_);
+  Refresh();
   auto view = ViewOfPath(keyPath);
   return view && view->Live();
 }
 
-std::u16string Registry::Dump(std::u16string_view keyPath) const {
+std::u16string Registry::Dump(std::u16string_view keyPath) {
   std::lock_guard<std::mutex> lock(mutex_);
+  Refresh();
   return RegFile::Format(Sections(keyPath));
 }
 
@@ -394,6 +463,14 @@ void Registry::DenyAccess(std::u16string_view keyPath, bool read, bool write) {
 void Registry::FailNextOperations(std::u16string_view keyPath, int count, LONG error) {
   std::lock_guard<std::mutex> lock(mutex_);
   injections_.push_back(Injection{CanonicalPath(keyPath), count, error});
+}
+
+LONG Registry::Flush(HKEY key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Handle handle;
+  if (LONG error = Resolve(key, handle)) return error;
+  file_.Flush();
+  return ERROR_SUCCESS;
 }
 
 std::optional<std::filesystem::path> Registry::RejectedHivePath() const {

@@ -14,9 +14,10 @@
 // it. Rules are applied when a key is opened, as the system checks a key's security; the
 // predefined handles are checked at each call.
 //
-// The hive is read from Registry.reg in the machine folder when this component is made and the
-// file is replaced after each change (see HiveFile). Two processes on one machine folder each keep
-// their own copy in memory; the last to change the registry writes the file.
+// The hive is kept in Registry.reg in the machine folder (see HiveFile), which every process on
+// the machine folder shares: each keeps a copy in memory, brought up to date at its next registry
+// call after another process wrote the file. A change is made under the file's exclusive lock,
+// on top of whatever the file then holds, and the file is replaced before the call returns.
 #pragma once
 
 #include <filesystem>
@@ -67,6 +68,8 @@ class Registry : public Machine::Component {
     DWORD maxValueSize = 0;        // bytes
   };
   LONG QueryInfo(HKEY key, KeyInfo& out);
+  // Puts the hive file and its folder on the disk (RegFlushKey).
+  LONG Flush(HKEY key);
 
   // For the platform's own use (the kernel-mode registry calls): a key by full path
   // ("HKEY_LOCAL_MACHINE\..." or "HKLM\..."), opened as the system, which no access rule stops,
@@ -79,10 +82,10 @@ class Registry : public Machine::Component {
 
   // Test set-up and inspection by full path. No access rule or injected failure applies.
   void SetValueAt(std::u16string_view keyPath, std::u16string_view name, DWORD type, std::span<const BYTE> data);
-  std::optional<RegistryValue> ValueAt(std::u16string_view keyPath, std::u16string_view name) const;
-  bool KeyExists(std::u16string_view keyPath) const;
+  std::optional<RegistryValue> ValueAt(std::u16string_view keyPath, std::u16string_view name);
+  bool KeyExists(std::u16string_view keyPath);
   // The key and everything below it in the hive file's text form; the whole hive for "".
-  std::u16string Dump(std::u16string_view keyPath) const;
+  std::u16string Dump(std::u16string_view keyPath);
 
   // Test controls. Denials apply to keys opened afterwards, at the path and below it.
   void DenyAccess(std::u16string_view keyPath, bool read, bool write);
@@ -124,7 +127,16 @@ class Registry : public Machine::Component {
   HKEY AddHandle(KeyView view, REGSAM access);
   // The sections of the key at fromPath and below it, or of the whole hive for "".
   std::vector<RegFileSection> Sections(std::u16string_view fromPath) const;
+  // The stored roots the sections describe; none when a section names no stored key (the file
+  // is then rejected).
+  std::optional<std::map<std::u16string, std::shared_ptr<RegistryKey>>> BuildRoots(
+      const std::vector<RegFileSection>& sections);
   void Load();
+  // Brings the hive up to date when another process wrote the file: reads take the shared lock
+  // for it; a change holds the exclusive lock from before it looks at the hive until it is saved.
+  void Refresh();
+  [[nodiscard]] HiveFile::Lock BeginChange();
+  void Reload();
   void Changed();
 
   mutable std::mutex mutex_;

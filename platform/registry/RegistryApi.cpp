@@ -107,6 +107,8 @@ LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
   return TheRegistry().DeleteKey(hKey, lpSubKey);
 }
 
+LONG RegFlushKey(HKEY hKey) { return TheRegistry().Flush(hKey); }
+
 LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved, LPWSTR lpClass,
                    LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) {
   if (lpName == nullptr || lpcchName == nullptr || lpReserved != nullptr || (lpClass != nullptr && lpcchClass == nullptr))

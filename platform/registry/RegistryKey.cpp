@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/registry/KeyName.h"
+#include "platform/registry/RegFile.h"
 #include "win/byteorder.h"
 
 namespace platform {
@@ -50,8 +51,34 @@ std::shared_ptr<RegistryKey> RegistryKey::AddSubkey(std::u16string_view name) {
 void RegistryKey::RemoveSubkey(std::u16string_view name) {
   auto it = subkeys_.find(Upcase(name));
   if (it == subkeys_.end()) return;
-  it->second->deleted_ = true;
+  it->second->MarkDeleted();
   subkeys_.erase(it);
+}
+
+void RegistryKey::MarkDeleted() {
+  deleted_ = true;
+  for (auto& [upper, subkey] : subkeys_) subkey->MarkDeleted();
+}
+
+void RegistryKey::Adopt(RegistryKey&& loaded) {
+  name_ = std::move(loaded.name_);
+  std::vector<std::vector<BYTE>> lines(loaded.values_.size());
+  for (std::size_t i = 0; i < lines.size() && i < values_.size() && i < storedLines_.size(); ++i)
+    if (values_[i] == loaded.values_[i]) lines[i] = std::move(storedLines_[i]);
+  values_ = std::move(loaded.values_);
+  storedLines_ = std::move(lines);
+  for (auto it = subkeys_.begin(); it != subkeys_.end();) {
+    auto match = loaded.subkeys_.find(it->first);
+    if (match == loaded.subkeys_.end()) {
+      it->second->MarkDeleted();
+      it = subkeys_.erase(it);
+      continue;
+    }
+    it->second->Adopt(std::move(*match->second));
+    loaded.subkeys_.erase(match);
+    ++it;
+  }
+  subkeys_.merge(loaded.subkeys_);
 }
 
 const RegistryValue* RegistryKey::FindValue(std::u16string_view name) const {
@@ -59,16 +86,32 @@ const RegistryValue* RegistryKey::FindValue(std::u16string_view name) const {
   return it == values_.end() ? nullptr : &*it;
 }
 
-void RegistryKey::SetValue(std::u16string_view name, DWORD type, std::span<const BYTE> data) {
+bool RegistryKey::SetValue(std::u16string_view name, DWORD type, std::span<const BYTE> data) {
   auto it = FindByName(values_, name);
-  if (it == values_.end()) it = values_.insert(values_.end(), RegistryValue{std::u16string(name), 0, {}});
+  if (it == values_.end()) {
+    it = values_.insert(values_.end(), RegistryValue{std::u16string(name), 0, {}});
+  } else if (it->type == type && std::equal(data.begin(), data.end(), it->data.begin(), it->data.end())) {
+    return false;
+  }
   it->type = type;
   it->data.assign(data.begin(), data.end());
+  const auto index = static_cast<std::size_t>(it - values_.begin());
+  if (index < storedLines_.size()) storedLines_[index].clear();
+  return true;
+}
+
+std::span<const BYTE> RegistryKey::StoredValueLine(std::size_t index) const {
+  if (storedLines_.size() < values_.size()) storedLines_.resize(values_.size());
+  auto& line = storedLines_[index];
+  if (line.empty()) line = RegFile::StoredValueLine(values_[index]);
+  return line;
 }
 
 bool RegistryKey::DeleteValue(std::u16string_view name) {
   auto it = FindByName(values_, name);
   if (it == values_.end()) return false;
+  const auto index = static_cast<std::size_t>(it - values_.begin());
+  if (index < storedLines_.size()) storedLines_.erase(storedLines_.begin() + static_cast<std::ptrdiff_t>(index));
   values_.erase(it);
   return true;
 }

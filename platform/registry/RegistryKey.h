@@ -1,6 +1,7 @@
 // One key of the hive: its subkeys, ordered by upper-cased name, and its values, in the order
 // they were made. Open handles share the key, so a deleted key stays alive, marked deleted,
-// until its last handle is closed.
+// until its last handle is closed. Each value's lines in the hive file are kept with it, so
+// writing the file after a change encodes only what changed.
 #pragma once
 
 #include <map>
@@ -35,20 +36,30 @@ class RegistryKey {
   std::shared_ptr<RegistryKey> FindSubkey(std::u16string_view name) const;
   // The subkey of that name, made when missing.
   std::shared_ptr<RegistryKey> AddSubkey(std::u16string_view name);
-  // Takes the subkey out of the tree and marks it deleted.
+  // Takes the subkey out of the tree and marks it and everything below it deleted.
   void RemoveSubkey(std::u16string_view name);
   const Subkeys& SubkeyMap() const { return subkeys_; }
 
   const RegistryValue* FindValue(std::u16string_view name) const;
-  void SetValue(std::u16string_view name, DWORD type, std::span<const BYTE> data);
+  // Whether the key changed: setting what a value already holds changes nothing.
+  bool SetValue(std::u16string_view name, DWORD type, std::span<const BYTE> data);
   bool DeleteValue(std::u16string_view name);
   const std::vector<RegistryValue>& Values() const { return values_; }
+  // The value at index as the hive file stores it (RegFile::StoredValueLine).
+  std::span<const BYTE> StoredValueLine(std::size_t index) const;
+
+  // Becomes what loaded holds, in place, so that handles to this key and the keys below it see
+  // the loaded values; keys that loaded lacks are deleted, keys only it has are taken over.
+  void Adopt(RegistryKey&& loaded);
 
  private:
+  void MarkDeleted();
+
   std::u16string name_;
   bool deleted_ = false;
   Subkeys subkeys_;
   std::vector<RegistryValue> values_;
+  mutable std::vector<std::vector<BYTE>> storedLines_;  // beside values_; empty until asked for
 };
 
 }  // namespace platform

@@ -74,6 +74,8 @@ LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType
 LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName);
 // Fails with ERROR_ACCESS_DENIED while the key has subkeys.
 LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey);
+// Every change is in the hive file when its call returns; this also puts the file on the disk.
+LONG RegFlushKey(HKEY hKey);
 
 // Subkeys come in order of their upper-cased names, values in the order they were made.
 LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,

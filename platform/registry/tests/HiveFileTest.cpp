@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "platform/machine/TestMachine.h"
+#include "platform/registry/RegFile.h"
 #include "platform/registry/Registry.h"
 #include "win/errors.h"
 #include "win/registry.h"
@@ -112,6 +114,71 @@ TEST(HiveFile, ABadHiveIsKeptAsideAndReported) {
   Machine last(machine.Folder());
   EXPECT_FALSE(last.Get<Registry>().RejectedHivePath());
   EXPECT_TRUE(last.Get<Registry>().ValueAt(u"HKCU\\Software\\After", u"v"));
+}
+
+// The file is written from the lines kept with each value; it must stay exactly the registry's
+// own dump whatever changed.
+TEST(HiveFile, TheFileIsTheDumpAfterEveryKindOfChange) {
+  TestMachine machine;
+  Registry& registry = machine->Get<Registry>();
+  const auto path = machine.Folder() / "Registry.reg";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\A\\B", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  auto set = [&](const char16_t* name, std::vector<BYTE> data) {
+    return RegSetValueExW(key, name, 0, REG_BINARY, data.data(), static_cast<DWORD>(data.size()));
+  };
+  struct Step {
+    const char* what;
+    std::function<LONG()> change;
+  };
+  const Step steps[] = {
+      {"new values", [&] { return set(u"one", {1}) | set(u"two", std::vector<BYTE>(300, 2)) | set(u"three", {3}); }},
+      {"a value rewritten", [&] { return set(u"two", {2, 2}); }},
+      {"a value set to what it holds", [&] { return set(u"two", {2, 2}); }},
+      {"a value deleted", [&] { return RegDeleteValueW(key, u"one"); }},
+      {"a value after a deleted one rewritten", [&] { return set(u"three", {3, 3, 3}); }},
+      {"a key added", [&] { return registry.SetValueAt(u"HKCU\\Software\\A\\C", u"", REG_SZ, platform::StringValueBytes(u"c")), 0; }},
+      {"a key deleted", [&] { return RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\A\\C"); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_EQ(step.change(), ERROR_SUCCESS);
+    EXPECT_EQ(FileBytes(path), platform::RegFile::Encode(registry.Dump(u"")));
+  }
+  EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+  EXPECT_EQ(RegFlushKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
+  EXPECT_EQ(RegFlushKey(reinterpret_cast<HKEY>(0x4321)), ERROR_INVALID_HANDLE);
+  RegCloseKey(key);
+}
+
+// Two machines on one folder stand for two processes: handles held in one follow what the other
+// writes, down to a key it deletes.
+TEST(HiveFile, HandlesFollowChangesFromAnotherProcess) {
+  TestMachine machine;
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Shared\\Leaf", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  Machine other(machine.Folder());
+  Registry& otherRegistry = other.Get<Registry>();
+  otherRegistry.SetValueAt(u"HKCU\\Software\\Shared\\Leaf", u"v", REG_DWORD, platform::DwordValueBytes(5));
+  DWORD value = 0, size = sizeof value;
+  ASSERT_EQ(RegQueryValueExW(key, u"v", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+  EXPECT_EQ(value, 5u);
+
+  // This process's change lands on top of the other's.
+  const auto mine = platform::DwordValueBytes(6);
+  ASSERT_EQ(RegSetValueExW(key, u"w", 0, REG_DWORD, mine.data(), 4), ERROR_SUCCESS);
+  EXPECT_TRUE(otherRegistry.ValueAt(u"HKCU\\Software\\Shared\\Leaf", u"v"));
+  EXPECT_TRUE(otherRegistry.ValueAt(u"HKCU\\Software\\Shared\\Leaf", u"w"));
+
+  HKEY parent = nullptr;
+  ASSERT_EQ(otherRegistry.OpenSystemKey(u"HKCU\\Software\\Shared", false, &parent), ERROR_SUCCESS);
+  ASSERT_EQ(otherRegistry.DeleteKey(parent, u"Leaf"), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExW(key, u"v", nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
+  EXPECT_EQ(RegSetValueExW(key, u"w", 0, REG_DWORD, mine.data(), 4), ERROR_KEY_DELETED);
+  RegCloseKey(key);
 }
 
 }  // namespace
