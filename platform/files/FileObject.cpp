@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <limits>
 
+#include "platform/files/FileSystem.h"
 #include "platform/files/HostError.h"
 #include "win/files.h"
 
@@ -62,8 +63,11 @@ DWORD FileObject::Read(BYTE* buffer, DWORD length, std::optional<ULONGLONG> at, 
 }
 
 DWORD FileObject::Write(const BYTE* buffer, DWORD length, std::optional<ULONGLONG> at, DWORD& done) {
+  std::size_t taken = length;
+  const DWORD fault = FileSystem::Current().TakeWrite(length, taken);
   // pwrite only reads the buffer.
-  return Transfer(true, const_cast<BYTE*>(buffer), length, at, done);
+  const DWORD error = Transfer(true, const_cast<BYTE*>(buffer), static_cast<DWORD>(taken), at, done);
+  return error != ERROR_SUCCESS ? error : fault;
 }
 
 DWORD FileObject::Seek(LONGLONG distance, DWORD method, ULONGLONG& position) {

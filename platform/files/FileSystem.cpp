@@ -157,4 +157,23 @@ UINT FileSystem::NextTempNumber() {
   return tempNumber_;
 }
 
+void FileSystem::FailWritesAfter(ULONGLONG bytes, DWORD error) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  writeFault_ = WriteFault{bytes, error};
+}
+
+DWORD FileSystem::TakeWrite(std::size_t length, std::size_t& taken) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  taken = length;
+  if (!writeFault_) return ERROR_SUCCESS;
+  if (length <= writeFault_->bytesLeft) {
+    writeFault_->bytesLeft -= length;
+    return ERROR_SUCCESS;
+  }
+  taken = static_cast<std::size_t>(writeFault_->bytesLeft);
+  const DWORD error = writeFault_->error;
+  writeFault_.reset();
+  return error;
+}
+
 }  // namespace platform

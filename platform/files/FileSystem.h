@@ -76,6 +76,12 @@ class FileSystem : public Machine::Component {
   // A number for GetTempFileNameW: 1, 2, ... 0xFFFF, then round again.
   UINT NextTempNumber();
 
+  // Test control, a disk that fails part-way: file writes take `bytes` more bytes in all, then
+  // the write that goes past them stops there and fails with error, and the control is spent.
+  void FailWritesAfter(ULONGLONG bytes, DWORD error);
+  // For a write of length bytes: how many the disk takes, and ERROR_SUCCESS or why it stops.
+  DWORD TakeWrite(std::size_t length, std::size_t& taken);
+
  private:
   std::filesystem::path driveRoot_;
   mutable std::mutex mutex_;
@@ -83,6 +89,11 @@ class FileSystem : public Machine::Component {
   WindowsPath current_;
   std::vector<PendingRename> pending_;
   UINT tempNumber_ = 0;
+  struct WriteFault {
+    ULONGLONG bytesLeft;
+    DWORD error;
+  };
+  std::optional<WriteFault> writeFault_;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "platform/base/HostFile.h"
 #include "platform/files/CallerText.h"
 #include "platform/files/FileAttributes.h"
 #include "platform/files/FileSystem.h"
@@ -146,9 +147,15 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
   else
     changed = ini.Set(lpAppName, lpKeyName, lpString);
   if (!changed) return TRUE;
-  std::ofstream out(file.host, std::ios::binary | std::ios::trunc);
-  const std::string bytes = ini.ToBytes();
-  if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush())
-    return FailWith(ERROR_WRITE_FAULT, FALSE);
+  // A new file renamed over the old one: a write that fails part-way leaves the old contents.
+  const std::string text = ini.ToBytes();
+  const std::span<const BYTE> bytes(reinterpret_cast<const BYTE*>(text.data()), text.size());
+  DWORD error = ERROR_SUCCESS;
+  const bool replaced = platform::ReplaceHostFile(file.host, [&](int fd) {
+    std::size_t taken = 0;
+    error = platform::FileSystem::Current().TakeWrite(bytes.size(), taken);
+    return platform::WriteAll(fd, bytes.first(taken)) && error == ERROR_SUCCESS;
+  });
+  if (!replaced) return FailWith(error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT, FALSE);
   return TRUE;
 }

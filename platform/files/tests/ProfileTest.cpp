@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "platform/files/IniFile.h"
@@ -126,6 +128,35 @@ TEST_F(Profile, WritesKeepTheRestOfTheFile) {
   EXPECT_FALSE(WritePrivateProfileStringW(nullptr, u"k", u"v", kFile));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   EXPECT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, kFile));
+}
+
+TEST_F(Profile, AWriteThatFailsPartWayKeepsTheOldFile) {
+  const std::string before = Get(kFile);
+  // Into the new contents, and at their very start.
+  for (ULONGLONG taken : {40ull, 0ull}) {
+    SCOPED_TRACE(taken);
+    Fs().FailWritesAfter(taken, ERROR_DISK_FULL);
+    EXPECT_FALSE(WritePrivateProfileStringW(u"Which_Product", u"2", u"Speaker Three", kFile));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_EQ(Get(kFile), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Fs().HostPath(u"C:\\App")), {}), 1)
+        << "no half-written file is left beside it";
+  }
+  // The control is spent: the next write goes through whole.
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Which_Product", u"2", u"Speaker Three", kFile));
+  EXPECT_EQ(Read(u"Which_Product", u"2"), "Speaker Three");
+  EXPECT_EQ(Read(u"Which_Product", u"0"), "Speaker One");
+
+  // WriteFile meets the same disk: it stops where the disk does.
+  Fs().FailWritesAfter(3, ERROR_DISK_FULL);
+  HANDLE h = CreateFileW(u"C:\\App\\data.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  EXPECT_FALSE(WriteFile(h, "abcdef", 6, &written, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  EXPECT_EQ(written, 3u);
+  CloseHandle(h);
+  EXPECT_EQ(Get(u"C:\\App\\data.bin"), "abc");
 }
 
 TEST_F(Profile, FilesWithoutAFolderLiveInTheWindowsFolder) {
