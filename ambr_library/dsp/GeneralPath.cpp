@@ -116,7 +116,9 @@ void RenderGeneralPath(const RenderContext& c) {
 
   const float* centreSource = row.centre ? C : sum;
   for (std::size_t i = 0; i < n; ++i) centre[i] = row.g1 * centreSource[i];
-  AddStageOutputs(n, Added(c.records.vantorCenter, centre, centre));
+  StageAddition<VantorRun> vantor(c.records.vantorCenter, centre, centre);
+  for (std::size_t i = 0; i < n; ++i) vantor.Step(i);
+  vantor.Finish();
   if (centreOutput) {
     CopyPlane(centre, c.out[kOutC], n);
     Scale(centre, 0.71f, n);

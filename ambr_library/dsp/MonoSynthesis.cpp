@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "ambr_library/dsp/RateFamily.h"
 #include "ambr_library/dsp/Stages.h"
 #include "ambr_library/dsp/WorkArea.h"
@@ -13,17 +15,24 @@ void ProcessMonoSynthesis(const MonoSynthesis& stage, const float* centre, float
   }
   MonoSynthesisWork& work = *stage.work;
   const float gain = stage.enabledGain.Get();
-  for (std::size_t i = 0; i < n; ++i) left[i] = right[i] = gain * centre[i];
-  for (int k = 0; k < 3; ++k) {
-    AllPassForm(kMonoSynthesisLeft[k], work.left[k], left, n);
-    AllPassForm(kMonoSynthesisRight[k], work.right[k], right, n);
-  }
+  // The two all-pass chains side by side, one sample at a time, their states in locals.
+  float stateLeft[3];
+  float stateRight[3];
+  std::copy_n(work.left, 3, stateLeft);
+  std::copy_n(work.right, 3, stateRight);
   for (std::size_t i = 0; i < n; ++i) {
-    const float l = left[i];
-    const float r = right[i];
+    float l = gain * centre[i];
+    float r = l;
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+      l = AllPassStep(kMonoSynthesisLeft[k], stateLeft[k], l);
+      r = AllPassStep(kMonoSynthesisRight[k], stateRight[k], r);
+    }
     left[i] = l + r;
     right[i] = l - r;
   }
+  std::copy_n(stateLeft, 3, work.left);
+  std::copy_n(stateRight, 3, work.right);
   work.guard.Run();
 }
 

@@ -45,7 +45,6 @@ struct ScratchPlanes {
   float centre[kBlockSize];
   float surroundSum[kBlockSize];
   float surroundDifference[kBlockSize];
-  float copy[kBlockSize];
 };
 
 using InputPlanes = float* const[kInputPlaneCount];

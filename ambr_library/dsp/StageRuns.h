@@ -242,20 +242,6 @@ struct StageAddition : Switched<Run> {
   float* plane;
 };
 
-inline StageAddition<CrispelRun> Added(const CrispelStage& stage, const float* source, float* plane) {
-  return {stage, source, plane};
-}
-inline StageAddition<VantorRun> Added(const VantorStage& stage, const float* source, float* plane) {
-  return {stage, source, plane};
-}
-
-// The additions in the order given, in one pass over the block.
-template <typename... Runs>
-void AddStageOutputs(std::size_t n, StageAddition<Runs>... additions) {
-  for (std::size_t i = 0; i < n; ++i) (additions.Step(i), ...);
-  (additions.Finish(), ...);
-}
-
 // The front chain, for stereo input played on stereo outputs: limiter pre-scale, Lowvane,
 // widening, Crispel, Vantor, limiter. A block runs in two passes of one sample at a time, so that
 // the bass stage's slow adaptive gain overlaps the widening, and the high stages the limiter;
