@@ -1,5 +1,7 @@
 #include "win/guid.h"
 
+#include "win/byteorder.h"
+
 namespace platform {
 namespace {
 
@@ -67,22 +69,17 @@ std::optional<GUID> GuidFromText(std::u16string_view text) {
 }
 
 void GuidToBytes(REFGUID guid, BYTE out[16]) {
-  out[0] = static_cast<BYTE>(guid.Data1);
-  out[1] = static_cast<BYTE>(guid.Data1 >> 8);
-  out[2] = static_cast<BYTE>(guid.Data1 >> 16);
-  out[3] = static_cast<BYTE>(guid.Data1 >> 24);
-  out[4] = static_cast<BYTE>(guid.Data2);
-  out[5] = static_cast<BYTE>(guid.Data2 >> 8);
-  out[6] = static_cast<BYTE>(guid.Data3);
-  out[7] = static_cast<BYTE>(guid.Data3 >> 8);
+  PutLittleEndian(&out[0], guid.Data1);
+  PutLittleEndian(&out[4], guid.Data2);
+  PutLittleEndian(&out[6], guid.Data3);
   for (int i = 0; i < 8; ++i) out[8 + i] = guid.Data4[i];
 }
 
 GUID GuidFromBytes(const BYTE in[16]) {
   GUID g{};
-  g.Data1 = static_cast<DWORD>(in[0]) | (static_cast<DWORD>(in[1]) << 8) | (static_cast<DWORD>(in[2]) << 16) | (static_cast<DWORD>(in[3]) << 24);
-  g.Data2 = static_cast<WORD>(in[4] | (in[5] << 8));
-  g.Data3 = static_cast<WORD>(in[6] | (in[7] << 8));
+  g.Data1 = GetLittleEndian<DWORD>(&in[0]);
+  g.Data2 = GetLittleEndian<WORD>(&in[4]);
+  g.Data3 = GetLittleEndian<WORD>(&in[6]);
   for (int i = 0; i < 8; ++i) g.Data4[i] = in[8 + i];
   return g;
 }

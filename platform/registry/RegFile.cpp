@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "win/byteorder.h"
 #include "win/registry.h"
 
 namespace platform {
@@ -19,8 +20,9 @@ class StoredText {
  public:
   explicit StoredText(std::vector<BYTE>& bytes) : bytes_(bytes) {}
   void push_back(char16_t c) {
-    bytes_.push_back(static_cast<BYTE>(c & 0xFF));
-    bytes_.push_back(static_cast<BYTE>(c >> 8));
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + 2);
+    PutLittleEndian(&bytes_[at], c);
   }
   StoredText& operator+=(std::u16string_view text) {
     for (char16_t c : text) push_back(c);
@@ -54,7 +56,7 @@ std::optional<std::u16string> PlainText(const RegistryValue& value) {
   if (value.type != REG_SZ || data.size() < 2 || data.size() % 2 != 0) return std::nullopt;
   std::u16string text;
   for (std::size_t i = 0; i + 2 < data.size(); i += 2) {
-    char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    const char16_t c = GetLittleEndian<char16_t>(&data[i]);
     if (c < 0x20) return std::nullopt;
     text.push_back(c);
   }
@@ -76,7 +78,7 @@ void AppendValue(Text& out, const RegistryValue& value) {
     AppendQuoted(out, *text);
   } else if (value.type == REG_DWORD && value.data.size() == 4) {
     out += u"dword:";
-    AppendHex(out, value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) | (static_cast<DWORD>(value.data[3]) << 24), 8);
+    AppendHex(out, GetLittleEndian<DWORD>(value.data.data()), 8);
   } else {
     out += u"hex";
     if (value.type != REG_BINARY) {
@@ -107,12 +109,9 @@ void AppendKeyLine(std::u16string& out, std::u16string_view path) {
 }
 
 void AppendEncoded(std::vector<BYTE>& bytes, std::u16string_view text) {
-  std::size_t at = bytes.size();
-  bytes.resize(at + 2 * text.size());
-  for (char16_t c : text) {
-    bytes[at++] = static_cast<BYTE>(c & 0xFF);
-    bytes[at++] = static_cast<BYTE>(c >> 8);
-  }
+  StoredText stored(bytes);
+  stored.reserve(stored.size() + text.size());
+  stored += text;
 }
 
 int HexDigit(char16_t c) {
@@ -325,7 +324,7 @@ std::variant<std::vector<RegFileSection>, RegFileError> RegFile::Read(std::span<
   if (bytes.size() % 2 != 0) return RegFileError{1, "the file ends in half a character"};
   std::u16string text;
   text.reserve(bytes.size() / 2 - 1);
-  for (std::size_t i = 2; i < bytes.size(); i += 2) text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+  for (std::size_t i = 2; i < bytes.size(); i += 2) text.push_back(GetLittleEndian<char16_t>(&bytes[i]));
   return Parser(std::move(text)).Parse();
 }
 

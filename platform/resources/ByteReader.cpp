@@ -1,5 +1,7 @@
 #include "platform/resources/ByteReader.h"
 
+#include "win/byteorder.h"
+
 namespace platform {
 
 std::span<const BYTE> ByteReader::Bytes(size_t count) {
@@ -19,14 +21,12 @@ BYTE ByteReader::Byte() {
 
 WORD ByteReader::Word() {
   std::span<const BYTE> b = Bytes(2);
-  return b.empty() ? 0 : static_cast<WORD>(b[0] | (b[1] << 8));
+  return b.empty() ? 0 : GetLittleEndian<WORD>(b.data());
 }
 
 DWORD ByteReader::Dword() {
   std::span<const BYTE> b = Bytes(4);
-  if (b.empty()) return 0;
-  return static_cast<DWORD>(b[0]) | (static_cast<DWORD>(b[1]) << 8) | (static_cast<DWORD>(b[2]) << 16) |
-         (static_cast<DWORD>(b[3]) << 24);
+  return b.empty() ? 0 : GetLittleEndian<DWORD>(b.data());
 }
 
 void ByteReader::AlignDword() {
