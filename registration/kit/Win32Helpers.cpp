@@ -10,5 +10,3 @@ DWORD GetPlatformId() {
   info.dwOSVersionInfoSize = sizeof(info);
   return GetVersionExW(&info) ? info.dwPlatformId : 0;
 }
-
-void CALLBACK IgnoreLineCallback(DWORD, DWORD, DWORD_PTR, DWORD_PTR, DWORD_PTR, DWORD_PTR) {}

@@ -11,7 +11,3 @@ DWORD GetPlatformId();
 // The kit's and the wizard's trace output: deliberately silent.
 template <class... Args>
 inline void Trace(const Args&...) {}
-
-// A telephony line callback that ignores every message.
-void CALLBACK IgnoreLineCallback(DWORD device, DWORD message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2,
-                                 DWORD_PTR param3);

@@ -23,9 +23,7 @@ class RegManager {
   virtual bool Serialize(bool save) = 0;
 
   void SetRoot(HKEY root) { root_ = root; }
-  HKEY Root() const { return root_; }
   void SetKeyPath(std::u16string path) { keyPath_ = std::move(path); }
-  const std::u16string& KeyPath() const { return keyPath_; }
 
   // Creates or opens the key below the root for reading and writing, in place of any key still
   // open. False when it cannot be created.

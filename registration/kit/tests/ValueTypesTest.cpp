@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/machine/TestMachine.h"
-#include "registration/kit/ByteSwap.h"
 #include "registration/kit/FourCharCode.h"
 #include "registration/kit/HgStrStream.h"
 #include "registration/kit/LangCode.h"
@@ -70,15 +69,6 @@ TEST(LangCode, AliasesAndCurrentLanguage) {
   SetCurrentLanguage(LangCode("DEU"));
   EXPECT_EQ(GetCurrentLanguage().GetText(), u"DEU");
   SetCurrentLanguage(LangCode("EN"));
-}
-
-TEST(ByteSwap, SixteenAndThirtyTwoBits) {
-  WORD w = 0x1234;
-  SwapBytes16(w);
-  EXPECT_EQ(w, 0x3412);
-  DWORD d = 0x11223344u;
-  SwapBytes32(d);
-  EXPECT_EQ(d, 0x44332211u);
 }
 
 TEST(Win32Helpers, ErrorCodeAndPlatform) {
