@@ -6,39 +6,92 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace ambr::dsp {
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-TEST(StageRecords, InitGivesTheDefaults) {
+// Every field against the defaults the effect's design lists for it.
+TEST(StageRecords, InitGivesTheDocumentedDefaults) {
   StageRecords r;
   InitStageRecords(r);
-  EXPECT_EQ(r.lowvaneSub.enable.Get(), 1);
-  EXPECT_EQ(r.lowvaneSub.size.Get(), 0);
-  EXPECT_FLOAT_EQ(r.lowvaneSub.level.Get(), 0.3f);
-  EXPECT_FLOAT_EQ(r.lowvaneSub.maxGain.Get(), 0.3f * 6 + 2);
-  EXPECT_FLOAT_EQ(r.crispelCenter.level.Get(), 0.3f);
-  EXPECT_FLOAT_EQ(r.crispelCenter.fixed[2].Get(), 0.71f);
-  EXPECT_FLOAT_EQ(r.vantorCenter.level.Get(), 0.5f);
-  EXPECT_FLOAT_EQ(r.vantorCenter.fixed[2].Get(), 0.707f);
-  EXPECT_FLOAT_EQ(r.front.fixed[2].Get(), 0.5f);
-  EXPECT_EQ(r.front.lowvane.size.Get(), 3);
-  EXPECT_FLOAT_EQ(r.front.vantorLeft.level.Get(), 0.4f);
-  EXPECT_FLOAT_EQ(r.front.vantorRight.level.Get(), 0.4f);
-  EXPECT_FLOAT_EQ(r.front.limiter.floor.Get(), 0.75f);
-  EXPECT_FLOAT_EQ(r.front.limiter.disabledGain.Get(), 1.0f);
-  EXPECT_FLOAT_EQ(r.front.surround.level.Get(), 0.8f);
-  EXPECT_FLOAT_EQ(r.front.surround.centreGain.Get(), 0.5f);
-  EXPECT_EQ(r.front.surround.type.Get(), 2);
-  EXPECT_EQ(r.front.surround.variant.Get(), 1);
-  EXPECT_EQ(r.front.surround.headphone.Get(), 0);
-  EXPECT_FLOAT_EQ(r.front.crispelLeft.level.Get(), 0.3f);
-  EXPECT_FLOAT_EQ(r.front.crispelRight.level.Get(), 0.3f);
-  EXPECT_EQ(r.mono.enable.Get(), 1);
-  EXPECT_FLOAT_EQ(r.mono.enabledGain.Get(), 0.56f);
-  EXPECT_FLOAT_EQ(r.mono.disabledGain.Get(), 1.0f);
+  const FrontGroup& f = r.front;
+  struct Setting {
+    const char* field;
+    std::int32_t value;
+    std::int32_t documented;
+  };
+  const Setting settings[] = {
+      {"Lowvane sub enable", r.lowvaneSub.enable.Get(), 1},
+      {"Lowvane sub size", r.lowvaneSub.size.Get(), 0},
+      {"Crispel centre enable", r.crispelCenter.enable.Get(), 1},
+      {"Vantor centre enable", r.vantorCenter.enable.Get(), 1},
+      {"front enable", f.enable.Get(), 1},
+      {"Lowvane front enable", f.lowvane.enable.Get(), 1},
+      {"Lowvane front size", f.lowvane.size.Get(), 3},
+      {"Vantor front-left enable", f.vantorLeft.enable.Get(), 1},
+      {"Vantor front-right enable", f.vantorRight.enable.Get(), 1},
+      {"limiter enable", f.limiter.enable.Get(), 1},
+      {"surround enable", f.surround.enable.Get(), 1},
+      {"surround variant", f.surround.variant.Get(), 1},
+      {"surround type", f.surround.type.Get(), 2},
+      {"surround headphone", f.surround.headphone.Get(), 0},
+      {"Crispel front-left enable", f.crispelLeft.enable.Get(), 1},
+      {"Crispel front-right enable", f.crispelRight.enable.Get(), 1},
+      {"mono enable", r.mono.enable.Get(), 1},
+  };
+  for (const Setting& s : settings) EXPECT_EQ(s.value, s.documented) << s.field;
+
+  struct Amount {
+    const char* field;
+    float value;
+    float documented;
+  };
+  const Amount amounts[] = {
+      {"Lowvane sub level", r.lowvaneSub.level.Get(), 0.3f},
+      {"Lowvane sub maximum gain", r.lowvaneSub.maxGain.Get(), 3.8f},
+      {"Crispel centre level", r.crispelCenter.level.Get(), 0.3f},
+      {"Vantor centre level", r.vantorCenter.level.Get(), 0.5f},
+      {"Lowvane front level", f.lowvane.level.Get(), 0.3f},
+      {"Lowvane front maximum gain", f.lowvane.maxGain.Get(), 3.8f},
+      {"Vantor front-left level", f.vantorLeft.level.Get(), 0.4f},
+      {"Vantor front-right level", f.vantorRight.level.Get(), 0.4f},
+      {"limiter floor", f.limiter.floor.Get(), 0.75f},
+      {"limiter gain when disabled", f.limiter.disabledGain.Get(), 1.0f},
+      {"surround level", f.surround.level.Get(), 0.8f},
+      {"surround centre gain", f.surround.centreGain.Get(), 0.5f},
+      {"Crispel front-left level", f.crispelLeft.level.Get(), 0.3f},
+      {"Crispel front-right level", f.crispelRight.level.Get(), 0.3f},
+      {"mono gain when enabled", r.mono.enabledGain.Get(), 0.56f},
+      {"mono fixed", r.mono.fixed.Get(), 1.0f},
+      {"mono gain when disabled", r.mono.disabledGain.Get(), 1.0f},
+  };
+  for (const Amount& a : amounts) EXPECT_FLOAT_EQ(a.value, a.documented) << a.field;
+
+  struct Fixed {
+    const char* stage;
+    const Level* values;
+    std::vector<float> documented;
+  };
+  const Fixed fixed[] = {
+      {"Lowvane sub", r.lowvaneSub.fixed, {0.5f, 1.0f, 1.0f}},
+      {"Crispel centre", r.crispelCenter.fixed, {0.5f, 1.0f, 0.71f}},
+      {"Vantor centre", r.vantorCenter.fixed, {0.5f, 1.0f, 0.707f}},
+      {"front", f.fixed, {0.5f, 1.0f, 0.5f}},
+      {"Lowvane front", f.lowvane.fixed, {0.5f, 1.0f, 1.0f}},
+      {"Vantor front-left", f.vantorLeft.fixed, {0.5f, 1.0f, 0.707f}},
+      {"Vantor front-right", f.vantorRight.fixed, {0.5f, 1.0f, 0.707f}},
+      {"limiter", f.limiter.fixed, {1.0f, 1.0f}},
+      {"surround", f.surround.fixed, {1.0f, 1.0f, 1.0f}},
+      {"Crispel front-left", f.crispelLeft.fixed, {0.5f, 1.0f, 0.71f}},
+      {"Crispel front-right", f.crispelRight.fixed, {0.5f, 1.0f, 0.71f}},
+  };
+  for (const Fixed& stage : fixed)
+    for (std::size_t i = 0; i < stage.documented.size(); ++i)
+      EXPECT_FLOAT_EQ(stage.values[i].Get(), stage.documented[i]) << stage.stage << " fixed value " << i;
+
   EXPECT_EQ(r.lowvaneSub.work, nullptr);
 }
 
