@@ -160,3 +160,38 @@ int FormatCheckedTo(WCHAR* buffer, std::size_t count, std::u16string_view format
 }
 
 }  // namespace platform
+
+// FormatMessageW, for message texts given as strings. Inserts are %1 to %99, each with an
+// optional printf conversion between exclamation marks (%1!d!; "s" when none is given); %0 ends
+// the text, %n gives a line break, %r a carriage return, %t a tab, and %%, "% ", %. and %! their
+// second character. An insert whose number has no argument is written out as it stands, and the
+// text an insert brings is never read for inserts again.
+constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100;
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+constexpr DWORD FORMAT_MESSAGE_FROM_STRING = 0x00000400;
+constexpr DWORD FORMAT_MESSAGE_FROM_HMODULE = 0x00000800;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
+constexpr DWORD FORMAT_MESSAGE_ARGUMENT_ARRAY = 0x00002000;
+
+// Only FORMAT_MESSAGE_FROM_STRING texts; other sources fail with ERROR_INVALID_PARAMETER. The
+// arguments come as an array of pointer-sized values (FORMAT_MESSAGE_ARGUMENT_ARRAY): wide text
+// pointers for %s, integers for the integer conversions. Without that flag the inserts stay as
+// they stand (a va_list of unknown length is never read). With FORMAT_MESSAGE_ALLOCATE_BUFFER,
+// lpBuffer receives a LocalAlloc block of at least nSize characters. Returns the characters
+// written without the terminator; 0 with ERROR_INSUFFICIENT_BUFFER when they do not fit.
+DWORD FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPWSTR lpBuffer,
+                     DWORD nSize, va_list* Arguments);
+
+namespace platform {
+
+// The insert rules of FormatMessageW over arguments whose kinds are known: an insert takes the
+// argument of its number only when the conversion reads that kind (see FormatChecked).
+std::u16string FormatMessageArgList(std::u16string_view format, std::span<const FormatArg> args);
+
+template <class... Args>
+std::u16string FormatMessageChecked(std::u16string_view format, const Args&... args) {
+  const std::array<FormatArg, sizeof...(Args)> list{FormatArg(args)...};
+  return FormatMessageArgList(format, list);
+}
+
+}  // namespace platform
