@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/user/Activation.h"
+#include "platform/user/Hooks.h"
 #include "platform/user/Messaging.h"
 #include "platform/user/WindowManager.h"
 #include "win/errors.h"
@@ -163,7 +164,8 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
   }
   CREATESTRUCTW create{lpParam, hInstance,   hMenu,       hWndParent, nHeight, nWidth,
                        Y,       X,           static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
-  if (platform::CallProcedure(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == FALSE) {
+  if (platform::Machine::Current().Get<platform::Hooks>().RefuseCreation(hwnd, create) ||
+      platform::CallProcedure(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == FALSE) {
     SendNcDestroy(manager, hwnd);
     return nullptr;
   }

@@ -1,0 +1,8 @@
+#include "afx/AfxSock.h"
+
+BOOL AfxSocketInit(WSADATA* lpwsaData) {
+  WSADATA data{};
+  if (WSAStartup(MAKEWORD(1, 1), &data) != 0) return FALSE;
+  if (lpwsaData != nullptr) *lpwsaData = data;
+  return TRUE;
+}

@@ -1,0 +1,224 @@
+#include "afx/CWinApp.h"
+
+#include <vector>
+
+#include "win/byteorder.h"
+#include "win/errors.h"
+#include "win/process.h"
+#include "win/resources.h"
+#include "win/text.h"
+
+namespace {
+
+// The one application object of the process.
+CWinApp* g_application = nullptr;
+
+// Closes a registry key when it goes out of scope.
+class KeyHolder {
+ public:
+  explicit KeyHolder(HKEY key) : key_(key) {}
+  ~KeyHolder() {
+    if (key_ != nullptr) RegCloseKey(key_);
+  }
+  KeyHolder(const KeyHolder&) = delete;
+  KeyHolder& operator=(const KeyHolder&) = delete;
+  HKEY get() const { return key_; }
+
+ private:
+  HKEY key_;
+};
+
+// The value's bytes when it exists with the wanted type.
+bool ReadValue(HKEY key, LPCWSTR entry, DWORD wanted, std::vector<BYTE>& data) {
+  DWORD type = 0;
+  DWORD size = 0;
+  if (key == nullptr || RegQueryValueExW(key, entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
+  if (type != wanted) return false;
+  data.resize(size);
+  return RegQueryValueExW(key, entry, nullptr, &type, data.data(), &size) == ERROR_SUCCESS && type == wanted;
+}
+
+}  // namespace
+
+CWinApp::CWinApp(LPCWSTR lpszAppName) {
+  if (lpszAppName != nullptr) {
+    appName_ = lpszAppName;
+    m_pszAppName = appName_;
+  }
+  g_application = this;
+}
+
+CWinApp::~CWinApp() {
+  if (g_application == this) g_application = nullptr;
+}
+
+void CWinApp::SetCurrentHandles(HINSTANCE hInstance, LPWSTR lpCmdLine, int nCmdShow) {
+  m_hInstance = hInstance;
+  m_lpCmdLine = lpCmdLine;
+  m_nCmdShow = nCmdShow;
+  WCHAR path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  CString name(path);
+  name = name.Mid(name.ReverseFind(u'\\') + 1);
+  if (const int dot = name.ReverseFind(u'.'); dot >= 0) name = name.Left(dot);
+  exeName_ = name;
+  m_pszExeName = exeName_;
+  if (appName_.IsEmpty()) appName_ = exeName_;
+  m_pszAppName = appName_;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::Run() {
+  MSG msg{};
+  for (LONG idle = 0;;) {
+    while (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && OnIdle(idle++)) {
+    }
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) break;
+    if (!PreTranslateMessage(&msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    idle = 0;
+  }
+  exitCode_ = static_cast<int>(msg.wParam);
+  return ExitInstance();
+}
+
+int CWinApp::ExitInstance() { return exitCode_; }
+
+BOOL CWinApp::OnIdle(LONG) {
+  CWnd::DeleteTempMap();
+  return FALSE;
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG* pMsg) { return CWnd::WalkPreTranslateTree(pMsg); }
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
+  const std::vector<std::u16string> args = platform::SplitCommandLine(GetCommandLineW());
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const WCHAR* param = args[i].c_str();
+    const BOOL flag = param[0] == u'/' || param[0] == u'-';
+    rCmdInfo.ParseParam(flag ? param + 1 : param, flag, i + 1 == args.size());
+  }
+}
+
+void CCommandLineInfo::ParseParam(const WCHAR* pszParam, BOOL bFlag, BOOL) {
+  if (bFlag || !m_strFileName.IsEmpty()) return;
+  m_strFileName = pszParam;
+  m_nShellCommand = FileOpen;
+}
+
+void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast) {
+  ParseParam(CString(pszParam), bFlag, bLast);
+}
+
+void CWinApp::SetRegistryKey(LPCWSTR lpszRegistryKey) {
+  registryKey_ = lpszRegistryKey;
+  m_pszRegistryKey = registryKey_.IsEmpty() ? nullptr : static_cast<LPCWSTR>(registryKey_);
+}
+
+void CWinApp::SetRegistryKey(UINT nIDRegistryKey) {
+  CString key;
+  key.LoadString(nIDRegistryKey);
+  SetRegistryKey(key);
+}
+
+HKEY CWinApp::GetAppRegistryKey() {
+  if (m_pszRegistryKey == nullptr || m_pszAppName == nullptr) return nullptr;
+  const CString path = CString(u"Software\\") + m_pszRegistryKey + u"\\" + m_pszAppName;
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, &disposition) !=
+      ERROR_SUCCESS)
+    return nullptr;
+  return key;
+}
+
+HKEY CWinApp::GetSectionKey(LPCWSTR lpszSection) {
+  const KeyHolder app(GetAppRegistryKey());
+  if (app.get() == nullptr || lpszSection == nullptr) return nullptr;
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  if (RegCreateKeyExW(app.get(), lpszSection, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, &disposition) !=
+      ERROR_SUCCESS)
+    return nullptr;
+  return key;
+}
+
+UINT CWinApp::GetProfileInt(LPCWSTR lpszSection, LPCWSTR lpszEntry, int nDefault) {
+  const KeyHolder section(GetSectionKey(lpszSection));
+  std::vector<BYTE> data;
+  if (!ReadValue(section.get(), lpszEntry, REG_DWORD, data) || data.size() != sizeof(DWORD))
+    return static_cast<UINT>(nDefault);
+  return platform::GetLittleEndian<DWORD>(data.data(), sizeof(DWORD));
+}
+
+BOOL CWinApp::WriteProfileInt(LPCWSTR lpszSection, LPCWSTR lpszEntry, int nValue) {
+  const KeyHolder section(GetSectionKey(lpszSection));
+  if (section.get() == nullptr) return FALSE;
+  BYTE data[sizeof(DWORD)];
+  platform::PutLittleEndian(data, static_cast<DWORD>(nValue), sizeof(DWORD));
+  return RegSetValueExW(section.get(), lpszEntry, 0, REG_DWORD, data, sizeof(data)) == ERROR_SUCCESS;
+}
+
+CString CWinApp::GetProfileString(LPCWSTR lpszSection, LPCWSTR lpszEntry, LPCWSTR lpszDefault) {
+  const KeyHolder section(GetSectionKey(lpszSection));
+  std::vector<BYTE> data;
+  if (!ReadValue(section.get(), lpszEntry, REG_SZ, data)) return CString(lpszDefault);
+  return CString(platform::WideTextFromBytes(data));
+}
+
+BOOL CWinApp::WriteProfileString(LPCWSTR lpszSection, LPCWSTR lpszEntry, LPCWSTR lpszValue) {
+  if (lpszEntry == nullptr) {
+    const KeyHolder app(GetAppRegistryKey());
+    return app.get() != nullptr && RegDeleteKeyW(app.get(), lpszSection) == ERROR_SUCCESS;
+  }
+  const KeyHolder section(GetSectionKey(lpszSection));
+  if (section.get() == nullptr) return FALSE;
+  if (lpszValue == nullptr) return RegDeleteValueW(section.get(), lpszEntry) == ERROR_SUCCESS;
+  const std::size_t bytes = (wcslen(lpszValue) + 1) * sizeof(WCHAR);
+  std::vector<BYTE> data(bytes);
+  for (std::size_t i = 0; i * sizeof(WCHAR) < bytes; ++i)
+    platform::PutLittleEndian(&data[i * sizeof(WCHAR)], lpszValue[i], sizeof(WCHAR));
+  return RegSetValueExW(section.get(), lpszEntry, 0, REG_SZ, data.data(), static_cast<DWORD>(bytes)) == ERROR_SUCCESS;
+}
+
+CWinApp* AfxGetApp() { return g_application; }
+CWnd* AfxGetMainWnd() { return g_application != nullptr ? g_application->m_pMainWnd : nullptr; }
+HINSTANCE AfxGetInstanceHandle() {
+  return g_application != nullptr && g_application->m_hInstance != nullptr ? g_application->m_hInstance
+                                                                            : platform::MainModule();
+}
+HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
+
+int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int nCmdShow) {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return -1;
+  app->SetCurrentHandles(hInstance, lpCmdLine, nCmdShow);
+  int code = 0;
+  if (!app->InitInstance()) {
+    if (app->m_pMainWnd != nullptr) app->m_pMainWnd->DestroyWindow();
+    code = app->ExitInstance();
+  } else {
+    code = app->Run();
+  }
+  CWnd::DeleteTempMap();
+  return code;
+}
+
+int AfxMessageBox(LPCWSTR lpszText, UINT nType, UINT) {
+  CWinApp* app = AfxGetApp();
+  HWND owner = GetActiveWindow();
+  if (owner == nullptr && app != nullptr && app->m_pMainWnd != nullptr) owner = app->m_pMainWnd->m_hWnd;
+  return MessageBoxW(owner, lpszText, app != nullptr ? app->m_pszAppName : nullptr, nType);
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
+  CString text;
+  text.LoadString(nIDPrompt);
+  return AfxMessageBox(text, nType, nIDHelp);
+}
+
+void AfxEnableControlContainer() {}
