@@ -69,6 +69,16 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       auto window = manager.Find(locked, hWnd);
       return window ? static_cast<LRESULT>(window->text.size()) : 0;
     }
+    case WM_SETICON:
+    case WM_GETICON: {
+      HICON previous = nullptr;
+      WindowManager::Current().WithWindow(hWnd, [&](platform::Window& window) {
+        HICON& icon = wParam == ICON_BIG ? window.bigIcon : window.smallIcon;
+        previous = icon;
+        if (Msg == WM_SETICON) icon = reinterpret_cast<HICON>(lParam);
+      });
+      return reinterpret_cast<LRESULT>(previous);
+    }
     case WM_PAINT:
       ValidateRect(hWnd, nullptr);
       return 0;

@@ -40,6 +40,10 @@ struct Window {
   BYTE layeredAlpha = 255;
   DWORD layeredFlags = 0;
 
+  // WM_SETICON's icons, kept by the default handling.
+  HICON bigIcon = nullptr;
+  HICON smallIcon = nullptr;
+
   bool destroying = false;
 
   bool Visible() const { return (style & WS_VISIBLE) != 0; }

@@ -409,3 +409,55 @@ TEST(Window, TextThroughMessagesIsCutToTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_hookCalls = 0;
+HHOOK g_hook = nullptr;
+bool g_refuse = false;
+
+LRESULT CreationHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    ++g_hookCalls;
+    const auto* notice = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
+    EXPECT_TRUE(IsWindow(reinterpret_cast<HWND>(wParam)));
+    EXPECT_EQ(std::u16string(notice->lpcs->lpszName), u"hooked");
+    if (g_refuse) return 1;
+  }
+  return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+TEST(WindowHook, CreationHookSeesEachNewWindowFirstAndMayRefuseIt) {
+  TestMachine m;
+  ASSERT_NE(usertest::RegisterTestClass(u"Hooked", &DefWindowProcW), 0);
+  EXPECT_EQ(SetWindowsHookExW(WH_CBT, &CreationHook, nullptr, GetCurrentThreadId() + 1), nullptr);
+  g_hook = SetWindowsHookExW(WH_CBT, &CreationHook, nullptr, GetCurrentThreadId());
+  ASSERT_NE(g_hook, nullptr);
+  g_hookCalls = 0;
+  g_refuse = false;
+  HWND made = CreateWindowExW(0, u"Hooked", u"hooked", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_NE(made, nullptr);
+  g_refuse = true;
+  EXPECT_EQ(CreateWindowExW(0, u"Hooked", u"hooked", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(g_hookCalls, 2);
+  EXPECT_TRUE(UnhookWindowsHookEx(g_hook));
+  EXPECT_FALSE(UnhookWindowsHookEx(g_hook));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HOOK_HANDLE);
+  CreateWindowExW(0, u"Hooked", u"hooked", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(g_hookCalls, 2);
+}
+
+TEST(WindowIcon, DefaultHandlingKeepsBothIcons) {
+  TestMachine m;
+  ASSERT_NE(usertest::RegisterTestClass(u"Iconic", &DefWindowProcW), 0);
+  HWND hwnd = CreateWindowExW(0, u"Iconic", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  const auto big = reinterpret_cast<HICON>(static_cast<UINT_PTR>(0x50));
+  const auto small = reinterpret_cast<HICON>(static_cast<UINT_PTR>(0x60));
+  EXPECT_EQ(SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)), 0);
+  EXPECT_EQ(SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)), 0);
+  EXPECT_EQ(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(big));
+  EXPECT_EQ(SendMessageW(hwnd, WM_SETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(small));
+  EXPECT_EQ(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0), 0);
+}
+
+}  // namespace
