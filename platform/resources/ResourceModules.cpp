@@ -1,6 +1,7 @@
 #include "platform/resources/ResourceModules.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "win/errors.h"
 
@@ -54,6 +55,18 @@ std::vector<ResEntry> ResourceModules::Entries(HMODULE module) const {
   for (const Registration& r : registrations_)
     if (r.module == module) entries.insert(entries.end(), r.file->Entries().begin(), r.file->Entries().end());
   return entries;
+}
+
+std::span<const BYTE> ResourceModules::DataFrom(const void* address) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  for (const Registration& r : registrations_) {
+    for (const ResEntry& e : r.file->Entries()) {
+      const auto begin = reinterpret_cast<std::uintptr_t>(e.data.data());
+      if (at >= begin && at < begin + e.data.size()) return e.data.subspan(at - begin);
+    }
+  }
+  return {};
 }
 
 bool ResourceModules::Holds(const ResEntry* entry) const {

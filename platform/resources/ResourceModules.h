@@ -28,6 +28,9 @@ class ResourceModules {
   Found Find(HMODULE module, const ResourceName& type, const ResourceName& name, std::span<const LANGID> languages) const;
   // Every entry of a module, in registration order; their data stays valid while it is loaded.
   std::vector<ResEntry> Entries(HMODULE module) const;
+  // The resource data from `address` to the end of the resource that holds it; empty when no
+  // loaded resource holds it.
+  std::span<const BYTE> DataFrom(const void* address) const;
   // Whether the entry belongs to a module that is still loaded.
   bool Holds(const ResEntry* entry) const;
 

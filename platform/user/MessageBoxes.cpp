@@ -51,12 +51,24 @@ void MessageBoxes::Clear() {
   answers_.clear();
 }
 
-int MessageBoxes::Show(MessageBoxRecord box) {
-  const int fallback = DefaultAnswer(box.type);
-  if (fallback == 0) return 0;
+void MessageBoxes::SetManual(bool manual) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  manual_ = manual;
+}
+
+bool MessageBoxes::Manual() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return manual_;
+}
+
+void MessageBoxes::Record(MessageBoxRecord box) {
   std::lock_guard<std::mutex> lock(mutex_);
   shown_.push_back(std::move(box));
-  if (answers_.empty()) return fallback;
+}
+
+std::optional<int> MessageBoxes::TakeAnswer() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (manual_ || answers_.empty()) return std::nullopt;
   const int answer = answers_.front();
   answers_.pop_front();
   return answer;
@@ -77,11 +89,4 @@ std::vector<UINT> MessageBoxes::Beeps() const {
 BOOL MessageBeep(UINT uType) {
   platform::Machine::Current().Get<platform::MessageBoxes>().NoteBeep(uType);
   return TRUE;
-}
-
-int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-  platform::MessageBoxRecord box{owner, text != nullptr ? text : u"", caption != nullptr ? caption : u"Error", type};
-  const int answer = platform::Machine::Current().Get<platform::MessageBoxes>().Show(std::move(box));
-  if (answer == 0) SetLastError(ERROR_INVALID_MSGBOX_STYLE);
-  return answer;
 }

@@ -1,5 +1,8 @@
 // The message boxes programs show on the machine: each one is recorded, and tests script
-// the buttons the user presses.
+// the buttons the user presses. A box is a real modal dialog (platform/dialogs): when it first
+// waits for input, a queued answer clicks that button and no answer presses Enter, which
+// chooses the default button. In manual mode nothing is pressed for the box: a test thread
+// finds it and drives it with the machine's Input.
 #pragma once
 
 #include <deque>
@@ -28,8 +31,13 @@ class MessageBoxes : public Machine::Component {
   std::optional<MessageBoxRecord> Last() const;
   void Clear();
 
-  // Records a box and gives its answer; 0 when the type names no known set of buttons.
-  int Show(MessageBoxRecord box);
+  void SetManual(bool manual);
+  bool Manual() const;
+
+  // The dialog's side: each box shown is recorded, and takes the next queued answer unless
+  // the machine is in manual mode.
+  void Record(MessageBoxRecord box);
+  std::optional<int> TakeAnswer();
 
   // The sounds MessageBeep played, by type, oldest first.
   void NoteBeep(UINT type);
@@ -42,6 +50,7 @@ class MessageBoxes : public Machine::Component {
  private:
   mutable std::mutex mutex_;
   std::deque<int> answers_;
+  bool manual_ = false;
   std::vector<MessageBoxRecord> shown_;
   std::vector<UINT> beeps_;
 };

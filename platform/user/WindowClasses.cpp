@@ -14,7 +14,22 @@ namespace {
 constexpr int kMaxExtraBytes = 4096;
 
 bool IsAtom(LPCWSTR nameOrAtom) { return IS_INTRESOURCE(nameOrAtom); }
+
+// Process-wide, like the libraries that add to it; filled while they load.
+std::vector<WNDCLASSEXW>& SystemClasses() {
+  static std::vector<WNDCLASSEXW> classes;
+  return classes;
+}
 }  // namespace
+
+void WindowClasses::AddSystemClass(const WNDCLASSEXW& description) { SystemClasses().push_back(description); }
+
+WindowClasses::WindowClasses() {
+  for (WNDCLASSEXW description : SystemClasses()) {
+    description.style |= CS_GLOBALCLASS;
+    Register(description, 0);
+  }
+}
 
 bool WindowClasses::Names(const WindowClass& windowClass, LPCWSTR nameOrAtom) {
   if (nameOrAtom == nullptr) return false;

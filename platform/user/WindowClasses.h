@@ -31,6 +31,11 @@ struct WindowClass {
 // Not thread-safe by itself: the window manager's lock guards it.
 class WindowClasses {
  public:
+  // Every machine's class table starts with the system's classes ("#32770", "Button"...), which
+  // the libraries that implement them add when they load; their names must stay valid.
+  static void AddSystemClass(const WNDCLASSEXW& description);
+  WindowClasses();
+
   // Registers a class for `processId`; 0 with the last error set when the name is taken by that
   // program (or by a global class) or the description is unusable.
   ATOM Register(const WNDCLASSEXW& description, DWORD processId);

@@ -87,3 +87,68 @@ TEST(MessageBox, BeepsAreRecordedByType) {
 }
 
 }  // namespace
+
+namespace {
+
+struct OwnerLog {
+  std::vector<BOOL> enabledAtIdle;
+};
+OwnerLog g_owner;
+
+LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ENTERIDLE) g_owner.enabledAtIdle.push_back(IsWindowEnabled(hwnd));
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST(MessageBox, QueuedAnswersClickTheButtonsOfEachSetWithTheOwnerDisabled) {
+  TestMachine m;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &OwnerProc;
+  wc.lpszClassName = u"BoxOwner";
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  HWND owner = CreateWindowExW(0, u"BoxOwner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                               nullptr);
+  auto& boxes = m->Get<MessageBoxes>();
+  struct Case {
+    UINT type;
+    int answer;
+  };
+  const Case cases[] = {
+      {MB_OKCANCEL, IDCANCEL},       {MB_ABORTRETRYIGNORE, IDRETRY}, {MB_YESNOCANCEL, IDNO},
+      {MB_YESNO | MB_ICONQUESTION, IDYES}, {MB_RETRYCANCEL, IDCANCEL},     {MB_CANCELTRYCONTINUE, IDCONTINUE},
+      {MB_OK, IDYES},  // no such button: the box still ends with it
+  };
+  g_owner.enabledAtIdle.clear();
+  for (const Case& c : cases) {
+    boxes.QueueAnswer(c.answer);
+    EXPECT_EQ(MessageBoxW(owner, u"Question?", u"Title", c.type), c.answer) << std::hex << c.type;
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(FindWindowW(u"#32770", u"Title"), nullptr);
+  }
+  EXPECT_EQ(g_owner.enabledAtIdle, std::vector<BOOL>(std::size(cases), FALSE));
+  // Each box beeps with its icon type.
+  EXPECT_EQ(boxes.Beeps(), (std::vector<UINT>{0, 0, 0, MB_ICONQUESTION, 0, 0, 0}));
+  DestroyWindow(owner);
+}
+
+TEST(MessageBox, TaskModalBoxesDisableTheThreadsWindows) {
+  TestMachine m;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message == WM_ENABLE) g_owner.enabledAtIdle.push_back(static_cast<BOOL>(wParam));
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  };
+  wc.lpszClassName = u"TaskWindow";
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  HWND window = CreateWindowExW(0, u"TaskWindow", u"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                nullptr);
+  g_owner.enabledAtIdle.clear();
+  EXPECT_EQ(MessageBoxW(nullptr, u"Stop", u"Task", MB_OK | MB_TASKMODAL), IDOK);
+  EXPECT_EQ(g_owner.enabledAtIdle, (std::vector<BOOL>{FALSE, TRUE}));
+  g_owner.enabledAtIdle.clear();
+  EXPECT_EQ(MessageBoxW(nullptr, u"Go on", u"Application", MB_OK), IDOK);
+  EXPECT_TRUE(g_owner.enabledAtIdle.empty());
+  DestroyWindow(window);
+}
+
+}  // namespace

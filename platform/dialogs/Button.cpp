@@ -1,0 +1,131 @@
+// The "Button" class, as far as dialogs need it: push and default push buttons (click, Space,
+// BM_CLICK), check boxes and radio buttons that toggle on a click, owner-drawn buttons.
+#include "platform/dialogs/ControlState.h"
+#include "platform/dialogs/ControlPainting.h"
+
+namespace platform {
+
+namespace {
+
+UINT Type(HWND hwnd) { return static_cast<UINT>(GetWindowLongW(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
+
+LRESULT DialogCodeOf(UINT type) {
+  switch (type) {
+    case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    case BS_GROUPBOX: return DLGC_STATIC;
+    default: return DLGC_BUTTON;
+  }
+}
+
+// A completed click: automatic boxes change their check, then the parent hears BN_CLICKED.
+void Clicked(HWND hwnd) {
+  const UINT type = Type(hwnd);
+  if (type == BS_AUTOCHECKBOX) ControlState::Toggle(hwnd, BST_CHECKED);
+  if (type == BS_AUTORADIOBUTTON) ControlState::Set(hwnd, BST_CHECKED, true);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), BN_CLICKED),
+               reinterpret_cast<LPARAM>(hwnd));
+}
+
+void SetPushed(HWND hwnd, bool pushed) {
+  if (ControlState::Has(hwnd, BST_PUSHED) == pushed) return;
+  ControlState::Set(hwnd, BST_PUSHED, pushed);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+bool CursorInside(HWND hwnd, LPARAM lParam) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  return PtInRect(&client, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) != FALSE;
+}
+
+LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DialogCodeOf(Type(hwnd));
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      SetCapture(hwnd);
+      SetFocus(hwnd);
+      SetPushed(hwnd, true);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (GetCapture() == hwnd) SetPushed(hwnd, CursorInside(hwnd, lParam));
+      return 0;
+    case WM_LBUTTONUP: {
+      if (GetCapture() != hwnd) return 0;
+      const bool pushed = ControlState::Has(hwnd, BST_PUSHED);
+      ReleaseCapture();
+      SetPushed(hwnd, false);
+      if (pushed && CursorInside(hwnd, lParam)) Clicked(hwnd);
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      SetPushed(hwnd, false);
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_SPACE) SetPushed(hwnd, true);
+      return 0;
+    case WM_KEYUP:
+      if (wParam == VK_SPACE && ControlState::Has(hwnd, BST_PUSHED)) {
+        SetPushed(hwnd, false);
+        Clicked(hwnd);
+      }
+      return 0;
+    case BM_CLICK:
+      SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+      SendMessageW(hwnd, WM_LBUTTONUP, 0, 0);
+      return 0;
+    case BM_SETSTYLE: {
+      const auto style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+      SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>((style & ~0xFFFFu) | (wParam & 0xFFFF)));
+      if (lParam != 0) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
+    case BM_GETCHECK:
+      return ControlState::Get(hwnd) & (BST_CHECKED | 0x2);
+    case BM_SETCHECK:
+      ControlState::Set(hwnd, BST_CHECKED | 0x2, false);
+      ControlState::Set(hwnd, static_cast<LRESULT>(wParam) & (BST_CHECKED | 0x2), true);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case BM_GETSTATE:
+      return ControlState::Get(hwnd);
+    case BM_SETSTATE:
+      SetPushed(hwnd, wParam != 0);
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      ControlState::Set(hwnd, BST_FOCUS, message == WM_SETFOCUS);
+      if (message == WM_KILLFOCUS) SetPushed(hwnd, false);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_SETFONT:
+      ControlState::SetFont(hwnd, reinterpret_cast<HFONT>(wParam));
+      if (lParam != 0) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(ControlState::Font(hwnd));
+    case WM_SETTEXT:
+    case WM_ENABLE:
+    case WM_UPDATEUISTATE: {
+      const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return result;
+    }
+    case WM_PAINT:
+      PaintButton(hwnd);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+const ControlState::Registration kButtonClass(u"Button", &ButtonProc);
+
+}  // namespace platform

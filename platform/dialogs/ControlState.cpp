@@ -1,0 +1,37 @@
+#include "platform/dialogs/ControlState.h"
+
+#include "platform/user/WindowClasses.h"
+
+namespace platform {
+
+namespace {
+constexpr int kState = 0;
+constexpr int kFont = static_cast<int>(sizeof(LONG_PTR));
+constexpr int kImage = 2 * static_cast<int>(sizeof(LONG_PTR));
+}  // namespace
+
+LRESULT ControlState::Get(HWND hwnd) { return GetWindowLongPtrW(hwnd, kState); }
+
+void ControlState::Set(HWND hwnd, LRESULT bits, bool on) {
+  const LRESULT state = Get(hwnd);
+  SetWindowLongPtrW(hwnd, kState, on ? (state | bits) : (state & ~bits));
+}
+
+HFONT ControlState::Font(HWND hwnd) { return reinterpret_cast<HFONT>(GetWindowLongPtrW(hwnd, kFont)); }
+void ControlState::SetFont(HWND hwnd, HFONT font) { SetWindowLongPtrW(hwnd, kFont, reinterpret_cast<LONG_PTR>(font)); }
+HANDLE ControlState::Image(HWND hwnd) { return reinterpret_cast<HANDLE>(GetWindowLongPtrW(hwnd, kImage)); }
+HANDLE ControlState::SetImage(HWND hwnd, HANDLE image) {
+  return reinterpret_cast<HANDLE>(SetWindowLongPtrW(hwnd, kImage, reinterpret_cast<LONG_PTR>(image)));
+}
+
+ControlState::Registration::Registration(LPCWSTR name, WNDPROC proc) {
+  WNDCLASSEXW description{};
+  description.cbSize = sizeof(description);
+  description.style = CS_DBLCLKS | CS_PARENTDC;
+  description.lpfnWndProc = proc;
+  description.cbWndExtra = kExtraBytes;
+  description.lpszClassName = name;
+  WindowClasses::AddSystemClass(description);
+}
+
+}  // namespace platform

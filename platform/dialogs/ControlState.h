@@ -1,0 +1,28 @@
+// What the standard controls keep in their windows' extra bytes: a state word (BST_ bits), the
+// font WM_SETFONT gave and an image; and the registration of their classes with every machine.
+#pragma once
+
+#include "win/user.h"
+
+namespace platform {
+
+class ControlState {
+ public:
+  static constexpr int kExtraBytes = 3 * static_cast<int>(sizeof(LONG_PTR));
+
+  static LRESULT Get(HWND hwnd);
+  static bool Has(HWND hwnd, LRESULT bits) { return (Get(hwnd) & bits) == bits; }
+  static void Set(HWND hwnd, LRESULT bits, bool on);
+  static void Toggle(HWND hwnd, LRESULT bits) { Set(hwnd, bits, !Has(hwnd, bits)); }
+  static HFONT Font(HWND hwnd);
+  static void SetFont(HWND hwnd, HFONT font);
+  static HANDLE Image(HWND hwnd);
+  static HANDLE SetImage(HWND hwnd, HANDLE image);
+
+  // Adds a control class to the system classes when the library loads.
+  struct Registration {
+    Registration(LPCWSTR name, WNDPROC proc);
+  };
+};
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+// The "Static" class, as far as dialogs need it: text and icon statics.
+#include "platform/dialogs/ControlPainting.h"
+#include "platform/dialogs/ControlState.h"
+
+namespace platform {
+
+namespace {
+
+bool IsIcon(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_STYLE) & SS_TYPEMASK) == SS_ICON; }
+
+LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE: {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      // An icon static names its icon: 0xFFFF and a resource ordinal, or a resource name.
+      if (IsIcon(hwnd) && create != nullptr && create->lpszName != nullptr) return TRUE;
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
+    case WM_NCHITTEST:
+      return (GetWindowLongW(hwnd, GWL_STYLE) & SS_NOTIFY) != 0 ? HTCLIENT : HTTRANSPARENT;
+    case STM_SETICON: {
+      const HANDLE old = ControlState::SetImage(hwnd, reinterpret_cast<HANDLE>(wParam));
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETICON:
+      return reinterpret_cast<LRESULT>(ControlState::Image(hwnd));
+    case WM_SETFONT:
+      ControlState::SetFont(hwnd, reinterpret_cast<HFONT>(wParam));
+      if (lParam != 0) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(ControlState::Font(hwnd));
+    case WM_SETTEXT:
+    case WM_ENABLE:
+    case WM_UPDATEUISTATE: {
+      const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return result;
+    }
+    case WM_PAINT:
+      PaintStatic(hwnd);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+const ControlState::Registration kStaticClass(u"Static", &StaticProc);
+
+}  // namespace platform
