@@ -43,6 +43,7 @@ bool CursorInside(HWND hwnd, LPARAM lParam) {
 }
 
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT result = 0; ControlState::HandleCommon(hwnd, message, wParam, lParam, result)) return result;
   switch (message) {
     case WM_GETDLGCODE:
       return DialogCodeOf(Type(hwnd));
@@ -103,19 +104,6 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == WM_KILLFOCUS) SetPushed(hwnd, false);
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
-    case WM_SETFONT:
-      ControlState::SetFont(hwnd, reinterpret_cast<HFONT>(wParam));
-      if (lParam != 0) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(ControlState::Font(hwnd));
-    case WM_SETTEXT:
-    case WM_ENABLE:
-    case WM_UPDATEUISTATE: {
-      const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return result;
-    }
     case WM_PAINT:
       PaintButton(hwnd);
       return 0;

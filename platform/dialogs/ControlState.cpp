@@ -24,6 +24,27 @@ HANDLE ControlState::SetImage(HWND hwnd, HANDLE image) {
   return reinterpret_cast<HANDLE>(SetWindowLongPtrW(hwnd, kImage, reinterpret_cast<LONG_PTR>(image)));
 }
 
+bool ControlState::HandleCommon(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_SETFONT:
+      SetFont(hwnd, reinterpret_cast<HFONT>(wParam));
+      if (lParam != 0) InvalidateRect(hwnd, nullptr, TRUE);
+      result = 0;
+      return true;
+    case WM_GETFONT:
+      result = reinterpret_cast<LRESULT>(Font(hwnd));
+      return true;
+    case WM_SETTEXT:
+    case WM_ENABLE:
+    case WM_UPDATEUISTATE:
+      result = DefWindowProcW(hwnd, message, wParam, lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return true;
+    default:
+      return false;
+  }
+}
+
 ControlState::Registration::Registration(LPCWSTR name, WNDPROC proc) {
   WNDCLASSEXW description{};
   description.cbSize = sizeof(description);

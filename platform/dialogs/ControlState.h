@@ -19,6 +19,10 @@ class ControlState {
   static HANDLE Image(HWND hwnd);
   static HANDLE SetImage(HWND hwnd, HANDLE image);
 
+  // What every standard control does alike: WM_SETFONT and WM_GETFONT keep the font, and a new
+  // text, enabled state or keyboard-cue state repaints. False for other messages.
+  static bool HandleCommon(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
   // Adds a control class to the system classes when the library loads.
   struct Registration {
     Registration(LPCWSTR name, WNDPROC proc);

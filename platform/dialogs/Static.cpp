@@ -9,6 +9,7 @@ namespace {
 bool IsIcon(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_STYLE) & SS_TYPEMASK) == SS_ICON; }
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT result = 0; ControlState::HandleCommon(hwnd, message, wParam, lParam, result)) return result;
   switch (message) {
     case WM_NCCREATE: {
       const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -27,19 +28,6 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case STM_GETICON:
       return reinterpret_cast<LRESULT>(ControlState::Image(hwnd));
-    case WM_SETFONT:
-      ControlState::SetFont(hwnd, reinterpret_cast<HFONT>(wParam));
-      if (lParam != 0) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(ControlState::Font(hwnd));
-    case WM_SETTEXT:
-    case WM_ENABLE:
-    case WM_UPDATEUISTATE: {
-      const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return result;
-    }
     case WM_PAINT:
       PaintStatic(hwnd);
       return 0;
