@@ -1,5 +1,6 @@
 #include "platform/afx/HandleMap.h"
 
+#include "afx/CGdiObject.h"
 #include "afx/CWnd.h"
 
 namespace afx {
@@ -29,9 +30,21 @@ CWnd* HandleMap::Find(HWND hwnd) {
   return temporary.get();
 }
 
+CGdiObject* HandleMap::FindGdi(HGDIOBJ handle, const void* type, std::unique_ptr<CGdiObject> (*make)()) {
+  if (handle == nullptr) return nullptr;
+  auto& temporary = temporaryGdi_[{handle, type}];
+  if (!temporary) {
+    temporary = make();
+    temporary->m_hObject = handle;
+  }
+  return temporary.get();
+}
+
 void HandleMap::DropTemporary() {
   for (auto& [hwnd, wnd] : temporary_) wnd->m_hWnd = nullptr;  // the window is not theirs to destroy
   temporary_.clear();
+  for (auto& [key, object] : temporaryGdi_) object->m_hObject = nullptr;
+  temporaryGdi_.clear();
 }
 
 CurrentMessage& CurrentMessage::OfThread() {

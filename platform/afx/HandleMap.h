@@ -3,12 +3,15 @@
 // idle. One map per thread, as windows belong to threads.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "win/types.h"
 
 class CWnd;
+class CGdiObject;
 
 namespace afx {
 
@@ -21,11 +24,15 @@ class HandleMap {
   void Remove(HWND hwnd);
   // The permanent object, else a temporary one made now.
   CWnd* Find(HWND hwnd);
+  // A temporary wrapper of a drawing object, by handle and wrapper type.
+  CGdiObject* FindGdi(HGDIOBJ handle, const void* type, std::unique_ptr<CGdiObject> (*make)());
+  // Drops the temporary window and drawing objects; their handles stay as they are.
   void DropTemporary();
 
  private:
   std::unordered_map<HWND, CWnd*> permanent_;
   std::unordered_map<HWND, std::unique_ptr<CWnd>> temporary_;
+  std::map<std::pair<HGDIOBJ, const void*>, std::unique_ptr<CGdiObject>> temporaryGdi_;
 };
 
 // The message the calling thread's framework procedure is handling, for CWnd::Default.

@@ -1,13 +1,16 @@
 // The framework's device context: an HDC for output and one for measuring (the same one except
-// when printing).
+// when printing). A CDC made with CreateCompatibleDC deletes its DC with itself.
 #pragma once
 
-#include "win/types.h"
+#include "afx/CGdiObject.h"
+#include "afx/CRect.h"
+#include "afx/CString.h"
+#include "win/gdi.h"
 
 class CDC {
  public:
   CDC() = default;
-  virtual ~CDC() = default;
+  virtual ~CDC();
   CDC(const CDC&) = delete;
   CDC& operator=(const CDC&) = delete;
 
@@ -18,17 +21,56 @@ class CDC {
   HDC GetSafeHdc() const { return m_hDC; }
   BOOL IsPrinting() const { return m_bPrinting; }
 
-  BOOL Attach(HDC hDC) {
-    if (hDC == nullptr || m_hDC != nullptr) return FALSE;
-    m_hDC = m_hAttribDC = hDC;
-    return TRUE;
+  BOOL Attach(HDC hDC);
+  HDC Detach();
+  BOOL CreateCompatibleDC(CDC* pDC);
+  BOOL DeleteDC();
+  int GetDeviceCaps(int nIndex) const { return ::GetDeviceCaps(m_hAttribDC, nIndex); }
+
+  // Each gives the object it replaced, as a temporary wrapper (see CGdiObject::FromHandle).
+  CGdiObject* SelectObject(CGdiObject* pObject);
+  CFont* SelectObject(CFont* pFont);
+  CBitmap* SelectObject(CBitmap* pBitmap);
+  CPen* SelectObject(CPen* pPen);
+  CBrush* SelectObject(CBrush* pBrush);
+  CGdiObject* SelectStockObject(int nIndex);
+
+  BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
+  BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
+                  int nSrcHeight, DWORD dwRop);
+  BOOL AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc,
+                  int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend);
+  void FillRect(LPCRECT lpRect, CBrush* pBrush);
+  void FillSolidRect(LPCRECT lpRect, COLORREF clr);
+  BOOL Rectangle(int x1, int y1, int x2, int y2);
+  COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
+  COLORREF SetPixel(int x, int y, COLORREF crColor) { return ::SetPixel(m_hDC, x, y, crColor); }
+
+  int SetBkMode(int nBkMode) { return ::SetBkMode(m_hDC, nBkMode); }
+  COLORREF SetBkColor(COLORREF crColor) { return ::SetBkColor(m_hDC, crColor); }
+  COLORREF SetTextColor(COLORREF crColor) { return ::SetTextColor(m_hDC, crColor); }
+  BOOL GetTextMetrics(LPTEXTMETRICW lpMetrics) const { return ::GetTextMetricsW(m_hAttribDC, lpMetrics); }
+  CSize GetTextExtent(LPCWSTR lpszString, int nCount) const;
+  CSize GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
+  BOOL TextOut(int x, int y, const CString& str) { return ::TextOutW(m_hDC, x, y, str, str.GetLength()); }
+  BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str, const INT* lpDxWidths) {
+    return ::ExtTextOutW(m_hDC, x, y, nOptions, lpRect, str, static_cast<UINT>(str.GetLength()), lpDxWidths);
   }
-  HDC Detach() {
-    const HDC hDC = m_hDC;
-    m_hDC = m_hAttribDC = nullptr;
-    return hDC;
+  int DrawText(LPCWSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
+    return ::DrawTextW(m_hDC, lpszString, nCount, lpRect, nFormat);
   }
+  int DrawText(const CString& str, LPRECT lpRect, UINT nFormat) { return DrawText(str, str.GetLength(), lpRect, nFormat); }
+
+  int GetClipBox(LPRECT lpRect) const { return ::GetClipBox(m_hDC, lpRect); }
+  int SetMapMode(int nMapMode) { return ::SetMapMode(m_hDC, nMapMode); }
+  void LPtoDP(LPPOINT lpPoints, int nCount = 1) const { ::LPtoDP(m_hAttribDC, lpPoints, nCount); }
+  void LPtoDP(LPRECT lpRect) const { LPtoDP(reinterpret_cast<LPPOINT>(lpRect), 2); }
+  void DPtoLP(LPPOINT lpPoints, int nCount = 1) const { ::DPtoLP(m_hAttribDC, lpPoints, nCount); }
+  void DPtoLP(LPRECT lpRect) const { DPtoLP(reinterpret_cast<LPPOINT>(lpRect), 2); }
 
  protected:
   BOOL m_bPrinting = FALSE;
+
+ private:
+  bool m_bOwned = false;  // made by CreateCompatibleDC
 };
