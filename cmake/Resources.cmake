@@ -4,7 +4,8 @@
 # data and embeds it in <target>. The data registers under the binary that ends up holding it:
 # an executable or a shared library holds it directly; for a static library it is linked whole
 # into every binary that links the library. Files the script names (icons, art, texts) are
-# dependencies when listed in DEPENDS; headers it includes are found by the preprocessor.
+# dependencies when listed in DEPENDS; headers it includes are found by the preprocessor. A target
+# the preset does not make (a test in the tsan or fuzz build) is passed over.
 
 include_guard(GLOBAL)
 
@@ -12,6 +13,10 @@ find_program(SONAVEL_WINDRES NAMES i686-w64-mingw32-windres windres REQUIRED)
 find_program(SONAVEL_CPP NAMES cpp REQUIRED)
 
 function(sonavel_resources target script)
+  # A test executable that this preset does not build (tsan, fuzz) needs no resources.
+  if(NOT TARGET ${target})
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "INCLUDE_DIRS;DEPENDS" ${ARGN})
   get_filename_component(script "${script}" ABSOLUTE)
   get_filename_component(stem "${script}" NAME_WE)
