@@ -10,10 +10,15 @@
 
 namespace ambr::dsp {
 
+// The forms are written over a sample type T: a float, or a vector of floats whose lanes are
+// independent filters of the same form (see Lanes.h).
+
 // y = b0·x + s0; s0 = (-a1)·y + b1·x + s1; s1 = (-a2)·y + b2·x
-struct BiquadCoeffs {
-  float b0, minusA1, b1, minusA2, b2;
+template <typename T>
+struct BiquadCoeffsOf {
+  T b0, minusA1, b1, minusA2, b2;
 };
+using BiquadCoeffs = BiquadCoeffsOf<float>;
 
 // y = b0·x + s0; s0 = (-a1)·y + s1; s1 = (-a2)·y - b0·x
 struct BandPassCoeffs {
@@ -21,9 +26,11 @@ struct BandPassCoeffs {
 };
 
 // y = b0·x + s; s = b1·x + (-a1)·y
-struct FirstOrderCoeffs {
-  float b0, minusA1, b1;
+template <typename T>
+struct FirstOrderCoeffsOf {
+  T b0, minusA1, b1;
 };
+using FirstOrderCoeffs = FirstOrderCoeffsOf<float>;
 
 // y = c·x + s; s = d·y + x
 struct AllPassCoeffs {
@@ -32,8 +39,9 @@ struct AllPassCoeffs {
 
 // One sample through each form. Callers that run a block keep coefficients and state in locals,
 // so that the compiler need not assume the planes they write overlap them.
-inline float BiquadStep(const BiquadCoeffs& k, float (&state)[2], float x) {
-  const float y = k.b0 * x + state[0];
+template <typename T>
+inline T BiquadStep(const BiquadCoeffsOf<T>& k, T (&state)[2], T x) {
+  const T y = k.b0 * x + state[0];
   state[0] = k.minusA1 * y + k.b1 * x + state[1];
   state[1] = k.minusA2 * y + k.b2 * x;
   return y;
@@ -46,8 +54,9 @@ inline float BandPassStep(const BandPassCoeffs& k, float (&state)[2], float x) {
   return y;
 }
 
-inline float FirstOrderStep(const FirstOrderCoeffs& k, float& state, float x) {
-  const float y = k.b0 * x + state;
+template <typename T>
+inline T FirstOrderStep(const FirstOrderCoeffsOf<T>& k, T& state, T x) {
+  const T y = k.b0 * x + state;
   state = k.b1 * x + k.minusA1 * y;
   return y;
 }

@@ -12,7 +12,11 @@ void ProcessLimiter(const LimiterStage& stage, float* left, float* right, std::s
     return;
   }
   LimiterRun run(stage);
-  for (std::size_t i = 0; i < n; ++i) run(left[i], right[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Lanes pair = run(Lanes{left[i], right[i]});
+    left[i] = pair[0];
+    right[i] = pair[1];
+  }
   run.Finish();
 }
 

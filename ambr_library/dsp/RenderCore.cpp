@@ -103,8 +103,7 @@ void RenderCommonTail(const RenderContext& c, bool frontPair) {
   const OutputPlane crossed[] = {kOutL, kOutR, kOutLs, kOutRs, kOutC};
   const bool crossing[] = {frontCrossover, frontCrossover, sub && c.Has(kMaskSurrounds),
                            sub && c.Has(kMaskSurrounds), sub && centre};
-  StageAddition<CrispelRun> crispelLeft(front.crispelLeft, outL, outL);
-  StageAddition<CrispelRun> crispelRight(front.crispelRight, outR, outR);
+  CrispelPairRun crispelPair(front.crispelLeft, front.crispelRight);
   StageAddition<CrispelRun> crispelCentre(c.records.crispelCenter, c.out[kOutC], c.out[kOutC]);
   if (frontPair || sub || centre) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -114,18 +113,17 @@ void RenderCommonTail(const RenderContext& c, bool frontPair) {
         if (crossing[k]) c.out[crossed[k]][i] = satellites[k](c.out[crossed[k]][i]);
       }
       if (frontPair) {
-        crispelLeft.Step(i);
-        crispelRight.Step(i);
+        const Lanes pair{outL[i], outR[i]};
+        const Lanes sum = crispelPair.Add(pair, pair);
+        outL[i] = sum[0];
+        outR[i] = sum[1];
       }
       if (centre) crispelCentre.Step(i);
     }
     for (int k = 0; k < 5; ++k) {
       if (crossing[k]) satellites[k].Finish();
     }
-    if (frontPair) {
-      crispelLeft.Finish();
-      crispelRight.Finish();
-    }
+    if (frontPair) crispelPair.Finish();
     if (centre) crispelCentre.Finish();
   }
   core.guard.Run();

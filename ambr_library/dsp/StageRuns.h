@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "ambr_library/dsp/Filters.h"
+#include "ambr_library/dsp/Lanes.h"
 #include "ambr_library/dsp/StageRecords.h"
 #include "ambr_library/dsp/WorkArea.h"
 
@@ -147,19 +148,16 @@ class LimiterRun {
   explicit LimiterRun(const LimiterStage& stage)
       : work_(*stage.work), release_(work_.release), minimumGain_(1.0f - 0.75f * stage.floor.Get()), g_(work_.gain) {}
 
-  [[gnu::always_inline]] void operator()(float& left, float& right) {
-    const float l = g_ * left;
-    const float q = g_ * right;
-    const float p = std::max(std::fabs(l), std::fabs(q));
+  // The pair in lanes 0 and 1.
+  [[gnu::always_inline]] Lanes operator()(Lanes pair) {
+    const Lanes scaled = g_ * pair;
+    const float p = std::max(std::fabs(scaled[0]), std::fabs(scaled[1]));
     if (p > 0.25f) {
       g_ = std::max((1.0f - (p - 0.25f) * 0.2f) * g_, minimumGain_);
-      left = g_ * left;
-      right = g_ * right;
-    } else {
-      left = l;
-      right = q;
-      if (g_ < 1.0f) g_ = std::min(g_ + g_ * release_, 1.0f);
+      return g_ * pair;
     }
+    if (g_ < 1.0f) g_ = std::min(g_ + g_ * release_, 1.0f);
+    return scaled;
   }
 
   void Finish() { work_.gain = g_; }
@@ -212,6 +210,88 @@ class VantorRun {
   float state_;
 };
 
+inline BiquadCoeffsOf<Lanes> InLanes(const BiquadCoeffs& a, const BiquadCoeffs& b) {
+  return {Lanes{a.b0, b.b0}, Lanes{a.minusA1, b.minusA1}, Lanes{a.b1, b.b1}, Lanes{a.minusA2, b.minusA2}, Lanes{a.b2, b.b2}};
+}
+
+inline FirstOrderCoeffsOf<Lanes> InLanes(const FirstOrderCoeffs& a, const FirstOrderCoeffs& b) {
+  return {Lanes{a.b0, b.b0}, Lanes{a.minusA1, b.minusA1}, Lanes{a.b1, b.b1}};
+}
+
+// The left and right copies of a Crispel or Vantor stage in lanes 0 and 1, each with its own
+// switch: Add(to, x) is to + stage(x) in the lanes whose stage is on, to elsewhere. A lane that is
+// off keeps its stored state.
+template <typename Work, int StateWords>
+class PairRun {
+ public:
+  template <typename Stage>
+  PairRun(const Stage& left, const Stage& right)
+      : left_(*left.work), right_(*right.work), on_{left.enable.Get() != 0, right.enable.Get() != 0},
+        lanesOn_(LanesOn(on_[0], on_[1])) {
+    for (int k = 0; k < StateWords; ++k) state_[k] = Lanes{Word(left_, k), Word(right_, k)};
+  }
+
+  bool Any() const { return on_[0] || on_[1]; }
+
+  void Finish() {
+    Store(on_[0], left_, 0);
+    Store(on_[1], right_, 1);
+  }
+
+ protected:
+  [[gnu::always_inline]] Lanes Where(Lanes added, Lanes to) const { return lanesOn_ ? added : to; }
+
+  Work& left_;
+  Work& right_;
+  Lanes state_[StateWords];
+
+ private:
+  static float& Word(Work& work, int k) {
+    if constexpr (StateWords == 1) {
+      return work.state;
+    } else {
+      return work.state[k];
+    }
+  }
+
+  void Store(bool on, Work& work, int lane) {
+    if (!on) return;
+    for (int k = 0; k < StateWords; ++k) Word(work, k) = state_[k][lane];
+    work.guard.Run();
+  }
+
+  const bool on_[2];
+  const LaneMask lanesOn_;
+};
+
+class CrispelPairRun : public PairRun<CrispelWork, 2> {
+ public:
+  CrispelPairRun(const CrispelStage& left, const CrispelStage& right)
+      : PairRun(left, right), coeffs_(InLanes(*left_.coeffs, *right_.coeffs)),
+        gain_{left.level.Get() * 4.0f, right.level.Get() * 4.0f} {}
+
+  [[gnu::always_inline]] Lanes Add(Lanes to, Lanes x) { return Where(to + BiquadStep(coeffs_, state_, x) * gain_, to); }
+
+ private:
+  const BiquadCoeffsOf<Lanes> coeffs_;
+  const Lanes gain_;
+};
+
+class VantorPairRun : public PairRun<VantorWork, 1> {
+ public:
+  VantorPairRun(const VantorStage& left, const VantorStage& right)
+      : PairRun(left, right), coeffs_(InLanes(*left_.coeffs, *right_.coeffs)),
+        level_{left.level.Get(), right.level.Get()} {}
+
+  [[gnu::always_inline]] Lanes Add(Lanes to, Lanes x) {
+    return Where(to + level_ * FirstOrderStep(coeffs_, state_[0], x), to);
+  }
+
+ private:
+  const FirstOrderCoeffsOf<Lanes> coeffs_;
+  const Lanes level_;
+};
+
 // A stage's run with the stage's switch, read once per block; an idle run is never finished.
 template <typename Run>
 struct Switched {
@@ -252,10 +332,8 @@ class FrontChainRun {
       : limit_(front.limiter),
         bass_(front.lowvane, limit_.on ? 4.0f : 0.0f),
         widen_(front.surround),
-        crispelLeft_(front.crispelLeft),
-        crispelRight_(front.crispelRight),
-        vantorLeft_(front.vantorLeft),
-        vantorRight_(front.vantorRight) {}
+        crispel_(front.crispelLeft, front.crispelRight),
+        vantor_(front.vantorLeft, front.vantorRight) {}
 
   // The first pass: the limiter's pre-scale, the bass taken out of the pair and the widening.
   // Returns the bass.
@@ -272,34 +350,20 @@ class FrontChainRun {
   // The second pass: the bass back in, the high stages on the pair as the first pass left it,
   // and the limiter.
   [[gnu::always_inline]] void AddBassAndHighsThenLimit(float& left, float& right, float low) {
-    const float copyLeft = left;
-    const float copyRight = right;
-    float l = left;
-    float r = right;
-    if (bass_.on) {
-      l = l + low;
-      r = r + low;
-    }
-    if (crispelLeft_.on) l = l + crispelLeft_.run(copyLeft);
-    if (crispelRight_.on) r = r + crispelRight_.run(copyRight);
-    if (vantorLeft_.on) l = l + vantorLeft_.run(copyLeft);
-    if (vantorRight_.on) r = r + vantorRight_.run(copyRight);
-    if (limit_.on) {
-      limit_.run(l, r);
-      l = l * 4.0f;
-      r = r * 4.0f;
-    }
-    left = l;
-    right = r;
+    const Lanes copy{left, right};
+    Lanes pair = bass_.on ? copy + low : copy;
+    pair = crispel_.Add(pair, copy);
+    pair = vantor_.Add(pair, copy);
+    if (limit_.on) pair = limit_.run(pair) * 4.0f;
+    left = pair[0];
+    right = pair[1];
   }
 
   void Finish() {
     bass_.Finish();
     widen_.Finish();
-    crispelLeft_.Finish();
-    crispelRight_.Finish();
-    vantorLeft_.Finish();
-    vantorRight_.Finish();
+    crispel_.Finish();
+    vantor_.Finish();
     limit_.Finish();
   }
 
@@ -308,10 +372,8 @@ class FrontChainRun {
   Switched<LimiterRun> limit_;
   Switched<LowvaneRun> bass_;
   Switched<SurroundRun> widen_;
-  Switched<CrispelRun> crispelLeft_;
-  Switched<CrispelRun> crispelRight_;
-  Switched<VantorRun> vantorLeft_;
-  Switched<VantorRun> vantorRight_;
+  CrispelPairRun crispel_;
+  VantorPairRun vantor_;
 };
 
 }  // namespace ambr::dsp
