@@ -30,39 +30,47 @@ void ShapeDifference(const RenderContext& c, float* difference) {
   core.sectionC = stateC;
 }
 
-// Two spatialiser sections in a row, blended with a third in parallel.
-class Spatialiser {
+// Two spatialiser sections in a row, blended with a third in parallel; the surround difference
+// in lane 0 and the surround sum in lane 1, which share the sections' coefficients.
+class SpatialiserPair {
  public:
-  Spatialiser(const RateFamily& family, float (&state)[3])
-      : sections_{family.spatialiser[0], family.spatialiser[1], family.spatialiser[2]},
-        stored_(state), state_{state[0], state[1], state[2]} {}
+  SpatialiserPair(const RateFamily& family, float (&difference)[3], float (&sum)[3])
+      : sections_{InLanes(family.spatialiser[0], family.spatialiser[0]),
+                  InLanes(family.spatialiser[1], family.spatialiser[1]),
+                  InLanes(family.spatialiser[2], family.spatialiser[2])},
+        stored_{difference, sum},
+        state_{Lanes{difference[0], sum[0]}, Lanes{difference[1], sum[1]}, Lanes{difference[2], sum[2]}} {}
 
-  float operator()(float x) {
-    const float chain = FirstOrderStep(sections_[1], state_[1], FirstOrderStep(sections_[0], state_[0], x));
-    const float side = FirstOrderStep(sections_[2], state_[2], x);
+  Lanes operator()(Lanes x) {
+    const Lanes chain = FirstOrderStep(sections_[1], state_[1], FirstOrderStep(sections_[0], state_[0], x));
+    const Lanes side = FirstOrderStep(sections_[2], state_[2], x);
     return 0.34f * side + 0.665f * chain;
   }
-  void Finish() { std::copy_n(state_, 3, stored_); }
+
+  void Finish(int lane) {
+    for (int k = 0; k < 3; ++k) stored_[lane][k] = state_[k][lane];
+  }
 
  private:
-  const FirstOrderCoeffs sections_[3];
-  float (&stored_)[3];
-  float state_[3];
+  const FirstOrderCoeffsOf<Lanes> sections_[3];
+  float* const stored_[2];
+  Lanes state_[3];
 };
 
 // The surround difference and sum through their spatialisers, each scaled by its gain; a null
-// plane is left out. Both in one pass, so that their sections work side by side.
+// plane is left out.
 void Spatialise(const RenderContext& c, float* difference, float differenceGain, float* sum, float sumGain) {
-  const RateFamily& family = *c.work.family;
   RenderCoreWork& core = c.work.core;
-  Spatialiser forDifference(family, core.differenceSpatialiser);
-  Spatialiser forSum(family, core.sumSpatialiser);
+  SpatialiserPair spatialisers(*c.work.family, core.differenceSpatialiser, core.sumSpatialiser);
+  const Lanes gains{differenceGain, sumGain};
   for (std::size_t i = 0; i < c.n; ++i) {
-    if (difference != nullptr) difference[i] = forDifference(difference[i]) * differenceGain;
-    if (sum != nullptr) sum[i] = forSum(sum[i]) * sumGain;
+    const Lanes x{difference != nullptr ? difference[i] : 0.0f, sum != nullptr ? sum[i] : 0.0f};
+    const Lanes y = spatialisers(x) * gains;
+    if (difference != nullptr) difference[i] = y[0];
+    if (sum != nullptr) sum[i] = y[1];
   }
-  if (difference != nullptr) forDifference.Finish();
-  if (sum != nullptr) forSum.Finish();
+  if (difference != nullptr) spatialisers.Finish(0);
+  if (sum != nullptr) spatialisers.Finish(1);
 }
 
 }  // namespace

@@ -210,8 +210,10 @@ class VantorRun {
   float state_;
 };
 
+// The coefficients of a in lane 0 and those of b in lane 1.
 inline BiquadCoeffsOf<Lanes> InLanes(const BiquadCoeffs& a, const BiquadCoeffs& b) {
-  return {Lanes{a.b0, b.b0}, Lanes{a.minusA1, b.minusA1}, Lanes{a.b1, b.b1}, Lanes{a.minusA2, b.minusA2}, Lanes{a.b2, b.b2}};
+  return {Lanes{a.b0, b.b0}, Lanes{a.minusA1, b.minusA1}, Lanes{a.b1, b.b1}, Lanes{a.minusA2, b.minusA2},
+          Lanes{a.b2, b.b2}};
 }
 
 inline FirstOrderCoeffsOf<Lanes> InLanes(const FirstOrderCoeffs& a, const FirstOrderCoeffs& b) {
