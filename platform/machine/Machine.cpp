@@ -69,6 +69,16 @@ void Machine::ClearDebugOutput() {
   debugOutput_.clear();
 }
 
+void Machine::NoteFault(std::u16string text) {
+  std::lock_guard<std::mutex> lock(debugMutex_);
+  faults_.push_back(std::move(text));
+}
+
+std::vector<std::u16string> Machine::Faults() const {
+  std::lock_guard<std::mutex> lock(debugMutex_);
+  return faults_;
+}
+
 }  // namespace platform
 
 namespace {

@@ -63,6 +63,11 @@ class Machine {
   void NoteDebugBreak() { debugBreaks_.fetch_add(1); }
   int DebugBreakCount() const { return debugBreaks_.load(); }
 
+  // Breaches of an API's contract by a program (a COM object released past zero): recorded for
+  // the test, which fails on them.
+  void NoteFault(std::u16string text);
+  std::vector<std::u16string> Faults() const;
+
   template <class T>
   T& Get() {
     std::lock_guard<std::recursive_mutex> lock(componentsMutex_);
@@ -88,6 +93,7 @@ class Machine {
 
   mutable std::mutex debugMutex_;
   std::vector<std::u16string> debugOutput_;
+  std::vector<std::u16string> faults_;
 
   std::recursive_mutex componentsMutex_;
   std::unordered_map<std::type_index, Component*> components_;

@@ -1,5 +1,7 @@
 #include "platform/machine/TestMachine.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -20,6 +22,11 @@ TestMachine::TestMachine() : previous_(Machine::CurrentOrNull()), machine_(std::
 }
 
 TestMachine::~TestMachine() {
+  for (const auto& fault : machine_->Faults()) {
+    std::string text;
+    for (char16_t c : fault) text.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    ADD_FAILURE() << "machine fault: " << text;
+  }
   std::filesystem::path folder = machine_->Folder();
   Machine::SetCurrent(previous_);
   machine_.reset();

@@ -1,4 +1,5 @@
-// A fresh machine in a temporary folder, current for the lifetime of this object.
+// A fresh machine in a temporary folder, current for the lifetime of this object. The running test
+// fails for every fault the machine recorded (Machine::NoteFault).
 #pragma once
 
 #include <filesystem>

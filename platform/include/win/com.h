@@ -26,3 +26,20 @@ constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;
 HRESULT CoInitialize(LPVOID reserved);
 HRESULT CoInitializeEx(LPVOID reserved, DWORD coInit);
 void CoUninitialize();
+
+// Class contexts.
+constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
+constexpr DWORD CLSCTX_INPROC_HANDLER = 0x2;
+constexpr DWORD CLSCTX_LOCAL_SERVER = 0x4;
+constexpr DWORD CLSCTX_REMOTE_SERVER = 0x10;
+constexpr DWORD CLSCTX_ALL = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER;
+
+// Creates an object of a class registered under HKEY_CLASSES_ROOT\CLSID\{clsid}\InprocServer32,
+// served by the module that value names. CO_E_NOTINITIALIZED on a thread without COM,
+// REGDB_E_CLASSNOTREG for a class that is not registered in-process, CLASS_E_NOAGGREGATION with
+// an outer object, E_NOINTERFACE when the object lacks the interface.
+HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv);
+
+// The task allocator: memory that crosses an interface and that the receiver frees.
+LPVOID CoTaskMemAlloc(SIZE_T cb);
+void CoTaskMemFree(LPVOID pv);
