@@ -41,9 +41,11 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
   auto& machine = platform::Machine::Current();
   if (machine.Get<platform::ComApartments>().Depth() == 0) return CO_E_NOTINITIALIZED;
   if ((dwClsContext & CLSCTX_INPROC_SERVER) == 0) return REGDB_E_CLASSNOTREG;
+  // Made first, the servers have registered the platform's own classes.
+  auto& servers = machine.Get<platform::ComServers>();
   const auto path = InprocServerOf(rclsid);
   if (!path) return REGDB_E_CLASSNOTREG;
-  const auto module = machine.Get<platform::ComServers>().Find(*path);
+  const auto module = servers.Find(*path);
   if (!module) return HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
   if (std::none_of(module->classes.begin(), module->classes.end(),
                    [&](const CLSID& clsid) { return IsEqualGUID(clsid, rclsid); }))

@@ -5,6 +5,10 @@
 
 namespace platform {
 
+ComObjects::ComObjects(Machine& machine) : machine_(machine) {}
+
+ComObjects::~ComObjects() = default;
+
 int ComObjects::Live() const {
   std::lock_guard<std::mutex> lock(mutex_);
   int live = 0;

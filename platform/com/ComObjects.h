@@ -16,7 +16,8 @@ class ServedObject;
 
 class ComObjects : public Machine::Component {
  public:
-  explicit ComObjects(Machine& machine) : machine_(machine) {}
+  explicit ComObjects(Machine& machine);
+  ~ComObjects() override;
 
   // Test inspection.
   int Live() const;

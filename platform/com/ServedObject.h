@@ -6,6 +6,7 @@
 #include <string>
 
 #include "win/com.h"
+#include "win/propidl.h"
 
 namespace platform {
 
@@ -16,6 +17,8 @@ template <class Interface>
 inline constexpr const IID* kInterfaceId = nullptr;
 template <>
 inline constexpr const IID* kInterfaceId<IUnknown> = &IID_IUnknown;
+template <>
+inline constexpr const IID* kInterfaceId<IPropertyStore> = &IID_IPropertyStore;
 
 class ServedObject {
  public:
@@ -48,6 +51,7 @@ class Served : public Interfaces..., public ServedObject {
   HRESULT QueryInterface(REFIID riid, void** object) override {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
+    if (HRESULT failure = QueryFailure(riid); FAILED(failure)) return failure;
     if (IsEqualGUID(riid, IID_IUnknown)) *object = static_cast<IUnknown*>(&FirstInterface());
     ((*object == nullptr && IsEqualGUID(riid, *kInterfaceId<Interfaces>) ? *object = static_cast<Interfaces*>(this)
                                                                           : nullptr),
@@ -61,6 +65,9 @@ class Served : public Interfaces..., public ServedObject {
 
  protected:
   using ServedObject::ServedObject;
+  // A failure the query gives before looking at the interfaces (a test's injected error, an
+  // interface this object holds back).
+  virtual HRESULT QueryFailure(REFIID /*riid*/) { return S_OK; }
 
  private:
   template <class First, class...>

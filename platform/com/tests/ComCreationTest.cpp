@@ -35,13 +35,6 @@ class TextStore final : public platform::Served<IPropertyStore> {
   }
 };
 
-}  // namespace
-
-template <>
-inline constexpr const IID* platform::kInterfaceId<IPropertyStore> = &IID_IPropertyStore;
-
-namespace {
-
 class ComCreationTest : public ::testing::Test {
  protected:
   void SetUp() override {

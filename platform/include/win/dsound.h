@@ -26,7 +26,6 @@ struct IDirectSound : IUnknown {
   ~IDirectSound() = default;
 };
 using LPDIRECTSOUND = IDirectSound*;
-using LPCGUID = const GUID*;
 
 using LPDSENUMCALLBACKW = BOOL (*)(LPGUID guid, LPCWSTR description, LPCWSTR module, LPVOID context);
 
