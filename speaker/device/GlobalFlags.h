@@ -4,7 +4,19 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
+#include "win/types.h"
+
+extern std::atomic<bool> g_bVista;
 extern std::atomic<bool> g_bWindows52;
 extern std::atomic<bool> g_bHid64Hack;
 extern std::atomic<bool> g_bEffectAvailable;
+
+// Values of the user-interface thread alone.
+// The product name: the speaker's mixer is named so, and its endpoint's friendly name holds it.
+extern std::u16string g_strProductName;
+// The selectors of the volume, bass and treble controls (VolumeControls); 0 names mute.
+extern WORD g_wVolumeControl;
+extern WORD g_wBassControl;
+extern WORD g_wTrebleControl;
