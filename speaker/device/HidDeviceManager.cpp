@@ -1,10 +1,15 @@
 #include "speaker/device/HidDeviceManager.h"
 
+#include <cstddef>
+#include <span>
+
 #include "speaker/device/GlobalFlags.h"
 #include "speaker/device/PodCommandTable.h"
 #include "speaker/device/PodMessage.h"
 #include "speaker/device/PodWorkerThread.h"
+#include "win/dbt.h"
 #include "win/hid.h"
+#include "win/text.h"
 
 namespace {
 
@@ -91,12 +96,27 @@ void HidDeviceManager::Post(UINT message) {
   if (HWND target = TargetWindow()) PostMessageW(target, message, message, 0);
 }
 
+namespace {
+
+// The interface path a broadcast carries, read only within the size its header declares; false
+// for a broadcast of another device type or too short to hold a name.
+bool InterfaceName(LPARAM data, std::u16string& name) {
+  const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
+  if (header == nullptr || header->dbch_size < sizeof(DEV_BROADCAST_HDR)) return false;
+  if (header->dbch_devicetype != DBT_DEVTYP_DEVICEINTERFACE) return false;
+  constexpr std::size_t kNameOffset = offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name);
+  if (header->dbch_size < kNameOffset) return false;
+  const auto* bytes = reinterpret_cast<const BYTE*>(data);
+  name = platform::WideTextFromBytes(std::span<const BYTE>(bytes + kNameOffset, header->dbch_size - kNameOffset));
+  return true;
+}
+
+}  // namespace
+
 bool HidDeviceManager::HandleDeviceChange(WPARAM event, LPARAM data) {
   if (event != DBT_DEVICEARRIVAL && event != DBT_DEVICEREMOVECOMPLETE) return false;
-  const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
   std::u16string name;
-  const bool isInterface = header != nullptr && header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE;
-  if (isInterface) name = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(data)->dbcc_name;
+  const bool isInterface = InterfaceName(data, name);
 
   if (event == DBT_DEVICEARRIVAL) {
     if (!isInterface) return false;

@@ -169,6 +169,30 @@ TEST_F(PodLinkTest, RemovalOfAnotherDeviceWithAnEmptyListPostsPodRemoved) {
   EXPECT_FALSE(handled);
 }
 
+// The broadcast's declared size bounds what is read: a name that runs on past it is cut there,
+// and a broadcast too short for a name, or for its header, names no interface.
+TEST_F(PodLinkTest, ABroadcastIsReadOnlyWithinItsDeclaredSize) {
+  SimulatedPod& pod = bus().AddPod();
+  pod.Plug();
+  window_->StartLink();
+  const std::u16string path = pod.Path(Collection::Consumer);
+  std::vector<DWORD> storage(64 + path.size(), 0);
+  auto* broadcast = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(storage.data());
+  broadcast->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+  std::copy(path.begin(), path.end(), broadcast->dbcc_name);
+  std::fill_n(broadcast->dbcc_name + path.size(), 16, u'X');
+  const auto announce = [&](DWORD declared) {
+    broadcast->dbcc_size = declared;
+    bool handled = false;
+    window_->Run([&] { handled = manager_.HandleDeviceChange(DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(broadcast)); });
+    return handled;
+  };
+  EXPECT_TRUE(announce(static_cast<DWORD>(28 + path.size() * 2)));
+  EXPECT_FALSE(announce(static_cast<DWORD>(28 + path.size() * 2 + 2)));
+  EXPECT_FALSE(announce(20));
+  EXPECT_FALSE(announce(8));
+}
+
 TEST_F(PodLinkTest, APathInAnotherCaseCountsAsTheKeptOne) {
   SimulatedPod& pod = bus().AddPod();
   pod.Plug();
