@@ -38,11 +38,23 @@ std::optional<std::u16string> KnownFolders::Folder(int csidl, bool& known) {
     case CSIDL_WINDOWS:
       path = vista ? u"C:\\Windows" : u"C:\\WINDOWS";
       break;
+    case CSIDL_SYSTEM:
+      path = vista ? u"C:\\Windows\\system32" : u"C:\\WINDOWS\\system32";
+      break;
     case CSIDL_PROGRAM_FILES:
       path = u"C:\\Program Files";
       break;
+    case CSIDL_PROGRAM_FILES_COMMON:
+      path = u"C:\\Program Files\\Common Files";
+      break;
+    case CSIDL_PROFILE:
+      path = ProfileFolder();
+      break;
     case CSIDL_APPDATA:
       path = ProfileFolder() + (vista ? u"\\AppData\\Roaming" : u"\\Application Data");
+      break;
+    case CSIDL_LOCAL_APPDATA:
+      path = ProfileFolder() + (vista ? u"\\AppData\\Local" : u"\\Local Settings\\Application Data");
       break;
     case CSIDL_COMMON_APPDATA:
       path = vista ? u"C:\\ProgramData" : u"C:\\Documents and Settings\\All Users\\Application Data";

@@ -17,6 +17,8 @@ class Thread : public KernelObject {
 
   // The calling OS thread's id; ids are unique in the process and never reused.
   static DWORD CurrentId();
+  // A fresh id, also for the threads the machine only pretends to run (another program's).
+  static DWORD NewId();
 
   DWORD Id() const { return id_; }
   // STILL_ACTIVE until the thread has ended.
@@ -31,7 +33,6 @@ class Thread : public KernelObject {
 
  private:
   friend class Kernel;
-  static DWORD NewId();
   static void AdoptId(DWORD id);
 
   const DWORD id_;

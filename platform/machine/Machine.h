@@ -52,6 +52,13 @@ class Machine {
   void SetAnsiCodePage(UINT codePage) { ansiCodePage_.store(codePage); }
   WindowsVersion Version() const { return version_.load(); }
   void SetVersion(WindowsVersion version) { version_.store(version); }
+  // Whether Windows is the 64-bit edition (32-bit programs then run under WOW64): XP never is, XP
+  // x64 always is, Vista as set (32-bit by default).
+  bool SixtyFourBit() const {
+    const WindowsVersion version = Version();
+    return version == WindowsVersion::XP64 || (version == WindowsVersion::Vista && vista64_.load());
+  }
+  void SetVista64(bool sixtyFourBit) { vista64_.store(sixtyFourBit); }
   bool DebuggerPresent() const { return debuggerPresent_.load(); }
   void SetDebuggerPresent(bool present) { debuggerPresent_.store(present); }
 
@@ -88,6 +95,7 @@ class Machine {
   std::filesystem::path folder_;
   std::atomic<UINT> ansiCodePage_{1252};
   std::atomic<WindowsVersion> version_{WindowsVersion::XP};
+  std::atomic<bool> vista64_{false};
   std::atomic<bool> debuggerPresent_{false};
   std::atomic<int> debugBreaks_{0};
 

@@ -79,13 +79,19 @@ void WriteEntry(std::vector<BYTE>& out, const ResEntry& entry) {
   PadDword(out);
 }
 
+bool IsMarkingEntry(const EntryResult& first) {
+  return first.error == nullptr && first.entry.data.empty() && first.next == kEmptyEntrySize &&
+         first.entry.type.IsId() && first.entry.type.Id() == 0 && first.entry.name.IsId() && first.entry.name.Id() == 0;
+}
+
 }  // namespace
+
+bool ResFile::BeginsWithMarker(std::span<const BYTE> bytes) { return IsMarkingEntry(ReadEntry(bytes, 0)); }
 
 ResFile ResFile::Parse(std::span<const BYTE> bytes) {
   ResFile file;
   EntryResult first = ReadEntry(bytes, 0);
-  if (first.error != nullptr || !first.entry.data.empty() || first.next != kEmptyEntrySize ||
-      !first.entry.type.IsId() || first.entry.type.Id() != 0 || !first.entry.name.IsId() || first.entry.name.Id() != 0) {
+  if (!IsMarkingEntry(first)) {
     file.error_ = first.error != nullptr ? first.error : "no marking empty entry";
     return file;
   }

@@ -30,6 +30,8 @@ class ResFile {
   static ResFile Parse(std::span<const BYTE> bytes);
   // .res bytes holding the entries (after the marking empty entry), in order.
   static std::vector<BYTE> Write(const std::vector<ResEntry>& entries);
+  // Whether the bytes begin with the marking empty entry; its 32 bytes suffice to tell.
+  static bool BeginsWithMarker(std::span<const BYTE> bytes);
 
   bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }

@@ -20,9 +20,17 @@ struct Task {
 };
 }  // namespace
 
-SimulatedProgram::SimulatedProgram(std::u16string imageName) {
-  auto& manager = WindowManager::Current();
-  processId_ = manager.GetProcesses().Start(std::move(imageName));
+SimulatedProgram::SimulatedProgram(std::u16string imageName)
+    : processId_(WindowManager::Current().GetProcesses().Start(std::move(imageName))) {
+  Begin();
+}
+
+SimulatedProgram::SimulatedProgram(DWORD processId, std::function<void(DWORD exitCode)> ended)
+    : processId_(processId), ended_(std::move(ended)) {
+  Begin();
+}
+
+void SimulatedProgram::Begin() {
   std::promise<DWORD> started;
   auto startedId = started.get_future();
   thread_ = std::thread([this, &started] {
@@ -54,6 +62,7 @@ void SimulatedProgram::Loop() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  const DWORD exitCode = message.message == WM_QUIT ? static_cast<DWORD>(message.wParam) : 0;
   std::vector<HWND> windows;
   {
     const auto locked = manager.Lock();
@@ -69,6 +78,7 @@ void SimulatedProgram::Loop() {
   }
   AnswerWithZero(manager, unanswered);
   manager.GetKernel().WakeWaiters();
+  if (ended_) ended_(exitCode);
 }
 
 void SimulatedProgram::Run(const std::function<void()>& task) {

@@ -21,6 +21,10 @@ class SimulatedProgram {
   using Handler = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
 
   explicit SimulatedProgram(std::u16string imageName);
+  // A program that a start of its program file made: it runs as `processId`, which Processes
+  // already knows, and `ended` receives its exit code (WM_QUIT's, 0 when stopped) once its
+  // windows are gone.
+  SimulatedProgram(DWORD processId, std::function<void(DWORD exitCode)> ended);
   // Stops the program if it still runs.
   ~SimulatedProgram();
   SimulatedProgram(const SimulatedProgram&) = delete;
@@ -40,6 +44,7 @@ class SimulatedProgram {
 
  private:
   static LRESULT Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void Begin();
   void Loop();
 
   DWORD processId_ = 0;
@@ -47,6 +52,7 @@ class SimulatedProgram {
   std::vector<std::unique_ptr<Handler>> handlers_;  // used on the program's thread only
   std::vector<std::u16string> classes_;
   bool finished_ = false;  // under the window manager's lock
+  std::function<void(DWORD)> ended_;
   std::thread thread_;
 };
 

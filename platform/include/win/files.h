@@ -135,9 +135,13 @@ UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize);
 // Special folders of the shell.
 constexpr int CSIDL_STARTUP = 0x0007;
 constexpr int CSIDL_APPDATA = 0x001A;
+constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
 constexpr int CSIDL_COMMON_APPDATA = 0x0023;
 constexpr int CSIDL_WINDOWS = 0x0024;
+constexpr int CSIDL_SYSTEM = 0x0025;
 constexpr int CSIDL_PROGRAM_FILES = 0x0026;
+constexpr int CSIDL_PROFILE = 0x0028;
+constexpr int CSIDL_PROGRAM_FILES_COMMON = 0x002B;
 constexpr int CSIDL_FLAG_CREATE = 0x8000;
 constexpr int CSIDL_FLAG_MASK = 0xFF00;
 constexpr DWORD SHGFP_TYPE_CURRENT = 0;
