@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Raster.h"
 #include "win/errors.h"
 #include "win/kernel.h"
 
@@ -41,6 +42,13 @@ int DeviceContext::ScaleX(int logical) const {
 
 int DeviceContext::ScaleY(int logical) const {
   return static_cast<int>(static_cast<long long>(logical) * viewportExt.cy / windowExt.cy);
+}
+
+void DeviceContext::Blend(POINT logical, const Surface& picture) {
+  const POINT at = ToSurface(logical);
+  constexpr BYTE kOpaque = 255;
+  MapPixels(*surface, clip, RECT{at.x, at.y, at.x + picture.Width(), at.y + picture.Height()}, picture, picture.Bounds(),
+            BlendMerge(BLENDFUNCTION{AC_SRC_OVER, 0, kOpaque, AC_SRC_ALPHA}));
 }
 
 void DeviceContext::TakeBitmap(HBITMAP handle, const std::shared_ptr<BitmapObject>& object) {

@@ -52,6 +52,9 @@ class DeviceContext : public GdiObject {
   int ScaleX(int logical) const;
   int ScaleY(int logical) const;
 
+  // A premultiplied picture at its own size over what is drawn, its top-left at a logical point.
+  void Blend(POINT logical, const Surface& picture);
+
   // The surface and clip for a memory DC's bitmap.
   void TakeBitmap(HBITMAP handle, const std::shared_ptr<BitmapObject>& object);
 };

@@ -53,4 +53,12 @@ struct RegionObject : GdiObject {
   Region region;
 };
 
+// Icons share the table but are no GDI object type: GetObjectType gives 0 and DeleteObject
+// refuses them.
+struct IconObject : GdiObject {
+  IconObject(Surface pixels, bool shared) : GdiObject(0), pixels(std::move(pixels)), shared(shared) {}
+  Surface pixels;  // premultiplied
+  bool shared;     // LoadIconW's: DestroyIcon leaves it
+};
+
 }  // namespace platform

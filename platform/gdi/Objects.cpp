@@ -66,7 +66,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
 BOOL DeleteObject(HGDIOBJ ho) {
   auto& objects = GdiObjects::Current();
   auto object = objects.Find(ho);
-  if (!object || std::dynamic_pointer_cast<DeviceContext>(object)) {
+  if (!object || object->type == 0 || std::dynamic_pointer_cast<DeviceContext>(object)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
@@ -96,7 +96,7 @@ int GetObjectW(HANDLE h, int c, LPVOID pv) {
 
 DWORD GetObjectType(HGDIOBJ h) {
   auto object = GdiObjects::Current().Find(h);
-  if (!object) {
+  if (!object || object->type == 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }

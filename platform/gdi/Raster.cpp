@@ -55,4 +55,15 @@ PixelMerge BlendMerge(const BLENDFUNCTION& blend) {
   };
 }
 
+Bgra Premultiplied(BYTE r, BYTE g, BYTE b, BYTE a) { return Bgra{Scale(b, a), Scale(g, a), Scale(r, a), a}; }
+
+Surface PremultipliedSurface(const PngImage& image) {
+  Surface surface(image.width, image.height);
+  for (int y = 0; y < image.height; ++y) {
+    const BYTE* in = image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4;
+    for (int x = 0; x < image.width; ++x, in += 4) surface.At(x, y) = Premultiplied(in[0], in[1], in[2], in[3]);
+  }
+  return surface;
+}
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/gdi/PngImage.h"
 #include "platform/gdi/Region.h"
 #include "platform/gdi/Surface.h"
 #include "win/gdi.h"
@@ -27,5 +28,9 @@ void MapPixels(Surface& target, const Region& clip, const RECT& dest, const Surf
 // The AlphaBlend merge for one blend function: premultiplied source over destination, every
 // byte d := s' + round(d * (255 - a') / 255) with s' and a' scaled by the constant alpha.
 PixelMerge BlendMerge(const BLENDFUNCTION& blend);
+
+// Straight RGBA as premultiplied BGRA, each colour rounded.
+Bgra Premultiplied(BYTE r, BYTE g, BYTE b, BYTE a);
+Surface PremultipliedSurface(const PngImage& image);
 
 }  // namespace platform

@@ -391,3 +391,19 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
 // c -1: up to the terminator. Returns the height of the text (0 on failure).
 int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format);
+
+// Icons from a module's RT_GROUP_ICON resources: the best entry for the size, scaled to it when
+// it differs. LoadIconW gives the system's icon size (SM_CXICON) and a shared icon that
+// DestroyIcon leaves alone.
+constexpr UINT IMAGE_BITMAP = 0;
+constexpr UINT IMAGE_ICON = 1;
+constexpr UINT IMAGE_CURSOR = 2;
+constexpr UINT LR_DEFAULTCOLOR = 0x0000;
+constexpr UINT LR_DEFAULTSIZE = 0x0040;
+constexpr UINT LR_SHARED = 0x8000;
+HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName);
+// IMAGE_ICON only; cx/cy 0 take the resource's own size, or SM_CXICON with LR_DEFAULTSIZE.
+HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad);
+BOOL DestroyIcon(HICON hIcon);
+// Blends the icon at its own size with its top-left corner at (x, y).
+BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon);

@@ -1,0 +1,87 @@
+// Icons loaded from resources, and drawn.
+#include <vector>
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/IconImage.h"
+#include "platform/gdi/Raster.h"
+#include "platform/resources/IconGroup.h"
+#include "win/errors.h"
+#include "win/kernel.h"
+#include "win/resources.h"
+
+namespace {
+
+std::span<const BYTE> ResourceBytes(HINSTANCE module, LPCWSTR name, LPCWSTR type) {
+  HRSRC found = FindResourceW(module, name, type);
+  if (found == nullptr) return {};
+  HGLOBAL loaded = LoadResource(module, found);
+  const auto* bytes = static_cast<const BYTE*>(LockResource(loaded));
+  if (bytes == nullptr) return {};
+  return std::span(bytes, SizeofResource(module, found));
+}
+
+platform::Surface Scaled(const platform::Surface& from, int width, int height) {
+  if (from.Width() == width && from.Height() == height) return from;
+  platform::Surface to(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      to.At(x, y) = from.At(static_cast<int>(static_cast<long long>(x) * from.Width() / width),
+                            static_cast<int>(static_cast<long long>(y) * from.Height() / height));
+  return to;
+}
+
+// cx, cy 0: the chosen entry's own size.
+HICON LoadIcon(HINSTANCE module, LPCWSTR name, int cx, int cy, bool shared) {
+  const auto group = platform::ParseIconGroup(ResourceBytes(module, name, RT_GROUP_ICON));
+  if (!group || group->empty()) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  const auto entry = platform::ChooseIcon(*group, cx != 0 ? cx : (*group)[0].width, cy != 0 ? cy : (*group)[0].height);
+  const auto pixels = platform::DecodeIconImage(ResourceBytes(module, MAKEINTRESOURCEW(entry->iconId), RT_ICON));
+  if (!pixels) {
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return nullptr;
+  }
+  auto icon = std::make_shared<platform::IconObject>(
+      Scaled(*pixels, cx != 0 ? cx : pixels->Width(), cy != 0 ? cy : pixels->Height()), shared);
+  return static_cast<HICON>(platform::GdiObjects::Current().Add(std::move(icon)));
+}
+
+}  // namespace
+
+HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
+  return LoadIcon(hInstance, lpIconName, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), true);
+}
+
+HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+  if (type != IMAGE_ICON || cx < 0 || cy < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if ((fuLoad & LR_DEFAULTSIZE) != 0) {
+    if (cx == 0) cx = GetSystemMetrics(SM_CXICON);
+    if (cy == 0) cy = GetSystemMetrics(SM_CYICON);
+  }
+  return LoadIcon(hInst, name, cx, cy, (fuLoad & LR_SHARED) != 0);
+}
+
+BOOL DestroyIcon(HICON hIcon) {
+  auto& objects = platform::GdiObjects::Current();
+  auto icon = objects.Get<platform::IconObject>(hIcon);
+  if (!icon) {
+    SetLastError(ERROR_INVALID_CURSOR_HANDLE);
+    return FALSE;
+  }
+  if (!icon->shared) objects.Remove(hIcon);
+  return TRUE;
+}
+
+BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon) {
+  auto dc = platform::FindDc(hDC);
+  auto icon = platform::GdiObjects::Current().Get<platform::IconObject>(hIcon);
+  if (!dc || !icon) return FALSE;
+  dc->Blend(POINT{X, Y}, icon->pixels);
+  return TRUE;
+}

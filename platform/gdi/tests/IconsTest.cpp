@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/tests/Canvas.h"
+#include "platform/machine/TestMachine.h"
+#include "win/resources.h"
+
+namespace {
+
+using gditest::Canvas;
+using gditest::Pixel;
+
+constexpr WORD kIcon = 201;
+const Pixel kGrey{200, 200, 200, 0};
+
+BYTE Over(int colour, int alpha, int under) {
+  return static_cast<BYTE>((colour * alpha + 127) / 255 + (under * (255 - alpha) + 127) / 255);
+}
+
+// The 32-bit entry (see tests/data/make_icons.py) blended over grey.
+Pixel BigIconOverGrey(int x, int y) {
+  const int a = x < 16 ? 255 : 128;
+  return Pixel{Over(x * 8, a, 200), Over(y * 8, a, 200), Over(100, a, 200), Over(255, a, 0)};
+}
+
+class Icons : public ::testing::Test {
+ protected:
+  platform::TestMachine machine_;
+};
+
+TEST_F(Icons, LoadIconTakesTheSystemSizeAndBlendsItsAlpha) {
+  HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(kIcon));
+  ASSERT_NE(icon, nullptr);
+  Canvas canvas(40, 40);
+  canvas.Fill(kGrey);
+  ASSERT_TRUE(DrawIcon(canvas.dc(), 4, 3, icon));
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) ASSERT_EQ(canvas.At(x + 4, y + 3), BigIconOverGrey(x, y)) << x << "," << y;
+  EXPECT_EQ(canvas.At(3, 3), kGrey);
+  EXPECT_EQ(canvas.At(36, 3), kGrey);
+  EXPECT_TRUE(DestroyIcon(icon));
+  EXPECT_EQ(GetObjectType(icon), 0u) << "icons are no GDI object type";
+}
+
+TEST_F(Icons, LoadImageChoosesTheSizeAndHonoursTheMask) {
+  Canvas canvas(16, 16);
+  const std::size_t before = machine_->Get<platform::GdiObjects>().LiveCount();
+  auto small = static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(kIcon), IMAGE_ICON, 16, 16, 0));
+  ASSERT_NE(small, nullptr);
+  canvas.Fill(kGrey);
+  DrawIcon(canvas.dc(), 0, 0, small);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const int i = (x + y) % 16;
+      const Pixel colour{7, static_cast<BYTE>(255 - i * 16), static_cast<BYTE>(i * 16), 255};
+      ASSERT_EQ(canvas.At(x, y), x >= 12 ? kGrey : colour) << x << "," << y;
+    }
+  EXPECT_TRUE(DestroyIcon(small));
+  EXPECT_EQ(machine_->Get<platform::GdiObjects>().LiveCount(), before);
+
+  // A size between the entries comes from the larger one, scaled down.
+  auto scaled = static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(kIcon), IMAGE_ICON, 24, 24, 0));
+  ASSERT_NE(scaled, nullptr);
+  Canvas big(24, 24);
+  big.Fill(kGrey);
+  DrawIcon(big.dc(), 0, 0, scaled);
+  EXPECT_EQ(big.At(23, 23), BigIconOverGrey(23 * 32 / 24, 23 * 32 / 24));
+  DestroyIcon(scaled);
+}
+
+TEST_F(Icons, MissingIconsAndBadHandlesFail) {
+  EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(999)), nullptr);
+  EXPECT_EQ(LoadImageW(nullptr, MAKEINTRESOURCEW(kIcon), IMAGE_BITMAP, 0, 0, 0), nullptr);
+  EXPECT_FALSE(DestroyIcon(nullptr));
+  HBRUSH brush = CreateSolidBrush(0);
+  EXPECT_FALSE(DestroyIcon(reinterpret_cast<HICON>(brush)));
+  DeleteObject(brush);
+  Canvas canvas(2, 2);
+  EXPECT_FALSE(DrawIcon(canvas.dc(), 0, 0, nullptr));
+}
+
+}  // namespace
