@@ -1,6 +1,7 @@
 // What a window does with a message its procedure leaves to the system.
 #include <algorithm>
 
+#include "platform/user/DefaultPainting.h"
 #include "platform/user/Messaging.h"
 #include "platform/user/WindowManager.h"
 #include "win/kernel.h"
@@ -8,6 +9,8 @@
 using platform::WindowManager;
 
 namespace {
+
+platform::DefaultPainter* Painter() { return platform::Machine::Current().Get<platform::DefaultPainting>().Get(); }
 
 void SetText(HWND hwnd, LPCWSTR text) {
   auto& manager = WindowManager::Current();
@@ -80,9 +83,16 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(previous);
     }
     case WM_PAINT:
-      ValidateRect(hWnd, nullptr);
+      if (auto* painter = Painter())
+        painter->PaintEmpty(hWnd);
+      else
+        ValidateRect(hWnd, nullptr);
+      return 0;
+    case WM_NCPAINT:
+      if (auto* painter = Painter()) painter->PaintFrame(hWnd);
       return 0;
     case WM_ERASEBKGND: {
+      if (auto* painter = Painter()) return painter->EraseBackground(hWnd, reinterpret_cast<HDC>(wParam)) ? 1 : 0;
       auto& manager = WindowManager::Current();
       const auto locked = manager.Lock();
       auto window = manager.Find(locked, hWnd);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ struct Window {
   // WM_SETICON's icons, kept by the default handling.
   HICON bigIcon = nullptr;
   HICON smallIcon = nullptr;
+
+  // SetWindowRgn: the part of the window that shows and takes the mouse, as rectangles in window
+  // coordinates (from its top-left corner); without a shape, the whole window.
+  std::optional<std::vector<RECT>> shape;
 
   bool destroying = false;
 

@@ -221,6 +221,16 @@ RECT WindowManager::ClientRect(const Locked& locked, const Window& window) const
   return RECT{0, 0, width, height};
 }
 
+namespace {
+
+bool InShape(const Window& window, POINT windowPoint) {
+  if (!window.shape) return true;
+  return std::any_of(window.shape->begin(), window.shape->end(),
+                     [&](const RECT& r) { return PtInRect(&r, windowPoint) != FALSE; });
+}
+
+}  // namespace
+
 HWND WindowManager::WindowAt(const Locked& locked, POINT screenPoint) const {
   HWND found = nullptr;
   const std::vector<HWND>* level = &Find(locked, desktop_)->children;
@@ -230,7 +240,7 @@ HWND WindowManager::WindowAt(const Locked& locked, POINT screenPoint) const {
       auto w = Find(locked, h);
       if (!w || !w->Visible()) continue;
       const RECT r = ScreenRect(locked, *w);
-      if (!PtInRect(&r, screenPoint)) continue;
+      if (!PtInRect(&r, screenPoint) || !InShape(*w, POINT{screenPoint.x - r.left, screenPoint.y - r.top})) continue;
       // A disabled child passes the mouse to its parent; a disabled top-level window takes it.
       if (!w->Enabled() && w->IsChild()) break;
       found = h;

@@ -311,6 +311,19 @@ struct PAINTSTRUCT {
 using PPAINTSTRUCT = PAINTSTRUCT*;
 using LPPAINTSTRUCT = PAINTSTRUCT*;
 
+// Window and screen DCs (a null window is the screen). A window DC draws on its top-level
+// window's pixels inside what of the window shows.
+HDC GetDC(HWND hWnd);
+HDC GetWindowDC(HWND hWnd);
+int ReleaseDC(HWND hWnd, HDC hDC);
+// WM_NCPAINT for a window with a frame, then WM_ERASEBKGND when the update area asks for it; the
+// DC draws only in the update area, and nothing for a window that does not show.
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
+// The window shows, and takes the mouse, only inside the region (window coordinates); the
+// window owns the region from then on. A null region gives the whole window back.
+int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw);
+
 // Objects. Handles are the machine's; DeleteObject refuses a bitmap still selected into a DC and
 // does nothing to a stock object.
 HGDIOBJ GetStockObject(int i);
