@@ -22,12 +22,13 @@ struct Layer {
   COLORREF key = 0;
 };
 
-// What shows, bottom to top.
-std::vector<Layer> Layers() {
+// What shows, bottom to top; `all` receives every top-level window, shown or not.
+std::vector<Layer> Layers(std::vector<HWND>& all) {
   auto& manager = WindowManager::Current();
   const auto locked = manager.Lock();
   std::vector<Layer> layers;
   const auto& top = manager.TopLevel(locked);
+  all = top;
   for (auto it = top.rbegin(); it != top.rend(); ++it) {
     auto window = manager.Find(locked, *it);
     if (!window || !window->Visible() || (window->style & WS_MINIMIZE) != 0) continue;
@@ -76,8 +77,9 @@ Surface Screenshot::Screen() {
   FillArea(screen, all, bar, DrawColour(SysColour(COLOR_BTNFACE)));
   FillArea(screen, all, RECT{bar.left, bar.top, bar.right, bar.top + 1}, DrawColour(SysColour(COLOR_BTNHIGHLIGHT)));
   std::vector<HWND> alive;
-  for (const Layer& layer : Layers()) {
-    alive.push_back(layer.hwnd);
+  const std::vector<Layer> layers = Layers(alive);
+  surfaces.DropAllBut(alive);
+  for (const Layer& layer : layers) {
     auto pixels = surfaces.SurfaceOf(layer.hwnd, SIZE{layer.rect.right - layer.rect.left, layer.rect.bottom - layer.rect.top});
     MapPixels(screen, layer.shape, layer.rect, *pixels, pixels->Bounds(), LayerMerge(layer));
   }

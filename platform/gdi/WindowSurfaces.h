@@ -23,7 +23,7 @@ class WindowSurfaces : public Machine::Component, public DefaultPainter {
 
   // The top-level window's surface at the given size, made or resized as needed.
   std::shared_ptr<Surface> SurfaceOf(HWND topLevel, SIZE size);
-  // Surfaces of windows that no longer exist go.
+  // Surfaces of windows that are not in `alive` (the top-level windows that exist) go.
   void DropAllBut(const std::vector<HWND>& alive);
 
   // A DC on a window: its client area (or, with wholeWindow, all of it) on its top-level
