@@ -48,8 +48,10 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   auto dc = platform::WindowSurfaces::Current().WindowDc(hWnd, false);
   if (!dc) return nullptr;
   bool shown = false;
-  WindowManager::Current().WithWindow(hWnd, [&](const WindowManager::Locked& locked, platform::Window& window) {
-    shown = WindowManager::Current().ShownOnScreen(locked, window);
+  // The manager is looked up before its lock is taken: the lookup locks the machine.
+  auto& windows = WindowManager::Current();
+  windows.WithWindow(hWnd, [&](const WindowManager::Locked& locked, platform::Window& window) {
+    shown = windows.ShownOnScreen(locked, window);
   });
   // Only the update area is painted, and nothing of a window that does not show.
   dc->clip = shown ? dc->clip.Clipped(dc->ToSurface(area)) : platform::Region();
