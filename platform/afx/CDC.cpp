@@ -85,3 +85,14 @@ CSize CDC::GetTextExtent(LPCWSTR lpszString, int nCount) const {
   ::GetTextExtentPoint32W(m_hAttribDC, lpszString, nCount, &size);
   return CSize(size);
 }
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd) { Attach(::BeginPaint(m_hWnd, &m_ps)); }
+
+CPaintDC::~CPaintDC() {
+  ::EndPaint(m_hWnd, &m_ps);
+  Detach();
+}
+
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd != nullptr ? pWnd->m_hWnd : nullptr) { Attach(::GetDC(m_hWnd)); }
+
+CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, Detach()); }

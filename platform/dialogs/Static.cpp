@@ -1,6 +1,7 @@
 // The "Static" class, as far as dialogs need it: text and icon statics.
 #include "platform/dialogs/ControlPainting.h"
 #include "platform/dialogs/ControlState.h"
+#include "win/gdi.h"
 
 namespace platform {
 
@@ -13,9 +14,16 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE: {
       const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      // An icon static names its icon: 0xFFFF and a resource ordinal, or a resource name.
-      if (IsIcon(hwnd) && create != nullptr && create->lpszName != nullptr) return TRUE;
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+      if (!IsIcon(hwnd) || create == nullptr || create->lpszName == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+      // An icon static names its icon, by 0xFFFF and a resource ordinal or by a resource name.
+      const LPCWSTR name = create->lpszName[0] == 0xFFFF ? MAKEINTRESOURCEW(create->lpszName[1]) : create->lpszName;
+      if (!IS_INTRESOURCE(name) && name[0] == 0) return TRUE;
+      if (const HICON icon = LoadIconW(create->hInstance, name); icon != nullptr) {
+        ControlState::SetImage(hwnd, icon);
+        SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return TRUE;
     }
     case WM_GETDLGCODE:
       return DLGC_STATIC;

@@ -74,3 +74,26 @@ class CDC {
  private:
   bool m_bOwned = false;  // made by CreateCompatibleDC
 };
+
+class CWnd;
+
+// The DC of a window's paint cycle: BeginPaint with the object, EndPaint with its end.
+class CPaintDC : public CDC {
+ public:
+  explicit CPaintDC(CWnd* pWnd);
+  ~CPaintDC() override;
+  PAINTSTRUCT m_ps{};
+
+ protected:
+  HWND m_hWnd;
+};
+
+// A DC of a window's client area, released with the object.
+class CClientDC : public CDC {
+ public:
+  explicit CClientDC(CWnd* pWnd);
+  ~CClientDC() override;
+
+ protected:
+  HWND m_hWnd;
+};

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/gdi/Screenshot.h"
+#include "platform/machine/TestMachine.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageBoxes.h"
+#include "platform/user/Screen.h"
+#include "win/gdi.h"
+#include "win/kernel.h"
+
+namespace {
+
+// The width of a line of the message font (Liberation Sans in place of Tahoma 8 pt), read from
+// the font file with FreeType.
+int ReferenceWidth(std::u16string_view text, int dpi) {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  FT_Init_FreeType(&library);
+  FT_New_Face(library, "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 0, &face);
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(MulDiv(8, dpi, 72)));
+  int width = 0;
+  for (char16_t c : text) {
+    FT_Load_Char(face, c, FT_LOAD_DEFAULT);
+    width += static_cast<int>((face->glyph->advance.x + 32) >> 6);
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return width;
+}
+
+platform::Bgra Colour(int index) {
+  const COLORREF c = GetSysColor(index);
+  return platform::Bgra{GetBValue(c), GetGValue(c), GetRValue(c), 255};
+}
+
+// The box of the pixels in `area` that differ from `background`; empty when there are none.
+RECT Ink(const platform::Surface& picture, const RECT& area, platform::Bgra background) {
+  RECT ink{area.right, area.bottom, area.left, area.top};
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      platform::Bgra p = picture.At(x, y);
+      p.a = 255;
+      if (p == background) continue;
+      ink.left = std::min<LONG>(ink.left, x);
+      ink.top = std::min<LONG>(ink.top, y);
+      ink.right = std::max<LONG>(ink.right, x + 1);
+      ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+    }
+  return ink;
+}
+
+RECT Relative(HWND hwnd, HWND to) {
+  RECT r{};
+  RECT origin{};
+  GetWindowRect(hwnd, &r);
+  GetWindowRect(to, &origin);
+  OffsetRect(&r, -origin.left, -origin.top);
+  return r;
+}
+
+TEST(MessageBoxPicture, ManualBoxesShowTheirCaptionAndTextAndTakeTheMouse) {
+  const std::u16string text = u"Your installation is corrupt.  Please re-install.";
+  for (int dpi : {96, 120}) {
+    SCOPED_TRACE(dpi);
+    platform::TestMachine machine;
+    machine->Get<platform::Screen>().SetDpi(dpi);
+    machine->Get<platform::MessageBoxes>().SetManual(true);
+    int answer = 0;
+    std::thread shower([&] { answer = MessageBoxW(nullptr, text.c_str(), u"Error", MB_OK); });
+
+    HWND box = nullptr;
+    HWND label = nullptr;
+    for (int i = 0; i < 1000 && (label == nullptr || !IsWindowVisible(box)); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      box = FindWindowW(u"#32770", u"Error");
+      label = box != nullptr ? GetDlgItem(box, 0xFFFF) : nullptr;
+    }
+    ASSERT_NE(label, nullptr);
+    // Painted: no window of the box waits for WM_PAINT, and the box's thread is back in its loop
+    // (a sent message is answered only there), so no paint is half done.
+    for (int i = 0; i < 2000; ++i) {
+      RECT pending{};
+      bool clean = GetUpdateRect(box, &pending, FALSE) == FALSE;
+      for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        clean = clean && GetUpdateRect(child, &pending, FALSE) == FALSE;
+      SendMessageW(box, WM_NULL, 0, 0);
+      if (clean) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const platform::Surface picture = platform::Screenshot::Window(box);
+
+    // The text's ink lies in its static, no wider than the line the font gives.
+    const RECT area = Relative(label, box);
+    const RECT ink = Ink(picture, area, Colour(COLOR_BTNFACE));
+    EXPECT_LT(ink.left, ink.right);
+    EXPECT_GE(ink.left, area.left);
+    EXPECT_LE(ink.right, area.left + ReferenceWidth(text, dpi));
+    EXPECT_GT(ink.right - ink.left, ReferenceWidth(text, dpi) * 9 / 10);
+
+    // The caption's ink: in the title bar, left of its middle.
+    RECT client{};
+    GetClientRect(box, &client);
+    POINT clientOrigin{0, 0};
+    ClientToScreen(box, &clientOrigin);
+    RECT window{};
+    GetWindowRect(box, &window);
+    const int frame = clientOrigin.x - window.left;
+    const RECT titleBar{frame, frame, picture.Width() - frame, clientOrigin.y - window.top};
+    const RECT titleInk = Ink(picture, titleBar, Colour(COLOR_ACTIVECAPTION));
+    EXPECT_LT(titleInk.left, titleInk.right);
+    EXPECT_LT(titleInk.right, picture.Width() / 2);
+
+    // The user clicks OK.
+    machine->Get<platform::Input>().Click(GetDlgItem(box, IDOK));
+    shower.join();
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(FindWindowW(u"#32770", u"Error"), nullptr);
+  }
+}
+
+}  // namespace
