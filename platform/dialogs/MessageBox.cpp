@@ -81,7 +81,10 @@ void Build(HWND box, Box& info) {
   const SIZE base = BaseUnitsOf(info.font);
   auto dx = [&](int units) { return MulDiv(units, base.cx, 4); };
   auto dy = [&](int units) { return MulDiv(units, base.cy, 8); };
-  const bool icon = (info.type & MB_ICONMASK) != 0;
+  // MB_ICONHAND to MB_ICONASTERISK name the machine's IDI_HAND to IDI_ASTERISK in order.
+  const UINT iconKind = (info.type & MB_ICONMASK) >> 4;
+  const HICON iconImage = iconKind >= 1 && iconKind <= 4 ? LoadIconW(nullptr, MAKEINTRESOURCEW(32512 + iconKind)) : nullptr;
+  const bool icon = iconImage != nullptr;
   const int iconSize = GetSystemMetrics(SM_CXICON);
   const int margin = dx(7);
   const int maxText = GetSystemMetrics(SM_CXSCREEN) * 5 / 8;
@@ -98,7 +101,10 @@ void Build(HWND box, Box& info) {
   const int buttonTop = margin + contentHeight + margin;
   const int clientHeight = buttonTop + buttonHeight + margin;
 
-  if (icon) Child(box, u"Static", u"", SS_ICON, RECT{margin, margin, margin + iconSize, margin + iconSize}, kIconId, info.font);
+  if (icon) {
+    const HWND picture = Child(box, u"Static", u"", SS_ICON, RECT{margin, margin, margin + iconSize, margin + iconSize}, kIconId, info.font);
+    SendMessageW(picture, STM_SETICON, reinterpret_cast<WPARAM>(iconImage), 0);
+  }
   const int textTop = margin + (contentHeight - text.cy) / 2;
   Child(box, u"Static", info.text.c_str(), SS_LEFT | SS_NOPREFIX,
         RECT{textLeft, textTop, textLeft + text.cx, textTop + text.cy}, kTextId, info.font);

@@ -5,6 +5,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/IconImage.h"
 #include "platform/gdi/Raster.h"
+#include "platform/gdi/SystemIcons.h"
 #include "platform/resources/IconGroup.h"
 #include "win/errors.h"
 #include "win/kernel.h"
@@ -31,8 +32,23 @@ platform::Surface Scaled(const platform::Surface& from, int width, int height) {
   return to;
 }
 
+HICON Add(platform::Surface pixels, bool shared) {
+  return static_cast<HICON>(platform::GdiObjects::Current().Add(std::make_shared<platform::IconObject>(std::move(pixels), shared)));
+}
+
+// The machine's icons (IDI_ ordinals with a null module) are shared however they were asked for,
+// as Windows' are. Null for any other name: the main module's resources are searched then.
+HICON LoadSystemIcon(LPCWSTR name, int cx, int cy) {
+  if (!IS_INTRESOURCE(name)) return nullptr;
+  const int size = cx != 0 ? cx : GetSystemMetrics(SM_CXICON);
+  auto picture = platform::SystemIconPicture(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name)), size);
+  return picture ? Add(Scaled(*picture, size, cy != 0 ? cy : size), true) : nullptr;
+}
+
 // cx, cy 0: the chosen entry's own size.
 HICON LoadIcon(HINSTANCE module, LPCWSTR name, int cx, int cy, bool shared) {
+  if (module == nullptr)
+    if (const HICON system = LoadSystemIcon(name, cx, cy); system != nullptr) return system;
   const auto group = platform::ParseIconGroup(ResourceBytes(module, name, RT_GROUP_ICON));
   if (!group || group->empty()) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -44,9 +60,7 @@ HICON LoadIcon(HINSTANCE module, LPCWSTR name, int cx, int cy, bool shared) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return nullptr;
   }
-  auto icon = std::make_shared<platform::IconObject>(
-      Scaled(*pixels, cx != 0 ? cx : pixels->Width(), cy != 0 ? cy : pixels->Height()), shared);
-  return static_cast<HICON>(platform::GdiObjects::Current().Add(std::move(icon)));
+  return Add(Scaled(*pixels, cx != 0 ? cx : pixels->Width(), cy != 0 ? cy : pixels->Height()), shared);
 }
 
 }  // namespace

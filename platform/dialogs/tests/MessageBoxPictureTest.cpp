@@ -65,7 +65,7 @@ RECT Relative(HWND hwnd, HWND to) {
   return r;
 }
 
-TEST(MessageBoxPicture, ManualBoxesShowTheirCaptionAndTextAndTakeTheMouse) {
+TEST(MessageBoxPicture, ManualBoxesShowTheirIconCaptionAndTextAndTakeTheMouse) {
   const std::u16string text = u"Your installation is corrupt.  Please re-install.";
   for (int dpi : {96, 120}) {
     SCOPED_TRACE(dpi);
@@ -73,7 +73,7 @@ TEST(MessageBoxPicture, ManualBoxesShowTheirCaptionAndTextAndTakeTheMouse) {
     machine->Get<platform::Screen>().SetDpi(dpi);
     machine->Get<platform::MessageBoxes>().SetManual(true);
     int answer = 0;
-    std::thread shower([&] { answer = MessageBoxW(nullptr, text.c_str(), u"Error", MB_OK); });
+    std::thread shower([&] { answer = MessageBoxW(nullptr, text.c_str(), u"Error", MB_OK | MB_ICONERROR); });
 
     HWND box = nullptr;
     HWND label = nullptr;
@@ -103,6 +103,17 @@ TEST(MessageBoxPicture, ManualBoxesShowTheirCaptionAndTextAndTakeTheMouse) {
     EXPECT_GE(ink.left, area.left);
     EXPECT_LE(ink.right, area.left + ReferenceWidth(text, dpi));
     EXPECT_GT(ink.right - ink.left, ReferenceWidth(text, dpi) * 9 / 10);
+
+    // The error icon left of the text: its red disc, the icon's size.
+    const HWND iconStatic = GetDlgItem(box, 0x14);
+    ASSERT_NE(iconStatic, nullptr);
+    const RECT iconArea = Relative(iconStatic, box);
+    const int iconSize = GetSystemMetrics(SM_CXICON);
+    EXPECT_EQ(iconArea.right - iconArea.left, iconSize);
+    EXPECT_LE(iconArea.right, area.left);
+    platform::Bgra disc = picture.At(iconArea.left + iconSize / 4, iconArea.top + iconSize * 27 / 32);
+    disc.a = 255;
+    EXPECT_EQ(disc, (platform::Bgra{32, 32, 208, 255}));
 
     // The caption's ink: in the title bar, left of its middle.
     RECT client{};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/tests/Canvas.h"
 #include "platform/machine/TestMachine.h"
@@ -66,6 +68,53 @@ TEST_F(Icons, LoadImageChoosesTheSizeAndHonoursTheMask) {
   DrawIcon(big.dc(), 0, 0, scaled);
   EXPECT_EQ(big.At(23, 23), BigIconOverGrey(23 * 32 / 24, 23 * 32 / 24));
   DestroyIcon(scaled);
+}
+
+// The machine's own icons: opaque inside their shape in its colour, the corners left as they were,
+// the mark in the middle, at any size asked for.
+TEST_F(Icons, SystemIconsShowTheirShapeColourAndMark) {
+  const Pixel kRed{32, 32, 208, 255}, kBlue{200, 96, 32, 255}, kYellow{32, 200, 248, 255}, kWhite{255, 255, 255, 255};
+  const Pixel kBlack{0, 0, 0, 255};
+  struct Case {
+    LPCWSTR name;
+    Pixel back;    // low on the left, clear of the mark
+    Pixel centre;  // white: a drawn mark covering the middle; glyph marks are checked below
+  };
+  const Case cases[] = {{IDI_ERROR, kRed, kWhite}, {IDI_QUESTION, kBlue, kBlue}, {IDI_WARNING, kYellow, kYellow},
+                        {IDI_INFORMATION, kBlue, kBlue}, {IDI_APPLICATION, kWhite, kWhite}};
+  for (int size : {32, 40}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << size << " " << reinterpret_cast<ULONG_PTR>(c.name));
+      auto icon = static_cast<HICON>(LoadImageW(nullptr, c.name, IMAGE_ICON, size, size, 0));
+      ASSERT_NE(icon, nullptr);
+      Canvas canvas(size, size);
+      canvas.Fill(kGrey);
+      ASSERT_TRUE(DrawIcon(canvas.dc(), 0, 0, icon));
+      EXPECT_EQ(canvas.At(0, 0), kGrey);
+      EXPECT_EQ(canvas.At(size - 1, 0), kGrey);
+      EXPECT_EQ(canvas.At(size / 4, size * 27 / 32), c.back);
+      if (c.centre == kWhite) {
+        EXPECT_EQ(canvas.At(size / 2, size / 2), c.centre);
+      }
+      DestroyIcon(icon);
+    }
+  }
+  // The marks that are glyphs: ink near the mark colour in the middle columns.
+  for (const auto& [name, mark] : {std::pair{IDI_QUESTION, kWhite}, std::pair{IDI_WARNING, kBlack}, std::pair{IDI_INFORMATION, kWhite}}) {
+    HICON icon = LoadIconW(nullptr, name);
+    Canvas canvas(32, 32);
+    DrawIcon(canvas.dc(), 0, 0, icon);
+    bool found = false;
+    auto near = [](BYTE a, BYTE b) { return std::abs(a - b) < 40; };
+    for (int y = 0; y < 32; ++y)
+      for (int x = 14; x <= 17; ++x) {
+        const Pixel p = canvas.At(x, y);
+        found = found || (near(p.r, mark.r) && near(p.g, mark.g) && near(p.b, mark.b));
+      }
+    EXPECT_TRUE(found) << reinterpret_cast<ULONG_PTR>(name);
+  }
+  EXPECT_NE(LoadIconW(nullptr, IDI_HAND), nullptr);
+  EXPECT_TRUE(DestroyIcon(LoadIconW(nullptr, IDI_HAND))) << "shared: destroying leaves it usable";
 }
 
 TEST_F(Icons, MissingIconsAndBadHandlesFail) {
