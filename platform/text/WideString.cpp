@@ -1,4 +1,6 @@
 // String functions of the C runtime and of the system, for WCHAR strings.
+#include <cerrno>
+#include <limits>
 #include <cstring>
 
 #include "platform/text/CharTable.h"
@@ -144,4 +146,38 @@ int lstrcmpW(LPCWSTR a, LPCWSTR b) {
   for (; *a != 0; ++a, ++b)
     if (*a != *b) return CharTable::Is(*a, CharTable::kUpper) ? 1 : -1;
   return 0;
+}
+
+LONG wcstol(const WCHAR* text, WCHAR** end, int base) {
+  const WCHAR* p = text;
+  const auto finish = [&](const WCHAR* stop, LONG value) {
+    if (end != nullptr) *end = const_cast<WCHAR*>(stop);
+    return value;
+  };
+  if (base != 10) {
+    errno = EINVAL;
+    return finish(text, 0);
+  }
+  while (iswspace(*p)) ++p;
+  const bool negative = *p == u'-';
+  if (*p == u'-' || *p == u'+') ++p;
+  if (*p < u'0' || *p > u'9') return finish(text, 0);
+  // LONG is 32 bits where the host's long is not; the magnitude may reach the size of its minimum.
+  constexpr LONG kMin = std::numeric_limits<LONG>::min();
+  constexpr LONG kMax = std::numeric_limits<LONG>::max();
+  const long long limit = negative ? -static_cast<long long>(kMin) : kMax;
+  long long magnitude = 0;
+  bool overflow = false;
+  for (; *p >= u'0' && *p <= u'9'; ++p) {
+    magnitude = magnitude * 10 + (*p - u'0');
+    if (magnitude > limit) {
+      overflow = true;
+      magnitude = limit;
+    }
+  }
+  if (overflow) {
+    errno = ERANGE;
+    return finish(p, negative ? kMin : kMax);
+  }
+  return finish(p, static_cast<LONG>(negative ? -magnitude : magnitude));
 }

@@ -87,6 +87,12 @@ WCHAR* _wcslwr(WCHAR* text);
 WCHAR towupper(WCHAR c);
 WCHAR towlower(WCHAR c);
 
+// Base 10 only (any other base gives 0, end at text and errno EINVAL): white space (iswspace),
+// an optional sign, then ASCII digits. Out of range gives the 32-bit minimum or maximum with errno
+// ERANGE;
+// no digit gives 0 with end at text. end, when given, receives the first character not used.
+LONG wcstol(const WCHAR* text, WCHAR** end, int base);
+
 int iswalpha(WCHAR c);
 int iswdigit(WCHAR c);
 int iswalnum(WCHAR c);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -83,6 +86,45 @@ TEST(WideString, CopiesAndSearches) {
   EXPECT_EQ(wcsstr(text, u"b/c"), text + 2);
   EXPECT_EQ(wcsstr(text, u""), text);
   EXPECT_EQ(wcsstr(text, u"c/"), nullptr);
+}
+
+struct LongCase {
+  const char16_t* text;
+  std::int32_t value;
+  std::size_t used;  // characters before the end pointer
+  int error;         // errno afterwards (0: untouched)
+};
+
+TEST(WideString, WcstolReadsDecimalLikeTheWindowsRuntime) {
+  const std::vector<LongCase> cases = {
+      {u"42", 42, 2, 0},
+      {u" \t\n-17xyz", -17, 6, 0},
+      {u"+8", 8, 2, 0},
+      {u"\u3000" u"5", 5, 2, 0},  // ideographic space is white space
+      {u"007", 7, 3, 0},
+      {u"2147483647", 2147483647, 10, 0},
+      {u"-2147483648", INT32_MIN, 11, 0},
+      {u"2147483648", 2147483647, 10, ERANGE},
+      {u"-2147483649", INT32_MIN, 11, ERANGE},
+      {u"99999999999999999999999 tail", 2147483647, 23, ERANGE},
+      {u"", 0, 0, 0},
+      {u"  abc", 0, 0, 0},
+      {u"-", 0, 0, 0},
+      {u"+ 5", 0, 0, 0},
+      {u"\uFF15", 0, 0, 0},  // a full-width digit is no ASCII digit
+  };
+  for (const LongCase& c : cases) {
+    SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+    errno = 0;
+    WCHAR* end = nullptr;
+    EXPECT_EQ(wcstol(c.text, &end, 10), c.value);
+    EXPECT_EQ(static_cast<std::size_t>(end - c.text), c.used);
+    EXPECT_EQ(errno, c.error);
+  }
+  errno = 0;
+  EXPECT_EQ(wcstol(u"12", nullptr, 10), 12);
+  EXPECT_EQ(wcstol(u"12", nullptr, 16), 0);
+  EXPECT_EQ(errno, EINVAL);
 }
 
 }  // namespace
