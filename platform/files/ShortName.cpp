@@ -40,7 +40,7 @@ Basis BasisOf(std::u16string_view name) {
   Basis basis;
   basis.stem = clean(hasExtension ? name.substr(0, lastDot) : name, 6);
   if (hasExtension) basis.extension = clean(name.substr(lastDot + 1), 3);
-  if (basis.stem.empty()) basis.stem = u"_";
+  if (basis.stem.empty()) basis.stem.push_back(u'_');
   return basis;
 }
 

@@ -1,4 +1,7 @@
 // Icons loaded from resources, and drawn.
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
@@ -6,6 +9,7 @@
 #include "platform/gdi/IconImage.h"
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/SystemIcons.h"
+#include "platform/machine/Machine.h"
 #include "platform/resources/IconGroup.h"
 #include "win/errors.h"
 #include "win/kernel.h"
@@ -36,13 +40,32 @@ HICON Add(platform::Surface pixels, bool shared) {
   return static_cast<HICON>(platform::GdiObjects::Current().Add(std::make_shared<platform::IconObject>(std::move(pixels), shared)));
 }
 
-// The machine's icons (IDI_ ordinals with a null module) are shared however they were asked for,
-// as Windows' are. Null for any other name: the main module's resources are searched then.
+// The machine's icons (IDI_ ordinals with a null module): one shared icon per ordinal and size, as
+// on Windows, however often it is asked for.
+class SystemIconCache : public platform::Machine::Component {
+ public:
+  // Null for a name that is no system icon: the main module's resources are searched then.
+  HICON Get(LPCWSTR name, int cx, int cy) {
+    if (!IS_INTRESOURCE(name)) return nullptr;
+    const auto ordinal = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
+    const int width = cx != 0 ? cx : GetSystemMetrics(SM_CXICON);
+    const int height = cy != 0 ? cy : width;
+    std::lock_guard lock(mutex_);
+    HICON& icon = icons_[std::tuple(ordinal, width, height)];
+    if (icon == nullptr) {
+      auto picture = platform::SystemIconPicture(ordinal, width);
+      if (picture) icon = Add(Scaled(*picture, width, height), true);
+    }
+    return icon;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::tuple<WORD, int, int>, HICON> icons_;
+};
+
 HICON LoadSystemIcon(LPCWSTR name, int cx, int cy) {
-  if (!IS_INTRESOURCE(name)) return nullptr;
-  const int size = cx != 0 ? cx : GetSystemMetrics(SM_CXICON);
-  auto picture = platform::SystemIconPicture(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name)), size);
-  return picture ? Add(Scaled(*picture, size, cy != 0 ? cy : size), true) : nullptr;
+  return platform::Machine::Current().Get<SystemIconCache>().Get(name, cx, cy);
 }
 
 // cx, cy 0: the chosen entry's own size.

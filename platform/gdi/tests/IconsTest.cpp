@@ -113,8 +113,12 @@ TEST_F(Icons, SystemIconsShowTheirShapeColourAndMark) {
       }
     EXPECT_TRUE(found) << reinterpret_cast<ULONG_PTR>(name);
   }
-  EXPECT_NE(LoadIconW(nullptr, IDI_HAND), nullptr);
-  EXPECT_TRUE(DestroyIcon(LoadIconW(nullptr, IDI_HAND))) << "shared: destroying leaves it usable";
+  const HICON hand = LoadIconW(nullptr, IDI_HAND);
+  ASSERT_NE(hand, nullptr);
+  const std::size_t live = machine_->Get<platform::GdiObjects>().LiveCount();
+  EXPECT_TRUE(DestroyIcon(hand));
+  EXPECT_EQ(LoadIconW(nullptr, IDI_HAND), hand) << "one shared icon, which destroying leaves alone";
+  EXPECT_EQ(machine_->Get<platform::GdiObjects>().LiveCount(), live);
 }
 
 TEST_F(Icons, MissingIconsAndBadHandlesFail) {
