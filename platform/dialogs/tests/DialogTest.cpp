@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-
 #include <string>
 #include <vector>
 
+#include "platform/gdi/tests/FontFile.h"
 #include "platform/machine/TestMachine.h"
 #include "platform/user/Input.h"
 #include "platform/user/Screen.h"
@@ -19,26 +16,9 @@ namespace {
 
 using platform::TestMachine;
 
-// Base units read from the font file with FreeType: the hinted advances of the alphabet in
-// whole pixels, and the Windows ascent and descent at the font's pixel size.
+// Base units read from the font file with FreeType.
 SIZE ReferenceBaseUnits(int points, int dpi) {
-  const int em = MulDiv(points, dpi, 72);
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  FT_Init_FreeType(&library);
-  FT_New_Face(library, "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 0, &face);
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
-  int width = 0;
-  for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) {
-    FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_DEFAULT);
-    width += static_cast<int>((face->glyph->advance.x + 32) >> 6);
-  }
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-  const long upem = face->units_per_EM;
-  const auto height = static_cast<LONG>((os2->usWinAscent * em + upem - 1) / upem + (os2->usWinDescent * em + upem - 1) / upem);
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
-  return SIZE{(width / 26 + 1) / 2, height};
+  return gditest::FontFile(gditest::kSans, MulDiv(points, dpi, 72)).BaseUnits();
 }
 
 RECT ClientRectOfChild(HWND dialog, HWND child) {

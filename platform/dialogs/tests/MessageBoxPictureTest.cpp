@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "platform/gdi/Screenshot.h"
+#include "platform/gdi/tests/FontFile.h"
 #include "platform/machine/TestMachine.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageBoxes.h"
@@ -20,19 +18,7 @@ namespace {
 // The width of a line of the message font (Liberation Sans in place of Tahoma 8 pt), read from
 // the font file with FreeType.
 int ReferenceWidth(std::u16string_view text, int dpi) {
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  FT_Init_FreeType(&library);
-  FT_New_Face(library, "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 0, &face);
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(MulDiv(8, dpi, 72)));
-  int width = 0;
-  for (char16_t c : text) {
-    FT_Load_Char(face, c, FT_LOAD_DEFAULT);
-    width += static_cast<int>((face->glyph->advance.x + 32) >> 6);
-  }
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
-  return width;
+  return gditest::FontFile(gditest::kSans, MulDiv(8, dpi, 72)).Advances(text);
 }
 
 platform::Bgra Colour(int index) {

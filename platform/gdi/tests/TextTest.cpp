@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-
 #include <string>
 
 #include "platform/gdi/tests/Canvas.h"
+#include "platform/gdi/tests/FontFile.h"
 #include "platform/machine/TestMachine.h"
 #include "platform/user/Screen.h"
 #include "win/errors.h"
@@ -15,44 +12,11 @@
 namespace {
 
 using gditest::Canvas;
+using gditest::FontFile;
+using gditest::kAlphabet;
+using gditest::kCjk;
+using gditest::kSans;
 using gditest::Pixel;
-
-constexpr const char* kSans = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-constexpr const char* kCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-constexpr char16_t kAlphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-
-// What the test reads from the font files itself.
-class FontFile {
- public:
-  FontFile(const char* path, int em) {
-    FT_Init_FreeType(&library_);
-    FT_New_Face(library_, path, 0, &face_);
-    FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em));
-    em_ = em;
-  }
-  ~FontFile() {
-    FT_Done_Face(face_);
-    FT_Done_FreeType(library_);
-  }
-  int Height() const {
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
-    const long upem = face_->units_per_EM;
-    return static_cast<int>((os2->usWinAscent * em_ + upem - 1) / upem + (os2->usWinDescent * em_ + upem - 1) / upem);
-  }
-  int Advances(std::u16string_view text) const {
-    int sum = 0;
-    for (char16_t c : text) {
-      FT_Load_Char(face_, c, FT_LOAD_DEFAULT);
-      sum += static_cast<int>((face_->glyph->advance.x + 32) >> 6);
-    }
-    return sum;
-  }
-
- private:
-  FT_Library library_ = nullptr;
-  FT_Face face_ = nullptr;
-  int em_ = 0;
-};
 
 class Text : public ::testing::Test {
  protected:
