@@ -124,7 +124,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)
 
 # sonavel_python_check(<test name> LABEL <area> PROBE <executable> SOURCES ... DEPS ... SCRIPT <file.py>)
 # An outside check: a small probe prints what the library computes, and a script run by Debian's
-# Python (with numpy and scipy) computes the same independently and compares. Not in the
+# Python (with numpy and scipy) computes the same independently and compares (testing/python's
+# probe_check runs the probe and compares). Not in the
 # thread-sanitizer or fuzz builds.
 function(sonavel_python_check name)
   cmake_parse_arguments(ARG "" "LABEL;PROBE;SCRIPT" "SOURCES;DEPS" ${ARGN})
@@ -135,5 +136,6 @@ function(sonavel_python_check name)
   target_link_libraries(${ARG_PROBE} PRIVATE ${ARG_DEPS})
   add_test(NAME ${name}
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCRIPT} $<TARGET_FILE:${ARG_PROBE}>)
-  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL})
+  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL}
+    ENVIRONMENT PYTHONPATH=${PROJECT_SOURCE_DIR}/testing/python)
 endfunction()

@@ -6,9 +6,10 @@ Usage: codec_check.py <path of kit_codec_probe>
 
 import base64
 import random
-import subprocess
 import sys
 import urllib.parse
+
+from probe_check import run_and_compare
 
 
 def expected_base64(data):
@@ -28,6 +29,10 @@ def expected_url(text):
     return quoted.encode("ascii")
 
 
+def answers_of(output):
+    return [bytes.fromhex(a) if a != "-" else b"" for a in output.split()]
+
+
 def main():
     rng = random.Random(57)
     b64_cases = [bytes(rng.randrange(1, 256) for _ in range(n)) for n in (0, 1, 2, 3, 4, 56, 57, 58, 59, 113, 114, 115, 171)]
@@ -37,20 +42,8 @@ def main():
 
     lines = ["b64 " + (c.hex() or "-") for c in b64_cases]
     lines += ["url " + (c.encode("utf-8").hex() or "-") for c in url_cases]
-    run = subprocess.run([sys.argv[1]], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
-    answers = [bytes.fromhex(a) if a != "-" else b"" for a in run.stdout.split()]
-
     expected = [expected_base64(c) for c in b64_cases] + [expected_url(c) for c in url_cases]
-    failures = 0
-    for line, got, want in zip(lines, answers, expected):
-        if got != want:
-            failures += 1
-            print("MISMATCH %s\n  kit:    %r\n  python: %r" % (line[:60], got, want))
-    if len(answers) != len(expected):
-        print("expected %d answers, got %d" % (len(expected), len(answers)))
-        failures += 1
-    print("%d cases, %d failures" % (len(expected), failures))
-    return 1 if failures else 0
+    return run_and_compare(sys.argv[1], lines, expected, "kit", answers_of)
 
 
 if __name__ == "__main__":

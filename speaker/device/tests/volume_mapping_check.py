@@ -6,10 +6,10 @@ Usage: volume_mapping_check.py <path of speaker_volume_mapping_probe>
 """
 
 import random
-import subprocess
 import sys
 
 import numpy as np
+from probe_check import run_and_compare
 
 F = np.float32
 TOP = F(65535)
@@ -73,19 +73,7 @@ def main():
     assert expected[0] == bits(F(-12)) + " 0" and expected[1] == bits(F(12)) + " 65535"
     assert expected[2] == "65535" and expected[4] == "65535" and expected[10] == bits(F(6)) + " 65535"
 
-    run = subprocess.run([sys.argv[1]], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
-    answers = run.stdout.strip().split("\n")
-    failures = 0
-    for line, got, want in zip(lines, answers, expected):
-        if got != want:
-            failures += 1
-            print("MISMATCH %s\n  controls: %s\n  python:   %s" % (line, got, want))
-    if len(answers) != len(expected):
-        print("expected %d answers, got %d" % (len(expected), len(answers)))
-        failures += 1
-    print("%d cases, %d failures" % (len(expected), failures))
-    return 1 if failures else 0
-
+    return run_and_compare(sys.argv[1], lines, expected, "controls")
 
 if __name__ == "__main__":
     sys.exit(main())
