@@ -8,8 +8,9 @@ Usage: format_seconds_check.py <path of speaker_format_seconds_probe>
 import datetime
 import random
 import struct
-import subprocess
 import sys
+
+from probe_check import run_and_compare
 
 
 def bits(x):
@@ -45,19 +46,7 @@ def main():
     assert want[0] == "1:00:00" and want[5] == "10:00:00" and want[13] == "-2147483648:00:00"
     assert want[15] == "1:01:01" and want[17] == "02:05"
 
-    run = subprocess.run([sys.argv[1]], input="\n".join(bits(x) for x in cases) + "\n",
-                         capture_output=True, text=True, check=True)
-    got = run.stdout.strip().split("\n")
-    failures = 0
-    for seconds, g, w in zip(cases, got, want):
-        if g != w:
-            failures += 1
-            print("MISMATCH %r\n  FormatSeconds: %s\n  python:        %s" % (seconds, g, w))
-    if len(got) != len(want):
-        print("expected %d answers, got %d" % (len(want), len(got)))
-        failures += 1
-    print("%d cases, %d failures" % (len(want), failures))
-    return 1 if failures else 0
+    return run_and_compare(sys.argv[1], [bits(x) for x in cases], want, "FormatSeconds")
 
 
 if __name__ == "__main__":
