@@ -1,11 +1,15 @@
-// The "Button" class, as far as dialogs need it: push and default push buttons (click, Space,
-// BM_CLICK), check boxes and radio buttons that toggle on a click, owner-drawn buttons.
+// The "Button" class: push and default push buttons (click, Space, BM_CLICK), check boxes and
+// radio buttons (an automatic radio button clears the others of its group), group boxes and
+// owner-drawn buttons. Drawing happens only in WM_PAINT, so a subclass that paints itself is
+// never painted over.
 #include "platform/dialogs/ControlState.h"
 #include "platform/dialogs/ControlPainting.h"
 
 namespace platform {
 
 namespace {
+
+bool IsGroupBox(DWORD style) { return (style & BS_TYPEMASK) == BS_GROUPBOX; }
 
 UINT Type(HWND hwnd) { return static_cast<UINT>(GetWindowLongW(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
 
@@ -20,11 +24,47 @@ LRESULT DialogCodeOf(UINT type) {
   }
 }
 
+bool Checkable(UINT type) {
+  switch (type) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+
+void SetCheck(HWND hwnd, LRESULT check) {
+  if ((ControlState::Get(hwnd) & (BST_CHECKED | BST_INDETERMINATE)) == check) return;
+  ControlState::Set(hwnd, BST_CHECKED | BST_INDETERMINATE, false);
+  ControlState::Set(hwnd, check, true);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// The other radio buttons of the group lose their check.
+void CheckAlone(HWND hwnd) {
+  SetCheck(hwnd, BST_CHECKED);
+  const HWND parent = GetParent(hwnd);
+  for (HWND other = GetNextDlgGroupItem(parent, hwnd, FALSE); other != nullptr && other != hwnd;) {
+    if ((SendMessageW(other, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0) SendMessageW(other, BM_SETCHECK, BST_UNCHECKED, 0);
+    const HWND next = GetNextDlgGroupItem(parent, other, FALSE);
+    if (next == other) break;
+    other = next;
+  }
+}
+
 // A completed click: automatic boxes change their check, then the parent hears BN_CLICKED.
 void Clicked(HWND hwnd) {
   const UINT type = Type(hwnd);
-  if (type == BS_AUTOCHECKBOX) ControlState::Toggle(hwnd, BST_CHECKED);
-  if (type == BS_AUTORADIOBUTTON) ControlState::Set(hwnd, BST_CHECKED, true);
+  const LRESULT check = ControlState::Get(hwnd) & (BST_CHECKED | BST_INDETERMINATE);
+  if (type == BS_AUTOCHECKBOX) SetCheck(hwnd, check == BST_UNCHECKED ? BST_CHECKED : BST_UNCHECKED);
+  if (type == BS_AUTO3STATE) SetCheck(hwnd, check == BST_UNCHECKED ? BST_CHECKED : check == BST_CHECKED ? BST_INDETERMINATE : 0);
+  if (type == BS_AUTORADIOBUTTON) CheckAlone(hwnd);
   InvalidateRect(hwnd, nullptr, FALSE);
   SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), BN_CLICKED),
                reinterpret_cast<LPARAM>(hwnd));
@@ -47,6 +87,9 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_GETDLGCODE:
       return DialogCodeOf(Type(hwnd));
+    case WM_NCHITTEST:
+      if (IsGroupBox(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)))) return HTTRANSPARENT;
+      return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       SetCapture(hwnd);
@@ -87,11 +130,10 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case BM_GETCHECK:
-      return ControlState::Get(hwnd) & (BST_CHECKED | 0x2);
+      return ControlState::Get(hwnd) & (BST_CHECKED | BST_INDETERMINATE);
     case BM_SETCHECK:
-      ControlState::Set(hwnd, BST_CHECKED | 0x2, false);
-      ControlState::Set(hwnd, static_cast<LRESULT>(wParam) & (BST_CHECKED | 0x2), true);
-      InvalidateRect(hwnd, nullptr, FALSE);
+      // Push buttons, group boxes and owner-drawn buttons have no check.
+      if (Checkable(Type(hwnd))) SetCheck(hwnd, static_cast<LRESULT>(wParam) & (BST_CHECKED | BST_INDETERMINATE));
       return 0;
     case BM_GETSTATE:
       return ControlState::Get(hwnd);
@@ -114,6 +156,6 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-const ControlState::Registration kButtonClass(u"Button", &ButtonProc);
+const ControlState::Registration kButtonClass(u"Button", &ButtonProc, &IsGroupBox);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/dialogs/ControlPainting.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/dialogs/ControlState.h"
@@ -7,52 +8,35 @@
 
 namespace platform {
 
+ControlPaint::ControlPaint(HWND hwnd, UINT colourMessage) : hwnd_(hwnd), dc_(BeginPaint(hwnd, &paint_)) {
+  GetClientRect(hwnd, &client);
+  HFONT font = ControlState::Font(hwnd);
+  oldFont_ = SelectObject(dc_, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
+  const bool field = colourMessage == WM_CTLCOLOREDIT || colourMessage == WM_CTLCOLORLISTBOX;
+  SetTextColor(dc_, GetSysColor(field ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
+  SetBkColor(dc_, GetSysColor(field ? COLOR_WINDOW : COLOR_BTNFACE));
+  brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(hwnd), colourMessage, reinterpret_cast<WPARAM>(dc_),
+                                                reinterpret_cast<LPARAM>(hwnd)));
+  if (brush == nullptr) brush = GetSysColorBrush(field ? COLOR_WINDOW : COLOR_BTNFACE);
+  const LRESULT cues = SendMessageW(GetParent(hwnd), WM_QUERYUISTATE, 0, 0);
+  hideAccel = (cues & UISF_HIDEACCEL) != 0;
+  hideFocus = (cues & UISF_HIDEFOCUS) != 0;
+  enabled = IsWindowEnabled(hwnd) != FALSE;
+  text.resize(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1);
+  text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+}
+
+ControlPaint::~ControlPaint() {
+  SelectObject(dc_, oldFont_);
+  EndPaint(hwnd_, &paint_);
+}
+
+int ControlPaint::Text(RECT area, UINT format) const {
+  if (!enabled) SetTextColor(dc_, GetSysColor(COLOR_GRAYTEXT));
+  return DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &area, format | (hideAccel ? DT_HIDEPREFIX : 0));
+}
+
 namespace {
-
-// A paint cycle with the control's font selected and its parent's colours asked for.
-class ControlPaint {
- public:
-  ControlPaint(HWND hwnd, UINT colourMessage) : hwnd_(hwnd), dc_(BeginPaint(hwnd, &paint_)) {
-    GetClientRect(hwnd, &client);
-    HFONT font = ControlState::Font(hwnd);
-    oldFont_ = SelectObject(dc_, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
-    brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(hwnd), colourMessage, reinterpret_cast<WPARAM>(dc_),
-                                                  reinterpret_cast<LPARAM>(hwnd)));
-    if (brush == nullptr) brush = GetSysColorBrush(COLOR_BTNFACE);
-    const LRESULT cues = SendMessageW(GetParent(hwnd), WM_QUERYUISTATE, 0, 0);
-    hideAccel = (cues & UISF_HIDEACCEL) != 0;
-    hideFocus = (cues & UISF_HIDEFOCUS) != 0;
-    enabled = IsWindowEnabled(hwnd) != FALSE;
-    WCHAR buffer[512] = {};
-    GetWindowTextW(hwnd, buffer, 512);
-    text = buffer;
-  }
-  ~ControlPaint() {
-    SelectObject(dc_, oldFont_);
-    EndPaint(hwnd_, &paint_);
-  }
-  ControlPaint(const ControlPaint&) = delete;
-  ControlPaint& operator=(const ControlPaint&) = delete;
-
-  HDC dc() const { return dc_; }
-  void Text(RECT area, UINT format) const {
-    if (!enabled) SetTextColor(dc_, GetSysColor(COLOR_GRAYTEXT));
-    DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &area, format | (hideAccel ? DT_HIDEPREFIX : 0));
-  }
-
-  RECT client{};
-  HBRUSH brush = nullptr;
-  bool hideAccel = false;
-  bool hideFocus = false;
-  bool enabled = true;
-  std::u16string text;
-
- private:
-  HWND hwnd_;
-  PAINTSTRUCT paint_{};
-  HDC dc_;
-  HGDIOBJ oldFont_ = nullptr;
-};
 
 void Fill(HDC dc, RECT r, int colour) { FillRect(dc, &r, GetSysColorBrush(colour)); }
 
@@ -105,18 +89,45 @@ void PushButton(const ControlPaint& paint, HWND hwnd, bool isDefault) {
   }
 }
 
-void CheckOrRadio(const ControlPaint& paint, HWND hwnd) {
+// The mark at the left, or at the right with BS_LEFTTEXT, and the text beside it.
+void CheckOrRadio(const ControlPaint& paint, HWND hwnd, DWORD style) {
   const HDC dc = paint.dc();
   FillRect(dc, &paint.client, paint.brush);
   const int box = 13;
+  const bool leftText = (style & BS_LEFTTEXT) != 0;
+  const int left = leftText ? paint.client.right - box : 0;
   const int top = (paint.client.bottom - box) / 2;
-  RECT mark{0, top, box, top + box};
-  Fill(dc, mark, COLOR_WINDOW);
+  const RECT mark{left, top, left + box, top + box};
+  const LRESULT state = ControlState::Get(hwnd);
+  Fill(dc, mark, (state & BST_PUSHED) != 0 ? COLOR_BTNFACE : COLOR_WINDOW);
   Edges(dc, mark, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
-  if ((ControlState::Get(hwnd) & BST_CHECKED) != 0) Fill(dc, RECT{3, top + 3, box - 3, top + box - 3}, COLOR_WINDOWTEXT);
+  const RECT inside{left + 3, top + 3, left + box - 3, top + box - 3};
+  if ((state & BST_CHECKED) != 0) Fill(dc, inside, COLOR_WINDOWTEXT);
+  if ((state & BST_INDETERMINATE) != 0) Fill(dc, inside, COLOR_BTNSHADOW);
   RECT textArea = paint.client;
-  textArea.left = box + 4;
-  paint.Text(textArea, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  if (leftText) textArea.right = left - 4;
+  else textArea.left = box + 4;
+  paint.Text(textArea, (leftText ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE);
+  if ((state & BST_FOCUS) != 0 && !paint.hideFocus) FocusFrame(dc, textArea);
+}
+
+// An etched frame whose top runs through the middle of the caption at the top left.
+void GroupBox(const ControlPaint& paint) {
+  const HDC dc = paint.dc();
+  RECT measure = paint.client;
+  const int textHeight = DrawTextW(dc, paint.text.c_str(), static_cast<int>(paint.text.size()), &measure,
+                                   DT_SINGLELINE | DT_CALCRECT);
+  RECT frame = paint.client;
+  frame.top += textHeight / 2;
+  Edges(dc, frame, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+  Inset(frame, 1);
+  Edges(dc, frame, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
+  if (paint.text.empty()) return;
+  RECT caption{8, 0, std::min<LONG>(8 + measure.right - measure.left + 4, paint.client.right), textHeight};
+  FillRect(dc, &caption, paint.brush);
+  caption.left += 2;
+  SetBkMode(dc, TRANSPARENT);
+  paint.Text(caption, DT_LEFT | DT_SINGLELINE);
 }
 
 }  // namespace
@@ -142,14 +153,64 @@ void PaintButton(HWND hwnd) {
     PushButton(paint, hwnd, type == BS_DEFPUSHBUTTON);
     return;
   }
-  CheckOrRadio(paint, hwnd);
+  if (type == BS_GROUPBOX) {
+    GroupBox(paint);
+    return;
+  }
+  CheckOrRadio(paint, hwnd, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)));
 }
+
+namespace {
+
+// The rectangles and frames: filled or outlined in one colour, or etched.
+bool PaintShape(HDC dc, const RECT& client, DWORD type) {
+  switch (type) {
+    case SS_BLACKRECT: Fill(dc, client, COLOR_WINDOWFRAME); return true;
+    case SS_GRAYRECT: Fill(dc, client, COLOR_BTNSHADOW); return true;
+    case SS_WHITERECT: Fill(dc, client, COLOR_BTNHIGHLIGHT); return true;
+    case SS_BLACKFRAME: Edges(dc, client, COLOR_WINDOWFRAME, COLOR_WINDOWFRAME); return true;
+    case SS_GRAYFRAME: Edges(dc, client, COLOR_BTNSHADOW, COLOR_BTNSHADOW); return true;
+    case SS_WHITEFRAME: Edges(dc, client, COLOR_BTNHIGHLIGHT, COLOR_BTNHIGHLIGHT); return true;
+    case SS_ETCHEDHORZ:
+      Fill(dc, RECT{client.left, client.top, client.right, client.top + 1}, COLOR_BTNSHADOW);
+      Fill(dc, RECT{client.left, client.top + 1, client.right, client.top + 2}, COLOR_BTNHIGHLIGHT);
+      return true;
+    case SS_ETCHEDVERT:
+      Fill(dc, RECT{client.left, client.top, client.left + 1, client.bottom}, COLOR_BTNSHADOW);
+      Fill(dc, RECT{client.left + 1, client.top, client.left + 2, client.bottom}, COLOR_BTNHIGHLIGHT);
+      return true;
+    case SS_ETCHEDFRAME: {
+      Edges(dc, client, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+      RECT inner = client;
+      Inset(inner, 1);
+      Edges(dc, inner, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 void PaintStatic(HWND hwnd) {
   const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
-  ControlPaint paint(hwnd, WM_CTLCOLORSTATIC);
-  FillRect(paint.dc(), &paint.client, paint.brush);
   const DWORD type = style & SS_TYPEMASK;
+  ControlPaint paint(hwnd, WM_CTLCOLORSTATIC);
+  if (type == SS_OWNERDRAW) {
+    const int id = GetDlgCtrlID(hwnd);
+    DRAWITEMSTRUCT item{ODT_STATIC, static_cast<UINT>(id), 0, ODA_DRAWENTIRE, paint.enabled ? 0u : ODS_DISABLED,
+                        hwnd, paint.dc(), paint.client, 0};
+    SendMessageW(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&item));
+    return;
+  }
+  if (PaintShape(paint.dc(), paint.client, type)) return;
+  FillRect(paint.dc(), &paint.client, paint.brush);
+  RECT area = paint.client;
+  if ((style & SS_SUNKEN) != 0) {
+    Edges(paint.dc(), area, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+    Inset(area, 1);
+  }
   if (type == SS_ICON) {
     if (const auto icon = static_cast<HICON>(ControlState::Image(hwnd)); icon != nullptr) DrawIcon(paint.dc(), 0, 0, icon);
     return;
@@ -158,12 +219,13 @@ void PaintStatic(HWND hwnd) {
   if (type == SS_CENTER) format |= DT_CENTER | DT_WORDBREAK;
   else if (type == SS_RIGHT) format |= DT_RIGHT | DT_WORDBREAK;
   else if (type == SS_LEFT) format |= DT_LEFT | DT_WORDBREAK;
-  else format |= DT_LEFT | DT_SINGLELINE;
+  else format |= DT_LEFT | DT_SINGLELINE;  // SS_SIMPLE, SS_LEFTNOWORDWRAP
+  if ((style & SS_CENTERIMAGE) != 0) format = (format & ~static_cast<UINT>(DT_WORDBREAK)) | DT_VCENTER | DT_SINGLELINE;
   if ((style & SS_NOPREFIX) != 0) format |= DT_NOPREFIX;
   if ((style & SS_ELLIPSISMASK) == SS_ENDELLIPSIS) format |= DT_END_ELLIPSIS;
   if ((style & SS_ELLIPSISMASK) == SS_PATHELLIPSIS) format |= DT_PATH_ELLIPSIS;
   if ((style & SS_ELLIPSISMASK) == SS_WORDELLIPSIS) format |= DT_WORD_ELLIPSIS;
-  paint.Text(paint.client, format);
+  paint.Text(area, format);
 }
 
 }  // namespace platform

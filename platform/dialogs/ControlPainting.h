@@ -1,9 +1,39 @@
 // How the standard controls draw themselves on WM_PAINT.
 #pragma once
 
+#include <string>
+
+#include "win/gdi.h"
 #include "win/user.h"
 
 namespace platform {
+
+// A control's paint cycle: its font selected, its parent's colours asked for (WM_CTLCOLOR*,
+// with the system's colours set first), its text and state read.
+class ControlPaint {
+ public:
+  ControlPaint(HWND hwnd, UINT colourMessage);
+  ~ControlPaint();
+  ControlPaint(const ControlPaint&) = delete;
+  ControlPaint& operator=(const ControlPaint&) = delete;
+
+  HDC dc() const { return dc_; }
+  // Draws the window text in the control's colours (greyed when disabled); returns its height.
+  int Text(RECT area, UINT format) const;
+
+  RECT client{};
+  HBRUSH brush = nullptr;
+  bool hideAccel = false;
+  bool hideFocus = false;
+  bool enabled = true;
+  std::u16string text;
+
+ private:
+  HWND hwnd_;
+  PAINTSTRUCT paint_{};
+  HDC dc_;
+  HGDIOBJ oldFont_ = nullptr;
+};
 
 void PaintButton(HWND hwnd);
 void PaintStatic(HWND hwnd);

@@ -8,6 +8,7 @@ namespace {
 constexpr int kState = 0;
 constexpr int kFont = static_cast<int>(sizeof(LONG_PTR));
 constexpr int kImage = 2 * static_cast<int>(sizeof(LONG_PTR));
+constexpr int kData = 3 * static_cast<int>(sizeof(LONG_PTR));
 }  // namespace
 
 LRESULT ControlState::Get(HWND hwnd) { return GetWindowLongPtrW(hwnd, kState); }
@@ -22,6 +23,13 @@ void ControlState::SetFont(HWND hwnd, HFONT font) { SetWindowLongPtrW(hwnd, kFon
 HANDLE ControlState::Image(HWND hwnd) { return reinterpret_cast<HANDLE>(GetWindowLongPtrW(hwnd, kImage)); }
 HANDLE ControlState::SetImage(HWND hwnd, HANDLE image) {
   return reinterpret_cast<HANDLE>(SetWindowLongPtrW(hwnd, kImage, reinterpret_cast<LONG_PTR>(image)));
+}
+
+ControlState::Object* ControlState::DataObject(HWND hwnd) {
+  return reinterpret_cast<Object*>(GetWindowLongPtrW(hwnd, kData));
+}
+void ControlState::SetDataObject(HWND hwnd, Object* data) {
+  delete reinterpret_cast<Object*>(SetWindowLongPtrW(hwnd, kData, reinterpret_cast<LONG_PTR>(data)));
 }
 
 bool ControlState::HandleCommon(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -40,19 +48,23 @@ bool ControlState::HandleCommon(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       result = DefWindowProcW(hwnd, message, wParam, lParam);
       InvalidateRect(hwnd, nullptr, TRUE);
       return true;
+    case WM_NCDESTROY:
+      SetDataObject(hwnd, nullptr);
+      result = DefWindowProcW(hwnd, message, wParam, lParam);
+      return true;
     default:
       return false;
   }
 }
 
-ControlState::Registration::Registration(LPCWSTR name, WNDPROC proc) {
+ControlState::Registration::Registration(LPCWSTR name, WNDPROC proc, bool (*transparentToMouse)(DWORD style)) {
   WNDCLASSEXW description{};
   description.cbSize = sizeof(description);
   description.style = CS_DBLCLKS | CS_PARENTDC;
   description.lpfnWndProc = proc;
   description.cbWndExtra = kExtraBytes;
   description.lpszClassName = name;
-  WindowClasses::AddSystemClass(description);
+  WindowClasses::AddSystemClass(description, transparentToMouse);
 }
 
 }  // namespace platform

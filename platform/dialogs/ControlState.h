@@ -1,5 +1,6 @@
 // What the standard controls keep in their windows' extra bytes: a state word (BST_ bits), the
-// font WM_SETFONT gave and an image; and the registration of their classes with every machine.
+// font WM_SETFONT gave, an image and the control's own data (text, items...); and the
+// registration of their classes with every machine.
 #pragma once
 
 #include "win/user.h"
@@ -8,7 +9,7 @@ namespace platform {
 
 class ControlState {
  public:
-  static constexpr int kExtraBytes = 3 * static_cast<int>(sizeof(LONG_PTR));
+  static constexpr int kExtraBytes = 4 * static_cast<int>(sizeof(LONG_PTR));
 
   static LRESULT Get(HWND hwnd);
   static bool Has(HWND hwnd, LRESULT bits) { return (Get(hwnd) & bits) == bits; }
@@ -18,14 +19,29 @@ class ControlState {
   static void SetFont(HWND hwnd, HFONT font);
   static HANDLE Image(HWND hwnd);
   static HANDLE SetImage(HWND hwnd, HANDLE image);
+  // The control's data object, made on first use and deleted with the window (WM_NCDESTROY
+  // reaches HandleCommon).
+  struct Object {
+    virtual ~Object() = default;
+  };
+  template <class T>
+  static T& Data(HWND hwnd) {
+    if (auto* data = static_cast<T*>(DataObject(hwnd)); data != nullptr) return *data;
+    auto* made = new T();
+    SetDataObject(hwnd, made);
+    return *made;
+  }
 
   // What every standard control does alike: WM_SETFONT and WM_GETFONT keep the font, and a new
   // text, enabled state or keyboard-cue state repaints. False for other messages.
   static bool HandleCommon(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
+  static Object* DataObject(HWND hwnd);
+  static void SetDataObject(HWND hwnd, Object* data);
+
   // Adds a control class to the system classes when the library loads.
   struct Registration {
-    Registration(LPCWSTR name, WNDPROC proc);
+    Registration(LPCWSTR name, WNDPROC proc, bool (*transparentToMouse)(DWORD style) = nullptr);
   };
 };
 

@@ -154,6 +154,8 @@ void FocusDialogControl(HWND dialog, HWND control) {
     SetButtonLook(GetDlgItem(dialog, DefaultButtonId(dialog)), true);
   }
   SetFocus(control);
+  // An edit that the dialog gives the focus shows its whole text selected.
+  if ((SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) SendMessageW(control, EM_SETSEL, 0, -1);
   DialogStates::Current().Update(dialog, [&](DialogState& s) { s.focus = control; });
 }
 

@@ -1,4 +1,5 @@
-// The "Static" class, as far as dialogs need it: text and icon statics.
+// The "Static" class: texts, icons, rectangles, frames and owner-drawn statics; with SS_NOTIFY
+// they tell the parent of clicks.
 #include "platform/dialogs/ControlPainting.h"
 #include "platform/dialogs/ControlState.h"
 #include "win/gdi.h"
@@ -6,6 +7,9 @@
 namespace platform {
 
 namespace {
+
+// A static without SS_NOTIFY lets the mouse through to what lies under it.
+bool Silent(DWORD style) { return (style & SS_NOTIFY) == 0; }
 
 bool IsIcon(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_STYLE) & SS_TYPEMASK) == SS_ICON; }
 
@@ -28,7 +32,14 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
       return DLGC_STATIC;
     case WM_NCHITTEST:
-      return (GetWindowLongW(hwnd, GWL_STYLE) & SS_NOTIFY) != 0 ? HTCLIENT : HTTRANSPARENT;
+      return Silent(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE))) ? HTTRANSPARENT : HTCLIENT;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if ((GetWindowLongW(hwnd, GWL_STYLE) & SS_NOTIFY) != 0)
+        SendMessageW(GetParent(hwnd), WM_COMMAND,
+                     MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), message == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK),
+                     reinterpret_cast<LPARAM>(hwnd));
+      return 0;
     case STM_SETICON: {
       const HANDLE old = ControlState::SetImage(hwnd, reinterpret_cast<HANDLE>(wParam));
       InvalidateRect(hwnd, nullptr, TRUE);
@@ -46,6 +57,6 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-const ControlState::Registration kStaticClass(u"Static", &StaticProc);
+const ControlState::Registration kStaticClass(u"Static", &StaticProc, &Silent);
 
 }  // namespace platform

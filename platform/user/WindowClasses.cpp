@@ -16,18 +16,25 @@ constexpr int kMaxExtraBytes = 4096;
 bool IsAtom(LPCWSTR nameOrAtom) { return IS_INTRESOURCE(nameOrAtom); }
 
 // Process-wide, like the libraries that add to it; filled while they load.
-std::vector<WNDCLASSEXW>& SystemClasses() {
-  static std::vector<WNDCLASSEXW> classes;
+struct SystemClass {
+  WNDCLASSEXW description;
+  bool (*transparentToMouse)(DWORD style);
+};
+
+std::vector<SystemClass>& SystemClasses() {
+  static std::vector<SystemClass> classes;
   return classes;
 }
 }  // namespace
 
-void WindowClasses::AddSystemClass(const WNDCLASSEXW& description) { SystemClasses().push_back(description); }
+void WindowClasses::AddSystemClass(const WNDCLASSEXW& description, bool (*transparentToMouse)(DWORD style)) {
+  SystemClasses().push_back(SystemClass{description, transparentToMouse});
+}
 
 WindowClasses::WindowClasses() {
-  for (WNDCLASSEXW description : SystemClasses()) {
-    description.style |= CS_GLOBALCLASS;
-    Register(description, 0);
+  for (SystemClass system : SystemClasses()) {
+    system.description.style |= CS_GLOBALCLASS;
+    Add(system.description, 0, system.transparentToMouse);
   }
 }
 
@@ -48,6 +55,10 @@ std::shared_ptr<const WindowClass> WindowClasses::Find(LPCWSTR nameOrAtom, DWORD
 }
 
 ATOM WindowClasses::Register(const WNDCLASSEXW& description, DWORD processId) {
+  return Add(description, processId, nullptr);
+}
+
+ATOM WindowClasses::Add(const WNDCLASSEXW& description, DWORD processId, bool (*transparentToMouse)(DWORD style)) {
   const LPCWSTR name = description.lpszClassName;
   if (description.cbSize != sizeof(WNDCLASSEXW) || name == nullptr || IsAtom(name) || name[0] == 0 ||
       description.cbClsExtra < 0 || description.cbWndExtra < 0 || description.cbClsExtra > kMaxExtraBytes ||
@@ -77,6 +88,7 @@ ATOM WindowClasses::Register(const WNDCLASSEXW& description, DWORD processId) {
   made->smallIcon = description.hIconSm;
   made->cursor = description.hCursor;
   made->background = description.hbrBackground;
+  made->transparentToMouse = transparentToMouse;
   if (description.lpszMenuName != nullptr && !IsAtom(description.lpszMenuName))
     made->menuName = description.lpszMenuName;
   classes_.push_back(made);

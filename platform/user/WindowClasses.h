@@ -26,6 +26,9 @@ struct WindowClass {
   HCURSOR cursor = nullptr;
   HBRUSH background = nullptr;
   std::u16string menuName;
+  // For a system class whose windows answer WM_NCHITTEST with HTTRANSPARENT in some styles: the
+  // machine's hit-testing runs under its lock, where it cannot ask the window.
+  bool (*transparentToMouse)(DWORD style) = nullptr;
 };
 
 // Not thread-safe by itself: the window manager's lock guards it.
@@ -33,7 +36,7 @@ class WindowClasses {
  public:
   // Every machine's class table starts with the system's classes ("#32770", "Button"...), which
   // the libraries that implement them add when they load; their names must stay valid.
-  static void AddSystemClass(const WNDCLASSEXW& description);
+  static void AddSystemClass(const WNDCLASSEXW& description, bool (*transparentToMouse)(DWORD style) = nullptr);
   WindowClasses();
 
   // Registers a class for `processId`; 0 with the last error set when the name is taken by that
@@ -49,6 +52,8 @@ class WindowClasses {
   static bool Names(const WindowClass& windowClass, LPCWSTR nameOrAtom);
 
  private:
+  ATOM Add(const WNDCLASSEXW& description, DWORD processId, bool (*transparentToMouse)(DWORD style));
+
   std::vector<std::shared_ptr<const WindowClass>> classes_;
   ATOM nextAtom_ = 0xC000;
 };

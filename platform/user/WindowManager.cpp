@@ -241,6 +241,8 @@ HWND WindowManager::WindowAt(const Locked& locked, POINT screenPoint) const {
       if (!w || !w->Visible()) continue;
       const RECT r = ScreenRect(locked, *w);
       if (!PtInRect(&r, screenPoint) || !InShape(*w, POINT{screenPoint.x - r.left, screenPoint.y - r.top})) continue;
+      if (w->IsChild() && w->windowClass->transparentToMouse != nullptr && w->windowClass->transparentToMouse(w->style))
+        continue;
       // A disabled child passes the mouse to its parent; a disabled top-level window takes it.
       if (!w->Enabled() && w->IsChild()) break;
       found = h;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialogs/tests/DialogDriver.h"
 #include "platform/gdi/tests/FontFile.h"
 #include "platform/machine/TestMachine.h"
 #include "platform/user/Input.h"
@@ -65,15 +66,7 @@ class Dialogs : public ::testing::Test {
   }
   // Presses a key on the machine's keyboard and lets the dialog take what it caused.
   void Press(HWND dialog, std::initializer_list<int> keys) {
-    auto& input = machine->Get<platform::Input>();
-    for (int key : keys) input.KeyDown(key);
-    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) input.KeyUp(*it);
-    MSG msg{};
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-      if (!IsDialogMessageW(dialog, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
+    dialogtest::Press(machine->Get<platform::Input>(), dialog, keys);
   }
   std::vector<std::pair<UINT, WPARAM>> Commands() const {
     std::vector<std::pair<UINT, WPARAM>> commands;

@@ -794,6 +794,7 @@ constexpr UINT BN_SETFOCUS = 6;
 constexpr UINT BN_KILLFOCUS = 7;
 constexpr LRESULT BST_UNCHECKED = 0x0;
 constexpr LRESULT BST_CHECKED = 0x1;
+constexpr LRESULT BST_INDETERMINATE = 0x2;
 constexpr LRESULT BST_PUSHED = 0x4;
 constexpr LRESULT BST_FOCUS = 0x8;
 
@@ -846,3 +847,23 @@ constexpr UINT WM_NEXTDLGCTL = 0x0028;
 // WM_SETICON and WM_GETICON: which of the window's two icons.
 constexpr WPARAM ICON_SMALL = 0;
 constexpr WPARAM ICON_BIG = 1;
+
+// Standard controls: notifications and messages of the statics, edits, list boxes and combo boxes.
+constexpr UINT STN_CLICKED = 0;
+constexpr UINT STN_DBLCLK = 1;
+
+constexpr UINT EM_GETSEL = 0x00B0;
+constexpr UINT EM_SETSEL = 0x00B1;
+constexpr UINT EM_SCROLLCARET = 0x00B7;
+constexpr UINT EM_GETMODIFY = 0x00B8;
+constexpr UINT EM_SETMODIFY = 0x00B9;
+constexpr UINT EM_REPLACESEL = 0x00C2;
+constexpr UINT EM_LIMITTEXT = 0x00C5;
+constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
+constexpr UINT EM_SETREADONLY = 0x00CF;
+constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+constexpr UINT EN_SETFOCUS = 0x0100;
+constexpr UINT EN_KILLFOCUS = 0x0200;
+constexpr UINT EN_CHANGE = 0x0300;
+constexpr UINT EN_UPDATE = 0x0400;
+constexpr UINT EN_MAXTEXT = 0x0501;
