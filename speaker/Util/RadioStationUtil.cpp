@@ -82,7 +82,8 @@ CString MakeCommandLine(CString executable, CString argument) {
 }
 
 int CountOccurrences(CString text, CString pattern) {
-  if (pattern.IsEmpty()) return 0;
+  // Empty as the search sees it: the text before any NUL it carries.
+  if (static_cast<LPCWSTR>(pattern)[0] == 0) return 0;
   int count = 0;
   for (int at = text.Find(pattern); at >= 0; at = text.Find(pattern, at + 1)) ++count;
   return count;

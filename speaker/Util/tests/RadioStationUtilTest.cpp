@@ -56,6 +56,7 @@ TEST(CountOccurrences, OverlappingMatchesCountAndAnEmptyPatternNone) {
   EXPECT_EQ(CountOccurrences(u"", u"-"), 0);
   EXPECT_EQ(CountOccurrences(u"abc", u""), 0);
   EXPECT_EQ(CountOccurrences(u"", u""), 0);
+  EXPECT_EQ(CountOccurrences(u"abc", CString(std::u16string(u"\0b", 2))), 0);  // empty up to its NUL
 }
 
 TEST(SplitArtistTitle, OneSeparatorSplitsAnythingElseIsAllTitle) {
