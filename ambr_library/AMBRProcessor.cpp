@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <new>
+#include <type_traits>
 
 #include "ambr_library/AMBRManager.h"
 #include "ambr_library/ChannelMaps.h"
@@ -90,41 +91,67 @@ void AMBRProcessor::RunBlocks(ULONG frames, Read read, Write write) {
   }
 }
 
-void AMBRProcessor::ClearPlanesOutside(const InputPlane* planes, std::size_t count, ULONG n) {
+void AMBRProcessor::ClearPlanesOutside(const InputPlane* planes, std::size_t count) {
   std::uint32_t fed = 0;
   for (std::size_t c = 0; c < count; ++c) fed |= 1u << planes[c];
   for (int p = 0; p < dsp::kInputPlaneCount; ++p) {
-    if ((fed >> p & 1) == 0) std::fill_n(inputPlanes_[p], n, 0.0f);
+    // The whole plane, a fixed size, is cheaper to clear than the block's part of it.
+    if ((fed >> p & 1) == 0) std::fill_n(inputPlanes_[p], kBlockFrames, 0.0f);
+  }
+}
+
+// f(channels) with the channel count as a constant, so that the loops over a block's frames
+// have a fixed stride.
+template <typename F>
+void WithChannelCount(std::size_t channels, F f) {
+  switch (channels) {
+    case 2:
+      return f(std::integral_constant<std::size_t, 2>{});
+    case 4:
+      return f(std::integral_constant<std::size_t, 4>{});
+    case 6:
+      return f(std::integral_constant<std::size_t, 6>{});
+    case 7:
+      return f(std::integral_constant<std::size_t, 7>{});
+    default:
+      return f(std::integral_constant<std::size_t, AMBRProcessor::kMaxChannels>{});
+  }
+}
+
+template <std::size_t Channels>
+void AMBRProcessor::Deinterleave(const InputPlane* planes, std::size_t count, ULONG n) {
+  ClearPlanesOutside(planes, count);
+  for (std::size_t c = 0; c < count; ++c) {
+    float* plane = inputPlanes_[planes[c]];
+    dsp::ForEachSample(n, [&](std::size_t i) { plane[i] = interleaved_[i * Channels + c]; });
+  }
+}
+
+// Only the stream's own channels: a stereo buffer holds two per frame. Channels past the mapped
+// ones are silent, which 0 is in every format.
+template <std::size_t Channels>
+void AMBRProcessor::Interleave(ULONG n) {
+  for (std::size_t c = 0; c < Channels; ++c) {
+    const float* plane = c < kMappedOutputChannels ? outputPlanes_[kOutputMap[c]] : nullptr;
+    dsp::ForEachSample(n, [&](std::size_t i) { interleaved_[i * Channels + c] = plane != nullptr ? plane[i] : 0.0f; });
   }
 }
 
 LONG AMBRProcessor::ProcessFloat(const float* input, ULONG frames, float* output) {
   const FloatPathFormat format(bitsPerSample_);
-  const std::size_t channels = channels_;
-  const std::size_t inputs = std::min(channels, kMappedInputChannels);
-  RunBlocks(
-      frames,
-      [&](const dsp::BlockSettings& settings, ULONG done, ULONG n) {
-        const InputPlane* map = settings.mode == dsp::kModeMonoCentre ? kMapB : kMapA;
-        ClearPlanesOutside(map, inputs, n);
-        const float* samples = input + std::size_t{done} * channels;
-        for (std::size_t c = 0; c < inputs; ++c) {
-          float* plane = inputPlanes_[map[c]];
-          for (ULONG i = 0; i < n; ++i) plane[i] = format.ToPlane(samples[i * channels + c]);
-        }
-      },
-      // Only the stream's own channels: a stereo buffer holds two per frame.
-      [&](ULONG done, ULONG n) {
-        float* samples = output + std::size_t{done} * channels;
-        for (std::size_t c = 0; c < channels; ++c) {
-          if (c < kMappedOutputChannels) {
-            const float* plane = outputPlanes_[kOutputMap[c]];
-            for (ULONG i = 0; i < n; ++i) samples[i * channels + c] = format.FromPlane(plane[i]);
-          } else {
-            for (ULONG i = 0; i < n; ++i) samples[i * channels + c] = 0.0f;
-          }
-        }
-      });
+  WithChannelCount(channels_, [&](auto channels) {
+    constexpr std::size_t kInputs = std::min(channels(), kMappedInputChannels);
+    RunBlocks(
+        frames,
+        [&](const dsp::BlockSettings& settings, ULONG done, ULONG n) {
+          format.ToPlaneRun(input + std::size_t{done} * channels, interleaved_, n * channels);
+          Deinterleave<channels>(settings.mode == dsp::kModeMonoCentre ? kMapB : kMapA, kInputs, n);
+        },
+        [&](ULONG done, ULONG n) {
+          Interleave<channels>(n);
+          format.FromPlaneRun(interleaved_, output + std::size_t{done} * channels, n * channels);
+        });
+  });
   return 0;
 }
 
@@ -132,30 +159,19 @@ template <typename Codec>
 void AMBRProcessor::ProcessPcmAs(BYTE* buffer, ULONG bytes) {
   const PcmInputRoute* route = PcmInputRouteFor(channelMask_);
   if (route == nullptr) return;
-  const std::size_t channels = channels_;
-  const std::size_t stride = channels * Codec::kBytes;
-  RunBlocks(
-      static_cast<ULONG>(bytes / stride),
-      [&](const dsp::BlockSettings&, ULONG done, ULONG n) {
-        ClearPlanesOutside(route->planes, route->count, n);
-        const BYTE* samples = buffer + std::size_t{done} * stride;
-        for (std::size_t c = 0; c < route->count; ++c) {
-          float* plane = inputPlanes_[route->planes[c]];
-          for (ULONG i = 0; i < n; ++i) plane[i] = Codec::Read(samples + i * stride + c * Codec::kBytes);
-        }
-      },
-      [&](ULONG done, ULONG n) {
-        BYTE* samples = buffer + std::size_t{done} * stride;
-        for (std::size_t c = 0; c < channels; ++c) {
-          BYTE* sample = samples + c * Codec::kBytes;
-          if (c < kMappedOutputChannels) {
-            const float* plane = outputPlanes_[kOutputMap[c]];
-            for (ULONG i = 0; i < n; ++i) Codec::Write(sample + i * stride, plane[i]);
-          } else {
-            for (ULONG i = 0; i < n; ++i) Codec::WriteSilence(sample + i * stride);
-          }
-        }
-      });
+  WithChannelCount(channels_, [&](auto channels) {
+    constexpr std::size_t kStride = channels * Codec::kBytes;
+    RunBlocks(
+        static_cast<ULONG>(bytes / kStride),
+        [&](const dsp::BlockSettings&, ULONG done, ULONG n) {
+          Codec::ReadRun(buffer + std::size_t{done} * kStride, interleaved_, n * channels);
+          Deinterleave<channels>(route->planes, route->count, n);
+        },
+        [&](ULONG done, ULONG n) {
+          Interleave<channels>(n);
+          Codec::WriteRun(interleaved_, buffer + std::size_t{done} * kStride, n * channels);
+        });
+  });
 }
 
 LONG AMBRProcessor::ProcessPcm(BYTE* buffer, ULONG bytes) {

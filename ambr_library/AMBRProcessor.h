@@ -21,6 +21,7 @@ class AMBRProcessor final : public AMBRProcessorBase {
   static constexpr ULONG kBlockFrames = dsp::kBlockSize;
   // The rate family bound until the host sets the format, so that no block runs unbound.
   static constexpr ULONG kInitialSampleRate = 48000;
+  static constexpr std::size_t kMaxChannels = 8;
 
   // Built in pool memory by the manager; Ready() tells whether its own allocations succeeded.
   explicit AMBRProcessor(AMBRManager* manager);
@@ -48,7 +49,13 @@ class AMBRProcessor final : public AMBRProcessorBase {
   template <typename Read, typename Write>
   void RunBlocks(ULONG frames, Read read, Write write);
   // Silences the input planes that no channel of the stream feeds.
-  void ClearPlanesOutside(const dsp::InputPlane* planes, std::size_t count, ULONG n);
+  void ClearPlanesOutside(const dsp::InputPlane* planes, std::size_t count);
+  // From the block's converted interleaved frames into the first `count` of `planes`, and the
+  // other planes silenced; and from the output planes back.
+  template <std::size_t Channels>
+  void Deinterleave(const dsp::InputPlane* planes, std::size_t count, ULONG n);
+  template <std::size_t Channels>
+  void Interleave(ULONG n);
   template <typename Codec>
   void ProcessPcmAs(BYTE* buffer, ULONG bytes);
 
@@ -57,6 +64,8 @@ class AMBRProcessor final : public AMBRProcessorBase {
   AmbrParameters* parameters_ = nullptr;
   dsp::WorkArea* workArea_ = nullptr;
   float signal_[dsp::kInputPlaneCount][kBlockFrames];
+  // A block's frames as the stream interleaves them, converted to or from the plane scale.
+  float interleaved_[kBlockFrames * kMaxChannels];
   dsp::ScratchPlanes scratch_;
   AMBRManager* manager_;
   USHORT bitsPerSample_ = 16;

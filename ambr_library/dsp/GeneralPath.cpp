@@ -108,22 +108,22 @@ void RenderGeneralPath(const RenderContext& c) {
     CopyPlane(BC, Ls, n);
     CopyPlane(BC, Rs, n);
   }
-  for (std::size_t i = 0; i < n; ++i) {
+  ForEachSample(n, [=](std::size_t i) {
     sum[i] = L[i] + R[i];
     difference[i] = L[i] - R[i];
-  }
+  });
   float surroundDifferenceGain = row.g2;
   if (row.derivedSurrounds) {
-    for (std::size_t i = 0; i < n; ++i) {
+    ForEachSample(n, [=](std::size_t i) {
       Ls[i] = difference[i];
       Rs[i] = -difference[i];
-    }
+    });
     if (!surroundOutputs) surroundDifferenceGain = 0.355f;
   }
   ShapeDifference(c, difference);
 
   const float* centreSource = row.centre ? C : sum;
-  for (std::size_t i = 0; i < n; ++i) centre[i] = row.g1 * centreSource[i];
+  ForEachSample(n, [=](std::size_t i) { centre[i] = row.g1 * centreSource[i]; });
   StageAddition<VantorRun> vantor(c.records.vantorCenter, centre, centre);
   for (std::size_t i = 0; i < n; ++i) vantor.Step(i);
   vantor.Finish();
@@ -141,39 +141,39 @@ void RenderGeneralPath(const RenderContext& c) {
   } else if (mode == kModeLfeSurrounds) {
     CopyPlane(LFE, surroundDifference, n);
   } else {
-    for (std::size_t i = 0; i < n; ++i) surroundDifference[i] = Ls[i] - Rs[i];
+    ForEachSample(n, [=](std::size_t i) { surroundDifference[i] = Ls[i] - Rs[i]; });
   }
   if (!spatialisedSum) {
     Fill(surroundSum, 0.0f, n);
   } else if (mode == kModeSixOne) {
     CopyPlane(BC, surroundSum, n);
   } else {
-    for (std::size_t i = 0; i < n; ++i) surroundSum[i] = Ls[i] + Rs[i];
+    ForEachSample(n, [=](std::size_t i) { surroundSum[i] = Ls[i] + Rs[i]; });
   }
   Spatialise(c, spatialisedDifference ? surroundDifference : nullptr, surroundDifferenceGain,
              spatialisedSum ? surroundSum : nullptr, row.g3);
   if (mode == kModeLfeSurrounds) {
     // The spatialised LFE multiplies the surround planes sample by sample.
-    for (std::size_t i = 0; i < n; ++i) {
+    ForEachSample(n, [=](std::size_t i) {
       Ls[i] = Ls[i] * surroundDifference[i];
       Rs[i] = -surroundDifference[i] * Rs[i];
-    }
+    });
     Fill(LFE, 0.0f, n);
   }
 
   float* const outL = c.out[kOutL];
   float* const outR = c.out[kOutR];
-  for (std::size_t i = 0; i < n; ++i) {
+  ForEachSample(n, [=](std::size_t i) {
     outL[i] = 0.126f * L[i] + difference[i] + centre[i];
     outR[i] = 0.126f * R[i] - difference[i] + centre[i];
-  }
+  });
 
   // Without surround outputs the surround signals go back into their input planes and from
   // there into the front pair.
   float* const surroundL = surroundOutputs ? c.out[kOutLs] : Ls;
   float* const surroundR = surroundOutputs ? c.out[kOutRs] : Rs;
   const float surroundGain = 1.0f + c.settings.surroundLevel;
-  for (std::size_t i = 0; i < n; ++i) {
+  ForEachSample(n, [=](std::size_t i) {
     float sL = Ls[i];
     float sR = Rs[i];
     if (mode != kModeLfeSurrounds) {
@@ -182,7 +182,7 @@ void RenderGeneralPath(const RenderContext& c) {
     }
     surroundL[i] = sL * surroundGain;
     surroundR[i] = sR * surroundGain;
-  }
+  });
   if (!surroundOutputs) {
     Add(outL, surroundL, n);
     Add(outR, surroundR, n);
@@ -192,7 +192,7 @@ void RenderGeneralPath(const RenderContext& c) {
   }
   if (subOutput) {
     float* const sub = c.out[kOutSub];
-    for (std::size_t i = 0; i < n; ++i) sub[i] = 0.5f * (LFE[i] + centre[i] + surroundSum[i]);
+    ForEachSample(n, [=](std::size_t i) { sub[i] = 0.5f * (LFE[i] + centre[i] + surroundSum[i]); });
   }
 }
 

@@ -10,6 +10,7 @@ namespace ambr::dsp {
 
 using Lanes = float __attribute__((vector_size(16)));
 using LaneMask = std::int32_t __attribute__((vector_size(16)));
+using LaneInts = std::int32_t __attribute__((vector_size(16)));
 
 // All bits set in the lanes that are on, for choosing per lane with `mask ? a : b`.
 inline LaneMask LanesOn(bool lane0, bool lane1) { return LaneMask{-std::int32_t{lane0}, -std::int32_t{lane1}, 0, 0}; }

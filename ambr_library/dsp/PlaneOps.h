@@ -8,27 +8,38 @@ namespace ambr::dsp {
 
 inline constexpr std::size_t kBlockSize = 16;  // samples in a plane
 
+// Runs op(i) for i below n. Nearly every block is a whole one, and a loop of a fixed length
+// compiles to straight vector code without the checks a loop of any length needs.
+template <typename Op>
+[[gnu::always_inline]] inline void ForEachSample(std::size_t n, Op op) {
+  if (n == kBlockSize) {
+    for (std::size_t i = 0; i < kBlockSize; ++i) op(i);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) op(i);
+  }
+}
+
 inline void Fill(float* plane, float value, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) plane[i] = value;
+  ForEachSample(n, [=](std::size_t i) { plane[i] = value; });
 }
 
 inline void CopyPlane(const float* from, float* to, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  ForEachSample(n, [=](std::size_t i) { to[i] = from[i]; });
 }
 
 // plane = plane × gain
 inline void Scale(float* plane, float gain, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) plane[i] = plane[i] * gain;
+  ForEachSample(n, [=](std::size_t i) { plane[i] = plane[i] * gain; });
 }
 
 // plane = plane + y
 inline void Add(float* plane, const float* y, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) plane[i] = plane[i] + y[i];
+  ForEachSample(n, [=](std::size_t i) { plane[i] = plane[i] + y[i]; });
 }
 
 // plane = plane + y × gain
 inline void AddScaled(float* plane, const float* y, float gain, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) plane[i] = plane[i] + y[i] * gain;
+  ForEachSample(n, [=](std::size_t i) { plane[i] = plane[i] + y[i] * gain; });
 }
 
 }  // namespace ambr::dsp

@@ -41,15 +41,60 @@ void RenderStereoPath(const RenderContext& c) {
   const std::size_t n = c.n;
   float* const outL = c.out[kOutL];
   float* const outR = c.out[kOutR];
+  const float* const L = c.in[kInL];
+  const float* const R = c.in[kInR];
   const float* const LFE = c.in[kInLfe];
-  for (std::size_t i = 0; i < n; ++i) {
-    outL[i] = c.in[kInL][i] + LFE[i];
-    outR[i] = c.in[kInR][i] + LFE[i];
-  }
+  ForEachSample(n, [=](std::size_t i) {
+    outL[i] = L[i] + LFE[i];
+    outR[i] = R[i] + LFE[i];
+  });
   ProcessFrontChain(c.records.front, outL, outR, n);
   if (c.Has(kMaskSub)) {
     float* const sub = c.out[kOutSub];
-    for (std::size_t i = 0; i < n; ++i) sub[i] = 0.5f * outL[i] + 0.5f * outR[i];
+    ForEachSample(n, [=](std::size_t i) { sub[i] = 0.5f * outL[i] + 0.5f * outR[i]; });
+  }
+}
+
+// L, R, Ls, Rs, C through the satellite crossover; L and R only on the general path without
+// the front bass stage, the others whenever there is a subwoofer output. Then the high stages.
+void RenderCrossoversAndHighs(const RenderContext& c, bool frontPair, bool frontCrossover) {
+  const std::size_t n = c.n;
+  RenderCoreWork& core = c.work.core;
+  const FrontGroup& front = c.records.front;
+  const bool sub = c.Has(kMaskSub);
+  const bool centre = c.Has(kMaskCentre);
+  const CrossoverPair& crossover = c.work.Crossover();
+  float* const outL = c.out[kOutL];
+  float* const outR = c.out[kOutR];
+  const BiquadCoeffs& highPass = crossover.satelliteHighPass;
+  BiquadRun satellites[] = {{highPass, core.satelliteCrossover[kOutL]}, {highPass, core.satelliteCrossover[kOutR]},
+                            {highPass, core.satelliteCrossover[kOutLs]}, {highPass, core.satelliteCrossover[kOutRs]},
+                            {highPass, core.satelliteCrossover[kOutC]}};
+  const OutputPlane crossed[] = {kOutL, kOutR, kOutLs, kOutRs, kOutC};
+  const bool crossing[] = {frontCrossover, frontCrossover, sub && c.Has(kMaskSurrounds),
+                           sub && c.Has(kMaskSurrounds), sub && centre};
+  CrispelPairRun crispelPair(front.crispelLeft, front.crispelRight);
+  StageAddition<CrispelRun> crispelCentre(c.records.crispelCenter, c.out[kOutC], c.out[kOutC]);
+  {
+    for (std::size_t i = 0; i < n; ++i) {
+      // Unrolled, so that each filter's state stays in registers.
+#pragma GCC unroll 5
+      for (int k = 0; k < 5; ++k) {
+        if (crossing[k]) c.out[crossed[k]][i] = satellites[k](c.out[crossed[k]][i]);
+      }
+      if (frontPair) {
+        const Lanes pair{outL[i], outR[i]};
+        const Lanes sum = crispelPair.Add(pair, pair);
+        outL[i] = sum[0];
+        outR[i] = sum[1];
+      }
+      if (centre) crispelCentre.Step(i);
+    }
+    for (int k = 0; k < 5; ++k) {
+      if (crossing[k]) satellites[k].Finish();
+    }
+    if (frontPair) crispelPair.Finish();
+    if (centre) crispelCentre.Finish();
   }
 }
 
@@ -94,38 +139,7 @@ void RenderCommonTail(const RenderContext& c, bool frontPair) {
     if (sub && !subBass) subLowPass.Finish();
   }
 
-  // L, R, Ls, Rs, C through the satellite crossover; L and R only on the general path without
-  // the front bass stage, the others whenever there is a subwoofer output.
-  const BiquadCoeffs& highPass = crossover.satelliteHighPass;
-  BiquadRun satellites[] = {{highPass, core.satelliteCrossover[kOutL]}, {highPass, core.satelliteCrossover[kOutR]},
-                            {highPass, core.satelliteCrossover[kOutLs]}, {highPass, core.satelliteCrossover[kOutRs]},
-                            {highPass, core.satelliteCrossover[kOutC]}};
-  const OutputPlane crossed[] = {kOutL, kOutR, kOutLs, kOutRs, kOutC};
-  const bool crossing[] = {frontCrossover, frontCrossover, sub && c.Has(kMaskSurrounds),
-                           sub && c.Has(kMaskSurrounds), sub && centre};
-  CrispelPairRun crispelPair(front.crispelLeft, front.crispelRight);
-  StageAddition<CrispelRun> crispelCentre(c.records.crispelCenter, c.out[kOutC], c.out[kOutC]);
-  if (frontPair || sub || centre) {
-    for (std::size_t i = 0; i < n; ++i) {
-      // Unrolled, so that each filter's state stays in registers.
-#pragma GCC unroll 5
-      for (int k = 0; k < 5; ++k) {
-        if (crossing[k]) c.out[crossed[k]][i] = satellites[k](c.out[crossed[k]][i]);
-      }
-      if (frontPair) {
-        const Lanes pair{outL[i], outR[i]};
-        const Lanes sum = crispelPair.Add(pair, pair);
-        outL[i] = sum[0];
-        outR[i] = sum[1];
-      }
-      if (centre) crispelCentre.Step(i);
-    }
-    for (int k = 0; k < 5; ++k) {
-      if (crossing[k]) satellites[k].Finish();
-    }
-    if (frontPair) crispelPair.Finish();
-    if (centre) crispelCentre.Finish();
-  }
+  if (frontPair || sub || centre) RenderCrossoversAndHighs(c, frontPair, frontCrossover);
   core.guard.Run();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -144,6 +145,72 @@ TEST(SampleFormats, FloatPathScalesClampsAndTruncates) {
   EXPECT_EQ(FloatPathFormat(24).ToPlane(-8388608.0f), -1.0f);
   EXPECT_EQ(FloatPathFormat(8).ToPlane(64.0f), 0.5f);
   EXPECT_EQ(FloatPathFormat(32).ToPlane(1073741824.0f), 0.5f);
+}
+
+}  // namespace
+}  // namespace ambr
+
+namespace ambr {
+namespace {
+
+// Samples a run conversion must treat as the one-sample conversion does: the limits, just past
+// them, values a single-precision product would round across an integer, zeros, NaN, infinities.
+const std::vector<float> kEdgeSamples = {0.0f,         -0.0f,        1.0f,        -1.0f,       1.0000001f,
+                                         -1.0000001f,  0.99999994f,  -0.99999994f, 0.5000153f, -0.5000153f,
+                                         1e-30f,       -1e-30f,      3e9f,        -3e9f,       kNaN,
+                                         -kNaN,        kInf,         -kInf,       0.123456f,   -0.7654321f};
+
+// Runs of every length up to three vectors and a bit, so that whole groups and the tail are both
+// compared, each sample against the codec's own conversion of it.
+template <typename Codec>
+void CheckRunsMatchSamples() {
+  for (std::size_t count = 0; count <= 27; ++count) {
+    std::vector<float> in(count);
+    for (std::size_t i = 0; i < count; ++i) in[i] = kEdgeSamples[(i * 7 + count) % kEdgeSamples.size()];
+    Bytes run(count * Codec::kBytes + 1, 0xEE);
+    Codec::WriteRun(in.data(), run.data(), count);
+    Bytes each(count * Codec::kBytes + 1, 0xEE);
+    for (std::size_t i = 0; i < count; ++i) Codec::Write(&each[i * Codec::kBytes], in[i]);
+    ASSERT_EQ(run, each) << count << " samples written";
+
+    std::vector<float> read(count, -5.0f);
+    Codec::ReadRun(each.data(), read.data(), count);
+    for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(read[i], Codec::Read(&each[i * Codec::kBytes])) << i;
+  }
+}
+
+TEST(SampleFormats, RunsConvertAsSampleBySample) {
+  CheckRunsMatchSamples<Pcm8>();
+  CheckRunsMatchSamples<Pcm16>();
+  CheckRunsMatchSamples<Pcm24>();
+  CheckRunsMatchSamples<Pcm32>();
+}
+
+TEST(SampleFormats, FloatPathRunsConvertAsSampleBySample) {
+  for (const USHORT bits : {8, 16, 24, 32}) {
+    const FloatPathFormat format(bits);
+    for (std::size_t count = 0; count <= 11; ++count) {
+      std::vector<float> planes(count);
+      std::vector<float> scaled(count);
+      for (std::size_t i = 0; i < count; ++i) {
+        planes[i] = kEdgeSamples[(i * 3 + count) % kEdgeSamples.size()];
+        scaled[i] = planes[i] * 2147483648.0f;
+      }
+      std::vector<float> written(count);
+      format.FromPlaneRun(planes.data(), written.data(), count);
+      std::vector<float> read(count);
+      format.ToPlaneRun(scaled.data(), read.data(), count);
+      for (std::size_t i = 0; i < count; ++i) {
+        // Bit for bit: a zero's sign counts.
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(written[i]), std::bit_cast<std::uint32_t>(format.FromPlane(planes[i])))
+            << bits << "-bit " << planes[i];
+        const float expected = format.ToPlane(scaled[i]);
+        EXPECT_TRUE(std::bit_cast<std::uint32_t>(read[i]) == std::bit_cast<std::uint32_t>(expected) ||
+                    (expected != expected && read[i] != read[i]))
+            << bits << "-bit " << scaled[i];
+      }
+    }
+  }
 }
 
 }  // namespace
