@@ -21,9 +21,11 @@ struct BiquadCoeffsOf {
 using BiquadCoeffs = BiquadCoeffsOf<float>;
 
 // y = b0·x + s0; s0 = (-a1)·y + s1; s1 = (-a2)·y - b0·x
-struct BandPassCoeffs {
-  float b0, minusA1, minusA2;
+template <typename T>
+struct BandPassCoeffsOf {
+  T b0, minusA1, minusA2;
 };
+using BandPassCoeffs = BandPassCoeffsOf<float>;
 
 // y = b0·x + s; s = b1·x + (-a1)·y
 template <typename T>
@@ -47,8 +49,9 @@ inline T BiquadStep(const BiquadCoeffsOf<T>& k, T (&state)[2], T x) {
   return y;
 }
 
-inline float BandPassStep(const BandPassCoeffs& k, float (&state)[2], float x) {
-  const float y = k.b0 * x + state[0];
+template <typename T>
+inline T BandPassStep(const BandPassCoeffsOf<T>& k, T (&state)[2], T x) {
+  const T y = k.b0 * x + state[0];
   state[0] = k.minusA1 * y + state[1];
   state[1] = k.minusA2 * y - k.b0 * x;
   return y;

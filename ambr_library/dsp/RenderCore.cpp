@@ -55,53 +55,96 @@ void RenderStereoPath(const RenderContext& c) {
   }
 }
 
-// L, R, Ls, Rs, C through the satellite crossover; L and R only on the general path without
-// the front bass stage, the others whenever there is a subwoofer output. Then the high stages.
+// The satellite crossovers of the planes that run through them, four at a time in the lanes of
+// a vector, all with the same coefficients. A lane without a plane reads and writes a silent
+// plane of its own, with its state at 0, so it stays 0.
+class SatelliteCrossovers {
+ public:
+  static constexpr int kSatellites = 5;  // L, R, Ls, Rs, C: the first five output planes
+
+  SatelliteCrossovers(const BiquadCoeffs& highPass, RenderCoreWork& core, const RenderContext& c,
+                      const bool (&crossing)[kSatellites])
+      : coeffs_{Lanes{} + highPass.b0, Lanes{} + highPass.minusA1, Lanes{} + highPass.b1, Lanes{} + highPass.minusA2,
+                Lanes{} + highPass.b2},
+        core_(core) {
+    for (int k = 0; k < kSatellites; ++k) {
+      if (crossing[k]) order_[count_++] = k;
+    }
+    for (int lane = 0; lane < kGroups * 4; ++lane) {
+      const bool used = lane < count_;
+      planes_[lane] = used ? c.out[order_[lane]] : silent_;
+      for (int word = 0; word < 2; ++word) {
+        state_[lane / 4][word][lane % 4] = used ? core.satelliteCrossover[order_[lane]][word] : 0.0f;
+      }
+    }
+  }
+
+  bool Any() const { return count_ > 0; }
+
+  [[gnu::always_inline]] void Step(std::size_t i) {
+    Run(0, i);
+    if (count_ > 4) Run(1, i);
+  }
+
+  void Finish() {
+    for (int lane = 0; lane < count_; ++lane) {
+      for (int word = 0; word < 2; ++word) core_.satelliteCrossover[order_[lane]][word] = state_[lane / 4][word][lane % 4];
+    }
+  }
+
+ private:
+  static constexpr int kGroups = 2;
+
+  [[gnu::always_inline]] void Run(int group, std::size_t i) {
+    float* const* planes = planes_ + 4 * group;
+    const Lanes y = BiquadStep(coeffs_, state_[group], Lanes{planes[0][i], planes[1][i], planes[2][i], planes[3][i]});
+    for (int lane = 0; lane < 4; ++lane) planes[lane][i] = y[lane];
+  }
+
+  const BiquadCoeffsOf<Lanes> coeffs_;
+  RenderCoreWork& core_;
+  int order_[kSatellites] = {};
+  int count_ = 0;
+  float* planes_[kGroups * 4] = {};
+  Lanes state_[kGroups][2] = {};
+  float silent_[kBlockSize] = {};
+};
+
+// The satellite crossovers, then the high stages.
 void RenderCrossoversAndHighs(const RenderContext& c, bool frontPair, bool frontCrossover) {
   const std::size_t n = c.n;
-  RenderCoreWork& core = c.work.core;
   const FrontGroup& front = c.records.front;
   const bool sub = c.Has(kMaskSub);
   const bool centre = c.Has(kMaskCentre);
-  const CrossoverPair& crossover = c.work.Crossover();
-  float* const outL = c.out[kOutL];
-  float* const outR = c.out[kOutR];
-  const BiquadCoeffs& highPass = crossover.satelliteHighPass;
-  BiquadRun satellites[] = {{highPass, core.satelliteCrossover[kOutL]}, {highPass, core.satelliteCrossover[kOutR]},
-                            {highPass, core.satelliteCrossover[kOutLs]}, {highPass, core.satelliteCrossover[kOutRs]},
-                            {highPass, core.satelliteCrossover[kOutC]}};
-  const OutputPlane crossed[] = {kOutL, kOutR, kOutLs, kOutRs, kOutC};
-  const bool crossing[] = {frontCrossover, frontCrossover, sub && c.Has(kMaskSurrounds),
-                           sub && c.Has(kMaskSurrounds), sub && centre};
+  // L and R only on the general path without the front bass stage, the others whenever there is
+  // a subwoofer output.
+  const bool crossing[SatelliteCrossovers::kSatellites] = {frontCrossover, frontCrossover, sub && c.Has(kMaskSurrounds), sub && c.Has(kMaskSurrounds),
+                           sub && centre};
+  SatelliteCrossovers satellites(c.work.Crossover().satelliteHighPass, c.work.core, c, crossing);
   CrispelPairRun crispelPair(front.crispelLeft, front.crispelRight);
   StageAddition<CrispelRun> crispelCentre(c.records.crispelCenter, c.out[kOutC], c.out[kOutC]);
-  {
-    for (std::size_t i = 0; i < n; ++i) {
-      // Unrolled, so that each filter's state stays in registers.
-#pragma GCC unroll 5
-      for (int k = 0; k < 5; ++k) {
-        if (crossing[k]) c.out[crossed[k]][i] = satellites[k](c.out[crossed[k]][i]);
-      }
-      if (frontPair) {
-        const Lanes pair{outL[i], outR[i]};
-        const Lanes sum = crispelPair.Add(pair, pair);
-        outL[i] = sum[0];
-        outR[i] = sum[1];
-      }
-      if (centre) crispelCentre.Step(i);
+  float* const outL = c.out[kOutL];
+  float* const outR = c.out[kOutR];
+  for (std::size_t i = 0; i < n; ++i) {
+    if (satellites.Any()) satellites.Step(i);
+    if (frontPair) {
+      const Lanes pair{outL[i], outR[i]};
+      const Lanes sum = crispelPair.Add(pair, pair);
+      outL[i] = sum[0];
+      outR[i] = sum[1];
     }
-    for (int k = 0; k < 5; ++k) {
-      if (crossing[k]) satellites[k].Finish();
-    }
-    if (frontPair) crispelPair.Finish();
-    if (centre) crispelCentre.Finish();
+    if (centre) crispelCentre.Step(i);
   }
+  satellites.Finish();
+  if (frontPair) crispelPair.Finish();
+  if (centre) crispelCentre.Finish();
 }
 
 // The stages both paths end with, in two passes of one sample at a time: first the bass stages
-// (the subwoofer's, and on the general path the front pair's), whose slow adaptive gains then
-// work side by side; then the crossovers and the high stages. frontPair: the general path, which
-// leaves the front pair's bass stage (or its crossover) and high stages to this tail.
+// (the subwoofer's, and on the general path the front pair's) in the lanes of one vector, whose
+// slow adaptive gains then run side by side; then the crossovers and the high stages. frontPair:
+// the general path, which leaves the front pair's bass stage (or its crossover) and high stages
+// to this tail.
 void RenderCommonTail(const RenderContext& c, bool frontPair) {
   const std::size_t n = c.n;
   RenderCoreWork& core = c.work.core;
@@ -111,32 +154,32 @@ void RenderCommonTail(const RenderContext& c, bool frontPair) {
   const bool frontBass = frontPair && front.lowvane.enable.Get() != 0;
   const bool frontCrossover = frontPair && !frontBass && sub;
   const bool centre = c.Has(kMaskCentre);
-  const CrossoverPair& crossover = c.work.Crossover();
   float* const subPlane = c.out[kOutSub];
   float* const outL = c.out[kOutL];
   float* const outR = c.out[kOutR];
 
-  if (sub || frontBass) {
-    LowvaneRun forSub(c.records.lowvaneSub, 0.0f);
-    BiquadRun subLowPass(crossover.subLowPass, core.subCrossover);
-    LowvaneRun forFront(front.lowvane, 0.0f);
+  if (frontBass || subBass) {
+    // Lane 0 the front pair's, lane 1 the subwoofer's; a lane without its stage runs on zeros.
+    LowvanePairRun bass(frontBass ? &front.lowvane : nullptr, subBass ? &c.records.lowvaneSub : nullptr);
     for (std::size_t i = 0; i < n; ++i) {
+      // The subwoofer's stage takes half the plane on both inputs.
+      const float half = subBass ? subPlane[i] * 0.5f : 0.0f;
+      Lanes a{frontBass ? outL[i] : 0.0f, half};
+      Lanes b{frontBass ? outR[i] : 0.0f, half};
+      const Lanes low = bass(a, b);
       if (frontBass) {
-        const float low = forFront(outL[i], outR[i]);
-        outL[i] = outL[i] + low;
-        outR[i] = outR[i] + low;
+        outL[i] = a[0] + low[0];
+        outR[i] = b[0] + low[0];
       }
-      if (subBass) {
-        // The stage's bass output replaces the plane.
-        float half = subPlane[i] * 0.5f;
-        subPlane[i] = forSub(half, half);
-      } else if (sub) {
-        subPlane[i] = subLowPass(subPlane[i]) * -1.0f;
-      }
+      // The stage's bass output replaces the plane.
+      if (subBass) subPlane[i] = low[1];
     }
-    if (frontBass) forFront.Finish();
-    if (subBass) forSub.Finish();
-    if (sub && !subBass) subLowPass.Finish();
+    bass.Finish();
+  }
+  if (sub && !subBass) {
+    BiquadRun subLowPass(c.work.Crossover().subLowPass, core.subCrossover);
+    for (std::size_t i = 0; i < n; ++i) subPlane[i] = subLowPass(subPlane[i]) * -1.0f;
+    subLowPass.Finish();
   }
 
   if (frontPair || sub || centre) RenderCrossoversAndHighs(c, frontPair, frontCrossover);

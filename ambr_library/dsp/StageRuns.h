@@ -33,78 +33,106 @@ class BiquadRun {
 };
 
 // Takes the low band out of a and b (which may be one sample) and returns the adapted bass.
-// detector is 4.0 while the front limiter works on the pair, else 0.
-class LowvaneRun {
+// Over a sample type T: a float for one stage, or lanes that hold one stage each (lanes 0 and 1),
+// so that two stages' slow adaptive gains run side by side. A lane without a stage runs on zeros
+// and is never stored.
+template <typename T>
+class LowvaneRunOf {
  public:
-  LowvaneRun(const LowvaneStage& stage, float detector)
-      : work_(*stage.work),
-        row_(work_.rows[RowIndex(stage.size.Get())]),
-        lowPass_{row_.c, row_.p, row_.c},
-        band1_(row_.bandPass1),
-        band2_(row_.bandPass2),
-        attack_(work_.attack),
-        release_(work_.release),
-        level_(stage.level.Get()),
-        maxGain_(stage.maxGain.Get()),
-        detector_(detector),
-        lowPass1_(work_.lowPass1),
-        lowPass2_(work_.lowPass2),
-        bandPass1_{work_.bandPass1[0], work_.bandPass1[1]},
-        bandPass2_{work_.bandPass2[0], work_.bandPass2[1]},
-        envelope_(work_.envelope),
-        gain_(work_.gain) {}
+  // detector is 4.0 while the front limiter works on the pair, else 0.
+  LowvaneRunOf(const LowvaneStage& stage, float detector) : stages_{&stage, nullptr} { Load(0, detector); }
+  LowvaneRunOf(const LowvaneStage* lane0, const LowvaneStage* lane1) : stages_{lane0, lane1} {
+    if (lane0 != nullptr) Load(0, 0.0f);
+    if (lane1 != nullptr) Load(1, 0.0f);
+  }
 
-  [[gnu::always_inline]] float operator()(float& a, float& b) {
-    float m = FirstOrderStep(lowPass_, lowPass1_, a + b);
+  [[gnu::always_inline]] T operator()(T& a, T& b) {
+    T m = FirstOrderStep(lowPass_, lowPass1_, a + b);
     // Each input carries half of the low-passed sum, so half is what leaves each.
     a = a - 0.5f * m;
     b = b - 0.5f * m;
     m = FirstOrderStep(lowPass_, lowPass2_, m);
-    const float h1 = BandPassStep(band1_, bandPass1_, m);
-    const float h2 = BandPassStep(band2_, bandPass2_, m);
-    const float h = -(h1 + h2);
-    const float e = std::fabs(h);
-    if (e > envelope_) {
-      envelope_ = e - (e - envelope_) * attack_;
-    } else {
-      envelope_ = e + (envelope_ - e) * release_;
-    }
-    const float k = (detector_ > 0.0f ? envelope_ * detector_ : envelope_) * gain_;
+    const T h1 = BandPassStep(band1_, bandPass1_, m);
+    const T h2 = BandPassStep(band2_, bandPass2_, m);
+    const T h = -(h1 + h2);
+    const T e = Abs(h);
+    // Both steps, then the one that applies: no branch for the processor to mispredict.
+    const T rising = e - (e - envelope_) * attack_;
+    const T falling = e + (envelope_ - e) * release_;
+    envelope_ = e > envelope_ ? rising : falling;
+    // Without a detector factor the envelope is taken as it is, which × 1 leaves it.
+    const T k = envelope_ * detector_ * gain_;
     gain_ = gain_ + 0.02f * (0.71f - k * k * gain_);
-    gain_ = std::min(gain_, maxGain_);
+    gain_ = maxGain_ < gain_ ? maxGain_ : gain_;
     return (gain_ * h + 0.5f * m) * level_;
   }
 
   void Finish() {
-    work_.lowPass1 = lowPass1_;
-    work_.lowPass2 = lowPass2_;
-    std::copy_n(bandPass1_, 2, work_.bandPass1);
-    std::copy_n(bandPass2_, 2, work_.bandPass2);
-    work_.envelope = envelope_;
-    work_.gain = gain_;
-    work_.guard.Run();
+    for (int lane = 0; lane < 2; ++lane) {
+      if (stages_[lane] == nullptr) continue;
+      LowvaneWork& work = *stages_[lane]->work;
+      work.lowPass1 = Lane(lowPass1_, lane);
+      work.lowPass2 = Lane(lowPass2_, lane);
+      for (int k = 0; k < 2; ++k) {
+        work.bandPass1[k] = Lane(bandPass1_[k], lane);
+        work.bandPass2[k] = Lane(bandPass2_[k], lane);
+      }
+      work.envelope = Lane(envelope_, lane);
+      work.gain = Lane(gain_, lane);
+      work.guard.Run();
+    }
   }
 
  private:
   static int RowIndex(std::int32_t size) { return size >= 0 && size < kLowvaneSizes ? size : 0; }
 
-  LowvaneWork& work_;
-  const LowvaneRow& row_;
-  const FirstOrderCoeffs lowPass_;
-  const BandPassCoeffs band1_;
-  const BandPassCoeffs band2_;
-  const float attack_;
-  const float release_;
-  const float level_;
-  const float maxGain_;
-  const float detector_;
-  float lowPass1_;
-  float lowPass2_;
-  float bandPass1_[2];
-  float bandPass2_[2];
-  float envelope_;
-  float gain_;
+  void Load(int lane, float detector) {
+    const LowvaneStage& stage = *stages_[lane];
+    const LowvaneWork& work = *stage.work;
+    const LowvaneRow& row = work.rows[RowIndex(stage.size.Get())];
+    SetLane(lowPass_.b0, lane, row.c);
+    SetLane(lowPass_.minusA1, lane, row.p);
+    SetLane(lowPass_.b1, lane, row.c);
+    SetLane(band1_.b0, lane, row.bandPass1.b0);
+    SetLane(band1_.minusA1, lane, row.bandPass1.minusA1);
+    SetLane(band1_.minusA2, lane, row.bandPass1.minusA2);
+    SetLane(band2_.b0, lane, row.bandPass2.b0);
+    SetLane(band2_.minusA1, lane, row.bandPass2.minusA1);
+    SetLane(band2_.minusA2, lane, row.bandPass2.minusA2);
+    SetLane(attack_, lane, work.attack);
+    SetLane(release_, lane, work.release);
+    SetLane(level_, lane, stage.level.Get());
+    SetLane(maxGain_, lane, stage.maxGain.Get());
+    SetLane(detector_, lane, detector > 0.0f ? detector : 1.0f);
+    SetLane(lowPass1_, lane, work.lowPass1);
+    SetLane(lowPass2_, lane, work.lowPass2);
+    for (int k = 0; k < 2; ++k) {
+      SetLane(bandPass1_[k], lane, work.bandPass1[k]);
+      SetLane(bandPass2_[k], lane, work.bandPass2[k]);
+    }
+    SetLane(envelope_, lane, work.envelope);
+    SetLane(gain_, lane, work.gain);
+  }
+
+  const LowvaneStage* const stages_[2];
+  FirstOrderCoeffsOf<T> lowPass_{};
+  BandPassCoeffsOf<T> band1_{};
+  BandPassCoeffsOf<T> band2_{};
+  T attack_{};
+  T release_{};
+  T level_{};
+  T maxGain_{};
+  T detector_{};
+  T lowPass1_{};
+  T lowPass2_{};
+  T bandPass1_[2]{};
+  T bandPass2_[2]{};
+  T envelope_{};
+  T gain_{};
 };
+
+using LowvaneRun = LowvaneRunOf<float>;
+using LowvanePairRun = LowvaneRunOf<Lanes>;
 
 // Widens a pair: the difference is shaped and scaled by the stage level around the centre.
 class SurroundRun {
