@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -100,6 +101,8 @@ void AMBRProcessor::ClearPlanesOutside(const InputPlane* planes, std::size_t cou
   }
 }
 
+namespace {
+
 // f(channels) with the channel count as a constant, so that the loops over a block's frames
 // have a fixed stride.
 template <typename F>
@@ -118,9 +121,42 @@ void WithChannelCount(std::size_t channels, F f) {
   }
 }
 
+// A whole block of stereo frames into its two planes and back, four frames to a vector.
+void SplitPairs(const float* frames, float* left, float* right) {
+  for (std::size_t i = 0; i < dsp::kBlockSize; i += 4) {
+    dsp::Lanes first;
+    dsp::Lanes second;
+    std::memcpy(&first, frames + 2 * i, sizeof first);
+    std::memcpy(&second, frames + 2 * i + 4, sizeof second);
+    const dsp::Lanes l = __builtin_shufflevector(first, second, 0, 2, 4, 6);
+    const dsp::Lanes r = __builtin_shufflevector(first, second, 1, 3, 5, 7);
+    std::memcpy(left + i, &l, sizeof l);
+    std::memcpy(right + i, &r, sizeof r);
+  }
+}
+
+void JoinPairs(const float* left, const float* right, float* frames) {
+  for (std::size_t i = 0; i < dsp::kBlockSize; i += 4) {
+    dsp::Lanes l;
+    dsp::Lanes r;
+    std::memcpy(&l, left + i, sizeof l);
+    std::memcpy(&r, right + i, sizeof r);
+    const dsp::Lanes first = __builtin_shufflevector(l, r, 0, 4, 1, 5);
+    const dsp::Lanes second = __builtin_shufflevector(l, r, 2, 6, 3, 7);
+    std::memcpy(frames + 2 * i, &first, sizeof first);
+    std::memcpy(frames + 2 * i + 4, &second, sizeof second);
+  }
+}
+
+}  // namespace
+
 template <std::size_t Channels>
 void AMBRProcessor::Deinterleave(const InputPlane* planes, std::size_t count, ULONG n) {
   ClearPlanesOutside(planes, count);
+  if (Channels == 2 && count == 2 && n == kBlockFrames) {
+    SplitPairs(interleaved_, inputPlanes_[planes[0]], inputPlanes_[planes[1]]);
+    return;
+  }
   for (std::size_t c = 0; c < count; ++c) {
     float* plane = inputPlanes_[planes[c]];
     dsp::ForEachSample(n, [&](std::size_t i) { plane[i] = interleaved_[i * Channels + c]; });
@@ -131,9 +167,17 @@ void AMBRProcessor::Deinterleave(const InputPlane* planes, std::size_t count, UL
 // ones are silent, which 0 is in every format.
 template <std::size_t Channels>
 void AMBRProcessor::Interleave(ULONG n) {
+  if (Channels == 2 && n == kBlockFrames) {
+    JoinPairs(outputPlanes_[kOutputMap[0]], outputPlanes_[kOutputMap[1]], interleaved_);
+    return;
+  }
   for (std::size_t c = 0; c < Channels; ++c) {
-    const float* plane = c < kMappedOutputChannels ? outputPlanes_[kOutputMap[c]] : nullptr;
-    dsp::ForEachSample(n, [&](std::size_t i) { interleaved_[i * Channels + c] = plane != nullptr ? plane[i] : 0.0f; });
+    if (c < kMappedOutputChannels) {
+      const float* plane = outputPlanes_[kOutputMap[c]];
+      dsp::ForEachSample(n, [&](std::size_t i) { interleaved_[i * Channels + c] = plane[i]; });
+    } else {
+      dsp::ForEachSample(n, [&](std::size_t i) { interleaved_[i * Channels + c] = 0.0f; });
+    }
   }
 }
 

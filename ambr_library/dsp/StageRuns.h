@@ -262,6 +262,7 @@ class PairRun {
   }
 
   bool Any() const { return on_[0] || on_[1]; }
+  bool Both() const { return on_[0] && on_[1]; }
 
   void Finish() {
     Store(on_[0], left_, 0);
@@ -269,7 +270,16 @@ class PairRun {
   }
 
  protected:
-  [[gnu::always_inline]] Lanes Where(Lanes added, Lanes to) const { return lanesOn_ ? added : to; }
+  // BothOn: the caller knows both stages are on (lanes 2 and 3, which it ignores, then take the
+  // addition too).
+  template <bool BothOn>
+  [[gnu::always_inline]] Lanes Where(Lanes added, Lanes to) const {
+    if constexpr (BothOn) {
+      return added;
+    } else {
+      return lanesOn_ ? added : to;
+    }
+  }
 
   Work& left_;
   Work& right_;
@@ -300,7 +310,10 @@ class CrispelPairRun : public PairRun<CrispelWork, 2> {
       : PairRun(left, right), coeffs_(InLanes(*left_.coeffs, *right_.coeffs)),
         gain_{left.level.Get() * 4.0f, right.level.Get() * 4.0f} {}
 
-  [[gnu::always_inline]] Lanes Add(Lanes to, Lanes x) { return Where(to + BiquadStep(coeffs_, state_, x) * gain_, to); }
+  template <bool BothOn = false>
+  [[gnu::always_inline]] Lanes Add(Lanes to, Lanes x) {
+    return Where<BothOn>(to + BiquadStep(coeffs_, state_, x) * gain_, to);
+  }
 
  private:
   const BiquadCoeffsOf<Lanes> coeffs_;
@@ -313,8 +326,9 @@ class VantorPairRun : public PairRun<VantorWork, 1> {
       : PairRun(left, right), coeffs_(InLanes(*left_.coeffs, *right_.coeffs)),
         level_{left.level.Get(), right.level.Get()} {}
 
+  template <bool BothOn = false>
   [[gnu::always_inline]] Lanes Add(Lanes to, Lanes x) {
-    return Where(to + level_ * FirstOrderStep(coeffs_, state_[0], x), to);
+    return Where<BothOn>(to + level_ * FirstOrderStep(coeffs_, state_[0], x), to);
   }
 
  private:
@@ -365,26 +379,31 @@ class FrontChainRun {
         crispel_(front.crispelLeft, front.crispelRight),
         vantor_(front.vantorLeft, front.vantorRight) {}
 
+  // Every stage on, as by default: the passes can then leave out the tests of the switches.
+  bool AllOn() const { return limit_.on && bass_.on && widen_.on && crispel_.Both() && vantor_.Both(); }
+
   // The first pass: the limiter's pre-scale, the bass taken out of the pair and the widening.
   // Returns the bass.
+  template <bool AllOn>
   [[gnu::always_inline]] float TakeBassAndWiden(float& left, float& right) {
-    if (limit_.on) {
+    if (AllOn || limit_.on) {
       left = left * 0.25f;
       right = right * 0.25f;
     }
-    const float low = bass_.on ? bass_.run(left, right) : 0.0f;
-    if (widen_.on) widen_.run(left, right);
+    const float low = AllOn || bass_.on ? bass_.run(left, right) : 0.0f;
+    if (AllOn || widen_.on) widen_.run(left, right);
     return low;
   }
 
   // The second pass: the bass back in, the high stages on the pair as the first pass left it,
   // and the limiter.
+  template <bool AllOn>
   [[gnu::always_inline]] void AddBassAndHighsThenLimit(float& left, float& right, float low) {
     const Lanes copy{left, right};
-    Lanes pair = bass_.on ? copy + low : copy;
-    pair = crispel_.Add(pair, copy);
-    pair = vantor_.Add(pair, copy);
-    if (limit_.on) pair = limit_.run(pair) * 4.0f;
+    Lanes pair = AllOn || bass_.on ? copy + low : copy;
+    pair = crispel_.Add<AllOn>(pair, copy);
+    pair = vantor_.Add<AllOn>(pair, copy);
+    if (AllOn || limit_.on) pair = limit_.run(pair) * 4.0f;
     left = pair[0];
     right = pair[1];
   }
