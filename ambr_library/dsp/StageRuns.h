@@ -56,7 +56,8 @@ class LowvaneRunOf {
     const T h2 = BandPassStep(band2_, bandPass2_, m);
     const T h = -(h1 + h2);
     const T e = Abs(h);
-    // Both steps, then the one that applies: no branch for the processor to mispredict.
+    // Both steps, then per lane the one that applies. (Over a float the compiler keeps the branch,
+    // which is faster: the envelope then waits on no comparison.)
     const T rising = e - (e - envelope_) * attack_;
     const T falling = e + (envelope_ - e) * release_;
     envelope_ = e > envelope_ ? rising : falling;
