@@ -368,9 +368,7 @@ struct StageAddition : Switched<Run> {
 };
 
 // The front chain, for stereo input played on stereo outputs: limiter pre-scale, Lowvane,
-// widening, Crispel, Vantor, limiter. A block runs in two passes of one sample at a time, so that
-// the bass stage's slow adaptive gain overlaps the widening, and the high stages the limiter;
-// one pass for all would hold more than the processor has registers for.
+// widening, Crispel, Vantor, limiter; in two halves, which a caller may run on different samples.
 class FrontChainRun {
  public:
   explicit FrontChainRun(const FrontGroup& front)
@@ -383,7 +381,7 @@ class FrontChainRun {
   // Every stage on, as by default: the passes can then leave out the tests of the switches.
   bool AllOn() const { return limit_.on && bass_.on && widen_.on && crispel_.Both() && vantor_.Both(); }
 
-  // The first pass: the limiter's pre-scale, the bass taken out of the pair and the widening.
+  // The first half: the limiter's pre-scale, the bass taken out of the pair and the widening.
   // Returns the bass.
   template <bool AllOn>
   [[gnu::always_inline]] float TakeBassAndWiden(float& left, float& right) {
@@ -396,7 +394,7 @@ class FrontChainRun {
     return low;
   }
 
-  // The second pass: the bass back in, the high stages on the pair as the first pass left it,
+  // The second half: the bass back in, the high stages on the pair as the first half left it,
   // and the limiter.
   template <bool AllOn>
   [[gnu::always_inline]] void AddBassAndHighsThenLimit(float& left, float& right, float low) {
