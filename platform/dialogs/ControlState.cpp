@@ -57,14 +57,23 @@ bool ControlState::HandleCommon(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   }
 }
 
-ControlState::Registration::Registration(LPCWSTR name, WNDPROC proc, bool (*transparentToMouse)(DWORD style)) {
+LRESULT ControlState::Default(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT result = 0; HandleCommon(hwnd, message, wParam, lParam, result)) return result;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+WNDCLASSEXW ControlState::ClassOf(LPCWSTR name, WNDPROC proc, UINT style) {
   WNDCLASSEXW description{};
   description.cbSize = sizeof(description);
-  description.style = CS_DBLCLKS | CS_PARENTDC;
+  description.style = style;
   description.lpfnWndProc = proc;
   description.cbWndExtra = kExtraBytes;
   description.lpszClassName = name;
-  WindowClasses::AddSystemClass(description, transparentToMouse);
+  return description;
+}
+
+ControlState::Registration::Registration(LPCWSTR name, WNDPROC proc, bool (*transparentToMouse)(DWORD style)) {
+  WindowClasses::AddSystemClass(ClassOf(name, proc, CS_DBLCLKS | CS_PARENTDC), transparentToMouse);
 }
 
 }  // namespace platform

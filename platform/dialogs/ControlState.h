@@ -35,9 +35,14 @@ class ControlState {
   // What every standard control does alike: WM_SETFONT and WM_GETFONT keep the font, and a new
   // text, enabled state or keyboard-cue state repaints. False for other messages.
   static bool HandleCommon(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // HandleCommon's handling, else DefWindowProcW's.
+  static LRESULT Default(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
   static Object* DataObject(HWND hwnd);
   static void SetDataObject(HWND hwnd, Object* data);
+
+  // A control class's description, with room for the state above in its windows.
+  static WNDCLASSEXW ClassOf(LPCWSTR name, WNDPROC proc, UINT style);
 
   // Adds a control class to the system classes when the library loads.
   struct Registration {

@@ -346,10 +346,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Paint(hwnd);
       return 0;
     default:
-      break;
+      return ControlState::Default(hwnd, message, wParam, lParam);
   }
-  if (LRESULT result = 0; ControlState::HandleCommon(hwnd, message, wParam, lParam, result)) return result;
-  return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 // A rich edit: the edit's editing with a smaller default limit, character ranges and
@@ -397,12 +395,7 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void RegisterRichEditClasses() {
   for (LPCWSTR name : {RICHEDIT_CLASSW, RICHEDIT_CLASSA}) {
-    WNDCLASSEXW description{};
-    description.cbSize = sizeof(description);
-    description.style = CS_DBLCLKS;
-    description.lpfnWndProc = &RichEditProc;
-    description.cbWndExtra = ControlState::kExtraBytes;
-    description.lpszClassName = name;
+    const WNDCLASSEXW description = ControlState::ClassOf(name, &RichEditProc, CS_DBLCLKS);
     RegisterClassExW(&description);  // ERROR_CLASS_ALREADY_EXISTS on later calls
   }
 }

@@ -6,6 +6,7 @@
 #include "afx/CDialog.h"
 #include "afx/CEdit.h"
 #include "afx/CRichEditCtrl.h"
+#include "afx/CSliderCtrl.h"
 #include "afx/CStatic.h"
 #include "platform/machine/TestMachine.h"
 #include "platform/user/Input.h"
@@ -174,6 +175,51 @@ TEST(TextControls, RichEditTemplatesNeedAfxInitRichEdit2) {
   EXPECT_EQ(to, 2);
   dialog.rich.GetWindowText(text);
   EXPECT_EQ(std::u16string(static_cast<LPCWSTR>(text)), u"Ae" + stored.substr(2));
+  dialog.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+class SliderDialog : public CDialog {
+ public:
+  SliderDialog() : CDialog(230u) {}
+  CSliderCtrl slider;
+  std::vector<UINT> codes;  // WM_HSCROLL's, from the framework's handler
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, 231, slider); }
+  LRESULT OnScroll(WPARAM wParam, LPARAM) {
+    codes.push_back(LOWORD(wParam));
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(SliderDialog, CDialog)
+  ON_MESSAGE(WM_HSCROLL, &SliderDialog::OnScroll)
+END_MESSAGE_MAP()
+
+TEST(SliderControls, RangeAndPositionThroughTheWrapper) {
+  platform::TestMachine machine;
+  INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), 0xFF};
+  ASSERT_TRUE(InitCommonControlsEx(&init));
+  SliderDialog dialog;
+  ASSERT_TRUE(dialog.Create(230u));
+  dialog.slider.SetRange(0, 55, TRUE);
+  int low = -1;
+  int high = -1;
+  dialog.slider.GetRange(low, high);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 55);
+  dialog.slider.SetPos(70);
+  EXPECT_EQ(dialog.slider.GetPos(), 55);
+  dialog.slider.SetLineSize(5);
+  dialog.slider.SetFocus();
+  dialog.slider.SendMessage(WM_KEYDOWN, VK_LEFT, 0);
+  EXPECT_EQ(dialog.slider.GetPos(), 50);
+  EXPECT_EQ(dialog.codes, std::vector<UINT>{TB_LINEUP});
   dialog.DestroyWindow();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/machine/TestMachine.h"
 #include "platform/user/Input.h"
 #include "platform/user/Screen.h"
+#include "win/commctrl.h"
 #include "win/gdi.h"
 
 namespace {
@@ -90,6 +91,8 @@ class ButtonsAndStatics : public dialogtest::DialogFixture<::testing::TestWithPa
     g_seen = &seen;
     seen.yellow = CreateSolidBrush(kYellow);
     machine->Get<platform::Screen>().SetDpi(GetParam());
+    INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&init);
     dialog = dialogtest::ShowModeless(110, &ControlsProc);
     ASSERT_NE(dialog, nullptr);
   }
@@ -216,6 +219,11 @@ TEST_P(ButtonsAndStatics, ColoursComeFromTheParentAndShapesFromTheStyle) {
   EXPECT_EQ(PixelOf(203, POINT{0, r.bottom / 2}), GetSysColor(COLOR_BTNSHADOW));
   EXPECT_EQ(PixelOf(203, POINT{r.right / 2, r.bottom / 2}), face);
 
+  SetWindowTextW(Item(214), u"Typed text");
+  SendMessageW(Item(215), TBM_SETPOS, TRUE, 60);
+  SetFocus(Item(214));
+  SendMessageW(Item(214), EM_SETSEL, 0, 5);
+  Settle();
   const auto path = machine.Folder() / ("controls-" + std::to_string(GetParam()) + ".png");
   ASSERT_TRUE(platform::Screenshot::WritePng(platform::Screenshot::Window(dialog), path));
   if (const char* keep = std::getenv("SONAVEL_KEEP_SCREENSHOTS"))

@@ -234,6 +234,13 @@
 #define SBS_HORZ 0x0000
 #define SBS_VERT 0x0001
 
+// Trackbar styles.
+#define TBS_AUTOTICKS 0x0001
+#define TBS_VERT 0x0002
+#define TBS_HORZ 0x0000
+#define TBS_NOTICKS 0x0010
+#define TBS_NOTHUMB 0x0080
+
 // Ordinals of the predefined control classes in dialog templates.
 #define CLASS_BUTTON 0x0080
 #define CLASS_EDIT 0x0081
