@@ -23,6 +23,19 @@ inline float Lane(Lanes x, int lane) { return x[lane]; }
 inline void SetLane(float& x, int, float value) { x = value; }
 inline void SetLane(Lanes& x, int lane, float value) { x[lane] = value; }
 
+// Four vectors as the rows of a 4×4 matrix, turned into its columns: four samples of four
+// planes into the four planes' values at each sample, and back.
+inline void Transpose(Lanes& a, Lanes& b, Lanes& c, Lanes& d) {
+  const Lanes ab01 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+  const Lanes cd01 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+  const Lanes ab23 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+  const Lanes cd23 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+  a = __builtin_shufflevector(ab01, cd01, 0, 1, 4, 5);
+  b = __builtin_shufflevector(ab01, cd01, 2, 3, 6, 7);
+  c = __builtin_shufflevector(ab23, cd23, 0, 1, 4, 5);
+  d = __builtin_shufflevector(ab23, cd23, 2, 3, 6, 7);
+}
+
 // All bits set in the lanes that are on, for choosing per lane with `mask ? a : b`.
 inline LaneMask LanesOn(bool lane0, bool lane1) { return LaneMask{-std::int32_t{lane0}, -std::int32_t{lane1}, 0, 0}; }
 

@@ -13,6 +13,7 @@ inline constexpr std::size_t kBlockSize = 16;  // samples in a plane
 template <typename Op>
 [[gnu::always_inline]] inline void ForEachSample(std::size_t n, Op op) {
   if (n == kBlockSize) {
+#pragma GCC unroll 16
     for (std::size_t i = 0; i < kBlockSize; ++i) op(i);
   } else {
     for (std::size_t i = 0; i < n; ++i) op(i);

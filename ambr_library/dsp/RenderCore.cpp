@@ -1,6 +1,7 @@
 #include "ambr_library/dsp/RenderCore.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ambr_library/dsp/InputModes.h"
 #include "ambr_library/dsp/RenderContext.h"
@@ -79,11 +80,19 @@ class SatelliteCrossovers {
     }
   }
 
-  bool Any() const { return count_ > 0; }
-
-  [[gnu::always_inline]] void Step(std::size_t i) {
-    Run(0, i);
-    if (count_ > 4) Run(1, i);
+  // The block, four planes at a time: their samples turned into vectors of the four planes'
+  // values at each sample, filtered, and turned back.
+  void Run(std::size_t n) {
+    for (int group = 0; group * 4 < count_; ++group) {
+      float* const* planes = planes_ + 4 * group;
+      Lanes samples[kBlockSize];
+      Across(planes, samples, n, true);
+      Lanes state[2] = {state_[group][0], state_[group][1]};
+      for (std::size_t i = 0; i < n; ++i) samples[i] = BiquadStep(coeffs_, state, samples[i]);
+      state_[group][0] = state[0];
+      state_[group][1] = state[1];
+      Across(planes, samples, n, false);
+    }
   }
 
   void Finish() {
@@ -95,10 +104,32 @@ class SatelliteCrossovers {
  private:
   static constexpr int kGroups = 2;
 
-  [[gnu::always_inline]] void Run(int group, std::size_t i) {
-    float* const* planes = planes_ + 4 * group;
-    const Lanes y = BiquadStep(coeffs_, state_[group], Lanes{planes[0][i], planes[1][i], planes[2][i], planes[3][i]});
-    for (int lane = 0; lane < 4; ++lane) planes[lane][i] = y[lane];
+  // From four planes into one vector per sample (in), or back.
+  static void Across(float* const* planes, Lanes* samples, std::size_t n, bool in) {
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      Lanes rows[4];
+      if (in) {
+        for (int lane = 0; lane < 4; ++lane) std::memcpy(&rows[lane], planes[lane] + i, sizeof rows[lane]);
+      } else {
+        std::copy_n(samples + i, 4, rows);
+      }
+      Transpose(rows[0], rows[1], rows[2], rows[3]);
+      if (in) {
+        std::copy_n(rows, 4, samples + i);
+      } else {
+        for (int lane = 0; lane < 4; ++lane) std::memcpy(planes[lane] + i, &rows[lane], sizeof rows[lane]);
+      }
+    }
+    for (; i < n; ++i) {
+      for (int lane = 0; lane < 4; ++lane) {
+        if (in) {
+          samples[i][lane] = planes[lane][i];
+        } else {
+          planes[lane][i] = samples[i][lane];
+        }
+      }
+    }
   }
 
   const BiquadCoeffsOf<Lanes> coeffs_;
@@ -125,8 +156,8 @@ void RenderCrossoversAndHighs(const RenderContext& c, bool frontPair, bool front
   StageAddition<CrispelRun> crispelCentre(c.records.crispelCenter, c.out[kOutC], c.out[kOutC]);
   float* const outL = c.out[kOutL];
   float* const outR = c.out[kOutR];
+  satellites.Run(n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (satellites.Any()) satellites.Step(i);
     if (frontPair) {
       const Lanes pair{outL[i], outR[i]};
       const Lanes sum = crispelPair.Add(pair, pair);
