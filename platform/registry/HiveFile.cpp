@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,11 +20,15 @@ HiveFile::HiveFile(std::filesystem::path path, Reporter report) : path_(std::mov
   std::filesystem::path lockPath = path_;
   lockPath += ".lock";
   lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  std::filesystem::path logPath = path_;
+  logPath += ".log";
+  logFd_ = ::open(logPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
 }
 
 HiveFile::~HiveFile() {
   Flush();
   if (lockFd_ >= 0) ::close(lockFd_);
+  if (logFd_ >= 0) ::close(logFd_);
 }
 
 HiveFile::Lock::~Lock() {
@@ -48,10 +53,56 @@ std::uint64_t HiveFile::StoredGeneration() const {
   return GetLittleEndian<std::uint64_t>(bytes);
 }
 
-bool HiveFile::ChangedElsewhere() const { return StoredGeneration() != generation_; }
+std::uint64_t HiveFile::LogFileSize() const {
+  struct stat status {};
+  if (logFd_ < 0 || ::fstat(logFd_, &status) != 0) return 0;
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
+HiveFile::News HiveFile::Check() const {
+  if (StoredGeneration() != generation_) return News::Hive;
+  const std::uint64_t size = LogFileSize();
+  // A log shorter than what was read from it was emptied by a writer that died before it could
+  // raise the generation.
+  if (size < logOffset_) return News::Hive;
+  return size == logOffset_ ? News::None : News::Changes;
+}
+
+std::vector<HiveChange> HiveFile::ReadChanges() {
+  const std::uint64_t size = LogFileSize();
+  if (size <= logOffset_) return {};
+  std::vector<BYTE> bytes(static_cast<std::size_t>(size - logOffset_));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(logFd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(logOffset_ + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  auto records = HiveLog::Read(std::span<const BYTE>(bytes).first(got));
+  logOffset_ += records.end;
+  return std::move(records.changes);
+}
+
+bool HiveFile::Append(const HiveChangeRef& change) {
+  if (!saving_) return true;
+  if (logFd_ < 0 || wantsSave_) return false;
+  std::vector<BYTE>& record = record_;
+  record.clear();
+  HiveLog::Append(record, change);
+  const auto start = static_cast<off_t>(logOffset_);
+  if (LogFileSize() != logOffset_ && ::ftruncate(logFd_, start) != 0) return false;
+  if (::lseek(logFd_, start, SEEK_SET) != start || !WriteAll(logFd_, record)) {
+    if (::ftruncate(logFd_, start) != 0) wantsSave_ = true;
+    return false;
+  }
+  logOffset_ += record.size();
+  return true;
+}
 
 std::optional<std::vector<RegFileSection>> HiveFile::Load() {
   generation_ = StoredGeneration();
+  logOffset_ = 0;
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) return std::vector<RegFileSection>{};
   std::ifstream in(path_, std::ios::binary);
@@ -85,6 +136,7 @@ void HiveFile::Reject(std::size_t line, const std::string& reason) {
     message += u"it cannot be set aside, so it is left as it is and changes to the registry are not saved\n";
   } else {
     rejected_ = aside;
+    wantsSave_ = true;
     message += u"it was kept as " + aside.u16string() + u" and the registry goes on without it\n";
   }
   report_(message);
@@ -101,6 +153,10 @@ void HiveFile::Save(std::span<const std::span<const BYTE>> pieces) {
     generation_ = StoredGeneration();
   if (ReplaceHostFile(path_, [pieces](int fd) { return WriteAll(fd, pieces); })) {
     unsynced_ = true;
+    wantsSave_ = false;
+    // Until this succeeds the log's records are replayed on top of a hive that already holds
+    // them, which changes nothing.
+    if (logFd_ >= 0 && ::ftruncate(logFd_, 0) == 0) logOffset_ = 0;
     return;
   }
   if (saveFailureReported_) return;

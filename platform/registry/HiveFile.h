@@ -1,16 +1,18 @@
 // The file that keeps the hive, shared by every process that runs on the machine folder.
 //
-// It is replaced whole: written to a temporary file beside it, then renamed over it, so a crash
-// leaves the old or the new hive, never half of one. Writes are not synced one by one: a process
-// that dies loses nothing it wrote, and only a crash of the host can lose the last changes until
-// Flush syncs the file and its folder. A file that does not parse is renamed aside and
-// reported, never overwritten.
+// Changes go to the change log beside it (see HiveLog), one appended record each; the hive is
+// replaced whole only now and then (Save): written to a temporary file beside it, then renamed
+// over it, so a crash leaves the old or the new hive, never half of one, and the log is emptied
+// after. Writes are not synced one by one: a process that dies loses nothing it wrote, and only a
+// crash of the host can lose the last changes until Flush syncs the file and its folder. A file
+// that does not parse is renamed aside and reported, never overwritten.
 //
 // Processes take turns through a lock file beside the hive ("Registry.reg.lock"): a change is
 // made under the exclusive lock, a read of the hive under the shared one. The hive itself cannot
 // carry the lock, as every write replaces it with a new file. The lock file also holds the
-// hive's generation, a count every writer raises before it replaces the hive, so a process finds
-// out cheaply whether another has written since it last read.
+// hive's generation, a count every writer raises before it replaces the hive. A process finds
+// out cheaply whether another has written since it last read: the generation moved (read it
+// all again), or the log grew past what it has read (read the new records).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/registry/HiveLog.h"
 #include "platform/registry/RegFile.h"
 
 namespace platform {
@@ -53,17 +56,34 @@ class HiveFile {
   Lock Exclusive();
   Lock Shared();
 
-  // Whether another process wrote the hive since this one last read or wrote it.
-  bool ChangedElsewhere() const;
+  // What another process wrote since this one last read or wrote.
+  enum class News {
+    None,
+    Changes,  // records in the log: ReadChanges
+    Hive      // a new hive: Load, then ReadChanges
+  };
+  News Check() const;
 
   // The file's sections; none when there is no file. A file that cannot be read or does not
   // parse (Reject tells why) is renamed aside, and nothing is returned; when even that fails,
-  // saving stays off so the file is kept as it is. Call with a lock held.
+  // saving stays off so the file is kept as it is. The log is read again from its start. Call
+  // with a lock held.
   std::optional<std::vector<RegFileSection>> Load();
+  // The log's records this process has not read yet. Call with a lock held.
+  std::vector<HiveChange> ReadChanges();
+  // Appends one record, after dropping what a writer that died part-way left past the last
+  // whole one. False when the log cannot take it: the hive is then to be saved whole. Call with
+  // the exclusive lock held, after reading every change.
+  bool Append(const HiveChangeRef& change);
+  // How much the log holds that the hive does not.
+  std::uint64_t LogSize() const { return logOffset_; }
+  // Whether the hive must be written whole at the next change: the file found was set aside.
+  bool WantsSave() const { return wantsSave_; }
   // Sets a file that loaded but does not describe a hive aside, as Load does for one that does
   // not parse.
   void Reject(std::size_t line, const std::string& reason);
-  // Replaces the file with the stored form, given in pieces. Call with the exclusive lock held.
+  // Replaces the file with the stored form, given in pieces, and empties the log. Call with the
+  // exclusive lock held, after reading every change.
   void Save(std::span<const std::span<const BYTE>> pieces);
   // Syncs what was saved, and the rename that put it in place, to the disk.
   void Flush();
@@ -73,11 +93,16 @@ class HiveFile {
 
  private:
   std::uint64_t StoredGeneration() const;
+  std::uint64_t LogFileSize() const;
 
   std::filesystem::path path_;
   Reporter report_;
   int lockFd_ = -1;  // -1 when the folder cannot hold a lock file: this process is then alone
   std::uint64_t generation_ = 0;
+  int logFd_ = -1;
+  std::uint64_t logOffset_ = 0;  // the end of the last record read or written
+  bool wantsSave_ = false;
+  std::vector<BYTE> record_;  // kept to spare an allocation per change
   bool unsynced_ = false;
   std::optional<std::filesystem::path> rejected_;
   bool saving_ = true;

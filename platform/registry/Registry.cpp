@@ -81,6 +81,10 @@ std::u16string CanonicalPath(std::u16string_view path) {
 
 bool IsStoredRoot(std::u16string_view root) { return root != kClasses; }
 
+// Past this the log is folded into the hive: its records cost every process that loads the hive
+// a replay.
+constexpr std::uint64_t kLogSizeToSaveAt = 1 << 20;
+
 void AppendTree(const std::u16string& path, const RegistryKey& key, std::vector<RegFileSection>& out) {
   out.push_back(RegFileSection{path, key.Values(), 0});
   for (const auto& [upper, subkey] : key.SubkeyMap()) AppendTree(path + u"\\" + subkey->Name(), *subkey, out);
@@ -134,6 +138,13 @@ void Registry::Load() {
   // The classes view needs both of its layers.
   CreatePath(kUserClasses);
   CreatePath(kMachineClasses);
+  Replay();
+}
+
+Registry::~Registry() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto change = BeginChange();
+  if (file_.LogSize() > 0) SaveWhole();
 }
 
 void Registry::Reload() {
@@ -141,21 +152,63 @@ void Registry::Reload() {
   auto loaded = sections ? BuildRoots(*sections) : std::nullopt;
   // A file that is not a hive was set aside; what this process holds is written in its place
   // at the next change.
-  if (!loaded) return;
-  for (auto& [name, root] : roots_) root->Adopt(std::move(*loaded->at(name)));
-  CreatePath(kUserClasses);
-  CreatePath(kMachineClasses);
+  if (loaded) {
+    for (auto& [name, root] : roots_) root->Adopt(std::move(*loaded->at(name)));
+    CreatePath(kUserClasses);
+    CreatePath(kMachineClasses);
+  }
+  Replay();
+}
+
+void Registry::Replay() {
+  for (const HiveChange& change : file_.ReadChanges()) {
+    std::u16string_view root;
+    std::vector<std::u16string> names;
+    // A record that names no stored key was not written by a registry; it changes nothing.
+    if (ParseFullPath(change.path, root, names) != ERROR_SUCCESS || !IsStoredRoot(root)) continue;
+    const KeyLayer* live = nullptr;
+    switch (change.kind) {
+      case HiveChange::Kind::CreateKey:
+        CreatePath(change.path);
+        break;
+      case HiveChange::Kind::SetValue:
+        CreatePath(change.path)->SetValue(change.value.name, change.value.type, change.value.data);
+        break;
+      case HiveChange::Kind::DeleteValue:
+        if (auto view = ViewOfPath(change.path); (live = view->LiveLayer()) != nullptr)
+          live->node->DeleteValue(change.value.name);
+        break;
+      case HiveChange::Kind::DeleteKey:
+        if (names.empty()) break;
+        if (auto parent = ViewOfPath(change.path.substr(0, change.path.rfind(u'\\'))); (live = parent->LiveLayer()) != nullptr)
+          live->node->RemoveSubkey(names.back());
+        break;
+    }
+  }
+}
+
+void Registry::CatchUp() {
+  switch (file_.Check()) {
+    case HiveFile::News::None:
+      return;
+    case HiveFile::News::Changes:
+      Replay();
+      return;
+    case HiveFile::News::Hive:
+      Reload();
+      return;
+  }
 }
 
 void Registry::Refresh() {
-  if (!file_.ChangedElsewhere()) return;
+  if (file_.Check() == HiveFile::News::None) return;
   auto hold = file_.Shared();
-  Reload();
+  CatchUp();
 }
 
 HiveFile::Lock Registry::BeginChange() {
   auto hold = file_.Exclusive();
-  if (file_.ChangedElsewhere()) Reload();
+  CatchUp();
   return hold;
 }
 
@@ -254,7 +307,11 @@ HKEY Registry::AddHandle(KeyView view, REGSAM access) {
   return reinterpret_cast<HKEY>(value);
 }
 
-void Registry::Changed() {
+void Registry::Changed(const HiveChangeRef& change) {
+  if (!file_.Append(change) || file_.LogSize() > kLogSizeToSaveAt) SaveWhole();
+}
+
+void Registry::SaveWhole() {
   StoredPieces stored;
   stored.pieces.push_back(stored.keyLines.emplace_back(RegFile::StoredHeader()));
   for (auto root : kStoredRoots) stored.AddTree(std::u16string(root), *roots_.at(std::u16string(root)));
@@ -296,10 +353,10 @@ LONG Registry::OpenKey(HKEY parent, std::u16string_view subKey, OpenMode mode, R
   if (create) {
     if ((parentHandle.access & KEY_CREATE_SUB_KEY) == 0 || (allowed & KEY_CREATE_SUB_KEY) == 0) return ERROR_ACCESS_DENIED;
     target.CreationLayer().node = CreatePath(target.CreationLayer().path);
+    Changed(HiveChangeRef(HiveChange::Kind::CreateKey, target.CreationLayer().path));
   }
   *result = AddHandle(std::move(target), wanted);
   if (disposition != nullptr) *disposition = create ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-  if (create) Changed();
   return ERROR_SUCCESS;
 }
 
@@ -312,7 +369,7 @@ LONG Registry::OpenSystemKey(std::u16string_view path, bool create, HKEY* result
   if (!view->Live()) {
     if (!create) return ERROR_FILE_NOT_FOUND;
     view->CreationLayer().node = CreatePath(view->CreationLayer().path);
-    Changed();
+    Changed(HiveChangeRef(HiveChange::Kind::CreateKey, view->CreationLayer().path));
   }
   *result = AddHandle(std::move(*view), KEY_ALL_ACCESS);
   return ERROR_SUCCESS;
@@ -341,7 +398,7 @@ LONG Registry::SetValue(HKEY key, std::u16string_view name, DWORD type, std::spa
   KeyView view;
   if (LONG error = Use(key, KEY_SET_VALUE, view)) return error;
   if (name.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
-  if (view.LiveLayer()->node->SetValue(name, type, data)) Changed();
+  SetValueIn(*view.LiveLayer(), name, type, data);
   return ERROR_SUCCESS;
 }
 
@@ -351,7 +408,7 @@ LONG Registry::DeleteValue(HKEY key, std::u16string_view name) {
   KeyView view;
   if (LONG error = Use(key, KEY_SET_VALUE, view)) return error;
   if (!view.LiveLayer()->node->DeleteValue(name)) return ERROR_FILE_NOT_FOUND;
-  Changed();
+  Changed(HiveChangeRef(HiveChange::Kind::DeleteValue, view.LiveLayer()->path, name));
   return ERROR_SUCCESS;
 }
 
@@ -370,7 +427,7 @@ LONG Registry::DeleteKey(HKEY key, std::u16string_view subKey) {
     return ERROR_ACCESS_DENIED;
   const std::u16string& path = layer->path;
   ViewOfPath(std::u16string_view(path).substr(0, path.rfind(u'\\')))->LiveLayer()->node->RemoveSubkey(layer->node->Name());
-  Changed();
+  Changed(HiveChangeRef(HiveChange::Kind::DeleteKey, path));
   return ERROR_SUCCESS;
 }
 
@@ -430,7 +487,12 @@ void Registry::SetValueAt(std::u16string_view keyPath, std::u16string_view name,
   auto view = ViewOfPath(keyPath);
   if (!view) throw std::invalid_argument("not a registry key path");
   if (!view->Live()) view->CreationLayer().node = CreatePath(view->CreationLayer().path);
-  if (view->LiveLayer()->node->SetValue(name, type, data)) Changed();
+  SetValueIn(*view->LiveLayer(), name, type, data);
+}
+
+void Registry::SetValueIn(const KeyLayer& layer, std::u16string_view name, DWORD type, std::span<const BYTE> data) {
+  if (layer.node->SetValue(name, type, data))
+    Changed(HiveChangeRef(HiveChange::Kind::SetValue, layer.path, name, type, data));
 }
 
 std::optional<RegistryValue> Registry::ValueAt(std::u16string_view keyPath, std::u16string_view name) {
@@ -469,6 +531,8 @@ LONG Registry::Flush(HKEY key) {
   std::lock_guard<std::mutex> lock(mutex_);
   Handle handle;
   if (LONG error = Resolve(key, handle)) return error;
+  auto change = BeginChange();
+  if (file_.LogSize() > 0 || file_.WantsSave()) SaveWhole();
   file_.Flush();
   return ERROR_SUCCESS;
 }

@@ -17,7 +17,9 @@
 // The hive is kept in Registry.reg in the machine folder (see HiveFile), which every process on
 // the machine folder shares: each keeps a copy in memory, brought up to date at its next registry
 // call after another process wrote the file. A change is made under the file's exclusive lock,
-// on top of whatever the file then holds, and the file is replaced before the call returns.
+// on top of whatever the file then holds, and is in the file's change log before the call
+// returns; the hive is written whole when the log grows large, on RegFlushKey and when the
+// machine closes.
 #pragma once
 
 #include <filesystem>
@@ -41,6 +43,7 @@ namespace platform {
 class Registry : public Machine::Component {
  public:
   explicit Registry(Machine& machine);
+  ~Registry() override;
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
 
@@ -68,7 +71,7 @@ class Registry : public Machine::Component {
     DWORD maxValueSize = 0;        // bytes
   };
   LONG QueryInfo(HKEY key, KeyInfo& out);
-  // Puts the hive file and its folder on the disk (RegFlushKey).
+  // Writes the hive whole and puts it and its folder on the disk (RegFlushKey).
   LONG Flush(HKEY key);
 
   // For the platform's own use (the kernel-mode registry calls): a key by full path
@@ -136,8 +139,15 @@ class Registry : public Machine::Component {
   // for it; a change holds the exclusive lock from before it looks at the hive until it is saved.
   void Refresh();
   [[nodiscard]] HiveFile::Lock BeginChange();
+  // With a lock held: what another process wrote, read in.
+  void CatchUp();
   void Reload();
-  void Changed();
+  // The log's records this process has not read, applied.
+  void Replay();
+  void SetValueIn(const KeyLayer& layer, std::u16string_view name, DWORD type, std::span<const BYTE> data);
+  // Records a change made to the hive in memory.
+  void Changed(const HiveChangeRef& change);
+  void SaveWhole();
 
   mutable std::mutex mutex_;
   HiveFile file_;

@@ -5,7 +5,11 @@
 namespace platform {
 
 // The system's simple upper-case mapping, which the file system's names follow too.
-char16_t UpcaseUnit(char16_t c) { return CharTable::Upper(c); }
+// ASCII, which nearly every key, value and file name is, needs no look-up in the table.
+char16_t UpcaseUnit(char16_t c) {
+  if (c < 0x80) return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+  return CharTable::Upper(c);
+}
 
 std::u16string Upcase(std::u16string_view text) {
   std::u16string out(text);
@@ -16,7 +20,7 @@ std::u16string Upcase(std::u16string_view text) {
 bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (UpcaseUnit(a[i]) != UpcaseUnit(b[i])) return false;
+    if (a[i] != b[i] && UpcaseUnit(a[i]) != UpcaseUnit(b[i])) return false;
   return true;
 }
 

@@ -49,6 +49,7 @@ TEST(HiveFile, TheHiveReadsBackOnAFreshMachine) {
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Empty", 0, nullptr, 0, KEY_READ, nullptr, &key, nullptr),
             ERROR_SUCCESS);
   RegCloseKey(key);
+  ASSERT_EQ(RegFlushKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
 
   const auto path = machine.Folder() / "Registry.reg";
   auto bytes = FileBytes(path);
@@ -116,8 +117,9 @@ TEST(HiveFile, ABadHiveIsKeptAsideAndReported) {
   EXPECT_TRUE(last.Get<Registry>().ValueAt(u"HKCU\\Software\\After", u"v"));
 }
 
-// The file is written from the lines kept with each value; it must stay exactly the registry's
-// own dump whatever changed.
+// Each kind of change goes through the log: a machine that loads the hive and the log then holds
+// what this one holds, and when it closes it writes the hive whole, from the lines kept with
+// each value, which must be exactly the registry's own dump.
 TEST(HiveFile, TheFileIsTheDumpAfterEveryKindOfChange) {
   TestMachine machine;
   Registry& registry = machine->Get<Registry>();
@@ -144,9 +146,14 @@ TEST(HiveFile, TheFileIsTheDumpAfterEveryKindOfChange) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
     ASSERT_EQ(step.change(), ERROR_SUCCESS);
+    EXPECT_EQ(Machine(machine.Folder()).Get<Registry>().Dump(u""), registry.Dump(u""));
     EXPECT_EQ(FileBytes(path), platform::RegFile::Encode(registry.Dump(u"")));
+    EXPECT_EQ(std::filesystem::file_size(machine.Folder() / "Registry.reg.log"), 0u);
   }
+  ASSERT_EQ(set(u"after", {4}), ERROR_SUCCESS);
+  EXPECT_NE(FileBytes(path), platform::RegFile::Encode(registry.Dump(u"")));
   EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+  EXPECT_EQ(FileBytes(path), platform::RegFile::Encode(registry.Dump(u"")));
   EXPECT_EQ(RegFlushKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
   EXPECT_EQ(RegFlushKey(reinterpret_cast<HKEY>(0x4321)), ERROR_INVALID_HANDLE);
   RegCloseKey(key);
