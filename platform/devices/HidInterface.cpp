@@ -80,18 +80,24 @@ void HidInterface::Cancelled(HidFile& file, const IoRequest& request) {
 void HidInterface::SendInputReport(std::span<const BYTE> report) {
   std::vector<BYTE> sized(description_.inputLength, 0);
   std::copy_n(report.begin(), std::min(report.size(), sized.size()), sized.begin());
+  Deliver(sized);
+}
+
+void HidInterface::SendRawInputReport(std::span<const BYTE> bytes) { Deliver({bytes.begin(), bytes.end()}); }
+
+void HidInterface::Deliver(const std::vector<BYTE>& report) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!connected_) return;
   for (HidFile* file : files_) {
     if (!file->CanRead()) continue;
     bool delivered = false;
     while (!delivered && !file->pending_.empty()) {
-      delivered = file->pending_.front()->CompleteRead(sized);
+      delivered = file->pending_.front()->CompleteRead(report);
       file->pending_.pop_front();
     }
     if (delivered) continue;
     if (file->buffered_.size() == kBufferedReports) file->buffered_.pop_front();
-    file->buffered_.push_back(sized);
+    file->buffered_.push_back(report);
   }
 }
 

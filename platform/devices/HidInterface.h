@@ -70,6 +70,9 @@ class HidInterface : public std::enable_shared_from_this<HidInterface> {
   // Test controls.
   // The report as the device sends it, cut or zero-filled to the input report length.
   void SendInputReport(std::span<const BYTE> report);
+  // The bytes exactly as given, as a faulty device or driver completes a read: shorter or longer
+  // than the input report length (a read gets what fits its buffer), or none.
+  void SendRawInputReport(std::span<const BYTE> bytes);
   std::vector<std::vector<BYTE>> OutputReports() const;
   // Whether `count` output reports arrived within `timeout` (real time).
   bool WaitForOutputReports(std::size_t count, std::chrono::milliseconds timeout) const;
@@ -87,6 +90,7 @@ class HidInterface : public std::enable_shared_from_this<HidInterface> {
  private:
   friend class HidFile;
   DWORD StartRead(HidFile& file, const std::shared_ptr<IoRequest>& request);
+  void Deliver(const std::vector<BYTE>& report);
   void Forget(const HidFile& file);
   void Cancelled(HidFile& file, const IoRequest& request);
 

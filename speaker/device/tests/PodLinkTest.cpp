@@ -276,6 +276,27 @@ TEST_F(PodLinkTest, TogglesAdvanceOnInputAndOnQueuedCommands) {
                                                       PodMessage::PodOutputSent, PodMessage::USB, PodMessage::VolumeDown}));
 }
 
+// A read may complete with fewer bytes than the report length, with none, or with more than its
+// buffer holds: only what arrived is looked at, and reading goes on.
+TEST_F(PodLinkTest, ShortEmptyAndLongReportsAreReadForWhatTheyHold) {
+  SimulatedPod& pod = bus().AddPod();
+  pod.Plug();
+  window_->StartLink();
+  auto device = pod.Interface(Collection::Consumer);
+  const std::vector<BYTE> keyWithoutCode{0, 0, 0, 0, 0, 0, 0, 0x02, 0xB1};
+  std::vector<BYTE> statusCut{0, 0, 0, 0, 0, 0, 0, 0x01, 0xB2, 0x0C, 0x99, 0x01, 0x02, 0x03, 0x04};
+  std::vector<BYTE> longKey(300, 0xEE);
+  std::copy(keyWithoutCode.begin(), keyWithoutCode.end(), longKey.begin());
+  longKey[9] = 0xC1;
+  device->SendRawInputReport({});
+  device->SendRawInputReport(keyWithoutCode);
+  device->SendRawInputReport(statusCut);
+  device->SendRawInputReport(longKey);
+  pod.PressKey(0xCA);
+  ASSERT_TRUE(window_->WaitFor(PodMessage::MuteOn));
+  EXPECT_EQ(window_->MessageIds(), (std::vector<UINT>{PodMessage::VolumeDown, PodMessage::MuteOn}));
+}
+
 TEST_F(PodLinkTest, QueuedReportsCarryTheirCodeAndPayload) {
   SimulatedPod& pod = bus().AddPod();
   pod.Plug();
