@@ -24,12 +24,13 @@ endif()
 set(SONAVEL_PLATFORM_INCLUDE ${CMAKE_SOURCE_DIR}/platform/include)
 set(SONAVEL_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# sonavel_library(<target> [STATIC|SHARED|INTERFACE] SOURCES ... [DEPS ...] [PUBLIC_INCLUDE dir...])
-# In the thread-sanitizer build, libraries are built only when a threaded test needs them.
+# sonavel_library(<target> [STATIC|SHARED|INTERFACE|OBJECT] SOURCES ... [DEPS ...] [PUBLIC_INCLUDE dir...])
+# In the thread-sanitizer and fuzz builds, libraries are built only when something built needs
+# them. OBJECT compiles sources once for several libraries ($<TARGET_OBJECTS:target>).
 # Platform libraries (platform_*) are shared: a program and the libraries it loads at run time
 # (the co-installer, the effect library) must see one machine, not a copy each.
 function(sonavel_library target)
-  cmake_parse_arguments(ARG "STATIC;SHARED;INTERFACE" "" "SOURCES;DEPS;PUBLIC_INCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC;SHARED;INTERFACE;OBJECT" "" "SOURCES;DEPS;PUBLIC_INCLUDE" ${ARGN})
   set(kind STATIC)
   if(target MATCHES "^platform_" AND NOT ARG_STATIC)
     set(kind SHARED)
@@ -38,6 +39,8 @@ function(sonavel_library target)
     set(kind SHARED)
   elseif(ARG_INTERFACE)
     set(kind INTERFACE)
+  elseif(ARG_OBJECT)
+    set(kind OBJECT)
   endif()
   set(exclude "")
   if(SONAVEL_SANITIZE MATCHES "^(thread|fuzz)$" AND NOT kind STREQUAL "INTERFACE")
