@@ -32,6 +32,8 @@ class HgStrStream {
   void Fail(std::size_t resumeAt);
 
   std::size_t Position() const { return position_; }
+  // The next character begins a line (or the text).
+  bool AtLineStart() const { return position_ == 0 || (position_ <= text_.size() && text_[position_ - 1] == u'\n'); }
 
   // The standard line read: at most max - 1 characters; the delimiter is consumed and not
   // stored; with a line-feed delimiter a carriage return at the end of a non-empty line is

@@ -4,7 +4,18 @@
 #include "registration/kit/ScriptReading.h"
 
 namespace {
+
 constexpr std::size_t kMaxListLine = 1000;
+
+// White space inside a parenthesised list; false, with the stream failed there, where the list
+// runs into the end of the text or into the script's next directive line.
+bool SkipWithinList(HgStrStream& stream) {
+  SkipWhiteSpace(stream);
+  if (!stream.AtEnd() && !(stream.Peek() == u'>' && stream.AtLineStart())) return true;
+  stream.Fail(stream.Position());
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<HgStringList> HgStringList::Read(HgStrStream& stream) {
@@ -44,19 +55,23 @@ void HgStringList::AddAll(const HgStringList* other) {
   for (const auto& item : *other) AddText(item);
 }
 
-void HgStringList::AddFromStream(HgStrStream& stream, const TextResolver& resolve) {
+bool HgStringList::AddFromStream(HgStrStream& stream, const TextResolver& resolve) {
   SkipWhiteSpace(stream);
   if (stream.Peek() != u'(') {
     AddString(resolve(ReadToken(stream)));
-    return;
+    return true;
   }
   stream.Get();
   while (true) {
-    SkipWhiteSpace(stream);
-    if (stream.Peek() == u',') stream.Get();
+    if (!SkipWithinList(stream)) return false;
+    if (stream.Peek() == u',') {
+      stream.Get();
+      if (!SkipWithinList(stream)) return false;
+    }
     AddString(resolve(ReadToken(stream)));
-    SkipWhiteSpace(stream);
-    if (stream.Peek() == u')' || stream.AtEnd()) break;
+    if (!SkipWithinList(stream)) return false;
+    if (stream.Peek() == u')') break;
   }
   stream.Get();
+  return true;
 }

@@ -44,7 +44,8 @@ TEST(HgStringList, AddFromStreamTakesOneTokenOrAParenthesisedList) {
   struct Case {
     std::u16string input;
     std::vector<std::u16string> items;
-    int next;
+    int next;  // after Clear
+    bool reads = true;
   };
   const Case cases[] = {
       {u"(\"USA\", \"CAN\", \"_nil\") rest", {u"USA", u"CAN", u"_nil"}, u' '},
@@ -52,12 +53,20 @@ TEST(HgStringList, AddFromStreamTakesOneTokenOrAParenthesisedList) {
       {u"bare rest", {u"bare"}, u'r'},
       {u"=CAPT:1 rest", {u"Select One^_nil"}, u'r'},
       {u"(\"=CAPT:1\",\"x y\")", {u"Select One^_nil", u"x y"}, HgStrStream::kEnd},
-      {u"(\"open\", \"list\"", {u"open", u"list"}, HgStrStream::kEnd},
+      {u"(a\n, b\n)x", {u"a", u"b"}, u'x'},
+      // An unclosed list stops at the end or at the next directive line and fails the stream.
+      {u"(\"open\", \"list\"", {u"open", u"list"}, HgStrStream::kEnd, false},
+      {u"(", {}, HgStrStream::kEnd, false},
+      {u"(\"a\",\n>NEXT line", {u"a"}, u'>', false},
+      {u"(\"a\"\n  >NEXT", {u"a", u">NEXT"}, HgStrStream::kEnd, false},
   };
   for (const auto& c : cases) {
     HgStrStream stream(c.input);
     HgStringList list;
-    list.AddFromStream(stream, resolve);
+    SCOPED_TRACE(std::string(c.input.begin(), c.input.end()));
+    EXPECT_EQ(list.AddFromStream(stream, resolve), c.reads);
+    EXPECT_EQ(stream.Failed(), !c.reads);
+    stream.Clear();
     EXPECT_EQ(Items(list), c.items);
     EXPECT_EQ(stream.Peek(), c.next);
   }
