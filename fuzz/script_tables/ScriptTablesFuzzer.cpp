@@ -2,6 +2,9 @@
 // then values validated against them and texts that refer to table entries. Translated
 // messages are formats, so this also runs the checked formatter over formats a script defines.
 // Validation is silent: the messages are built but not shown.
+//
+// Attachments and field tests run on a windowless tree under a recording controller whose field
+// values the input sets; attachments may feed each other in cycles.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +12,11 @@
 
 #include "fuzz/common/FuzzCheck.h"
 #include "fuzz/common/FuzzInput.h"
+#include "fuzz/common/FuzzMachine.h"
+#include "platform/user/MessageBoxes.h"
+#include "registration/kit/AttachmentRegistry.h"
 #include "registration/kit/Constraint.h"
+#include "registration/kit/FieldTest.h"
 #include "registration/kit/HgStrStream.h"
 #include "registration/kit/HgStringTable.h"
 #include "registration/kit/KeyFilter.h"
@@ -18,6 +25,7 @@
 #include "registration/kit/StringTableMgr.h"
 #include "registration/kit/TextReference.h"
 #include "registration/kit/ValidationMode.h"
+#include "registration/kit/tests/RecordingController.h"
 
 namespace {
 
@@ -74,7 +82,72 @@ void Filter(HgStrStream& stream) {
   }
 }
 
+// Each attachment on a window runs for every run that sets it, to the nesting limit: a few keep
+// the number of runs small.
+constexpr int kMaxAttaches = 3;
+
+class Tree {
+ public:
+  Tree() {
+    for (const char* code : {"CTRY", "ZIPC", "EMAL", "CMAL", "AAAA", "BBBB"}) new kittest::TextNode(&controller_, code);
+    new kittest::ComboNode(&controller_, "PROV");
+  }
+
+  void Attach(HgStrStream& stream) {
+    const auto attachment = FindAttachment(ReadWord(stream));
+    HgWind* window = controller_.FindByCode(FourCharCode::Read(stream));
+    const auto mask = ReadHexNumber(stream);
+    if (!attachment || window == nullptr || !mask || attaches_ == kMaxAttaches) return;
+    ++attaches_;
+    window->Attach(attachment, *mask);
+  }
+
+  // SET code text: the field's value and its window's, which runs its attachments.
+  void Set(HgStrStream& stream) {
+    const FourCharCode code = FourCharCode::Read(stream);
+    const std::u16string value = ReadTextArgument(stream);
+    controller_.fields[u"<" + code.Text() + u">"] = value;
+    if (HgWind* window = controller_.FindByCode(code)) window->SetValue(value);
+    controller_.Take();
+  }
+
+  void Check(HgStrStream& stream) {
+    if (HgWind* window = controller_.FindByCode(FourCharCode::Read(stream))) window->Validate();
+  }
+
+  void Field(HgStrStream& stream) {
+    std::u16string text = ReadToken(stream);
+    controller_.fields[text] = ReadToken(stream);
+  }
+
+  void List(HgStrStream& stream) {
+    auto list = HgStringList::Read(stream);
+    std::u16string name = list->GetName();
+    controller_.lists[name] = std::move(list);
+  }
+
+  void Test(HgStrStream& stream) {
+    FieldTest test;
+    if (!test.Parse(stream)) {
+      fuzz::Check(stream.Failed(), "a field test that does not read leaves the stream readable");
+      return;
+    }
+    fuzz::Check(test.GetValues().GetCount() >= 1, "a field test reads no value");
+    const bool result = test.Evaluate(controller_);
+    fuzz::Check(test.Evaluate(controller_) == result, "a field test changes its answer");
+  }
+
+  void MakeAttachment(HgStrStream& stream) {
+    if (!CreateAttachment(stream) && !stream.Failed()) stream.GetLine(2048);  // an unknown type's arguments
+  }
+
+ private:
+  kittest::RecordingController controller_;
+  int attaches_ = 0;
+};
+
 void Run(HgStrStream& stream) {
+  Tree tree;
   while (!stream.AtEnd()) {
     const std::size_t before = stream.Position();
     const std::u16string directive = ReadWord(stream);
@@ -88,6 +161,20 @@ void Run(HgStrStream& stream) {
       Validate(stream);
     } else if (directive == u"FILTER") {
       Filter(stream);
+    } else if (directive == u"ATTACHMENT") {
+      tree.MakeAttachment(stream);
+    } else if (directive == u"ATTACH") {
+      tree.Attach(stream);
+    } else if (directive == u"SET") {
+      tree.Set(stream);
+    } else if (directive == u"CHECK") {
+      tree.Check(stream);
+    } else if (directive == u"FIELD") {
+      tree.Field(stream);
+    } else if (directive == u"LIST") {
+      tree.List(stream);
+    } else if (directive == u"FIELDTEST") {
+      tree.Test(stream);
     } else {
       stream.GetLine(2048);
     }
@@ -101,8 +188,11 @@ void Run(HgStrStream& stream) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 14) return 0;
   ValidationMode::Set(ValidationMode::kSilent);
+  platform::TestMachine& machine = fuzz::FuzzMachine();
   HgStrStream stream(fuzz::FuzzInput(data, size).RestText16());
   Run(stream);
+  DeleteAllAttachments();
+  machine->Get<platform::MessageBoxes>().Clear();
   Constraint::DeleteAll();
   StringTableMgr::Instance().DeleteAll();
   return 0;
