@@ -7,6 +7,7 @@
 #include "win/process.h"
 #include "win/resources.h"
 #include "win/text.h"
+#include "win/winsock.h"
 
 namespace {
 
@@ -68,6 +69,10 @@ void CWinApp::SetCurrentHandles(HINSTANCE hInstance, LPWSTR lpCmdLine, int nCmdS
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
+
+void CWinApp::EndSockets() {
+  for (; socketStarts_ > 0; --socketStarts_) WSACleanup();
+}
 
 int CWinApp::Run() {
   MSG msg{};
@@ -204,6 +209,7 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int nCmdShow) {
   } else {
     code = app->Run();
   }
+  app->EndSockets();
   CWnd::DeleteTempMap();
   return code;
 }

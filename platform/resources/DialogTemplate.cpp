@@ -76,3 +76,21 @@ std::optional<DialogTemplate> ParseDialogTemplate(std::span<const BYTE> data) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+std::optional<DialogLayout> ReadDialogLayout(std::span<const BYTE> data) {
+  const std::optional<DialogTemplate> parsed = ParseDialogTemplate(data);
+  if (!parsed) return std::nullopt;
+  DialogLayout layout;
+  layout.style = parsed->style;
+  layout.exStyle = parsed->exStyle;
+  layout.hasMenu = !parsed->menu.IsEmpty();
+  layout.cx = parsed->cx;
+  layout.cy = parsed->cy;
+  layout.font = parsed->font;
+  for (const DialogItem& item : parsed->items) layout.items.push_back({item.id, item.x, item.y, item.cx, item.cy});
+  return layout;
+}
+
+}  // namespace platform

@@ -8,17 +8,10 @@
 #include <vector>
 
 #include "platform/resources/ResourceName.h"
+#include "win/dialoglayout.h"
 #include "win/types.h"
 
 namespace platform {
-
-struct DialogFont {
-  WORD pointSize = 0;
-  WORD weight = 0;   // 0 in the plain form, which does not store it
-  BYTE italic = 0;
-  BYTE charSet = 0;  // 0 (ANSI) in the plain form
-  std::u16string typeface;
-};
 
 struct DialogItem {
   DWORD helpId = 0;

@@ -49,6 +49,26 @@ HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language)
   return reinterpret_cast<HRSRC>(const_cast<platform::ResEntry*>(found.entry));
 }
 
+BOOL EnumResourceLanguagesW(HMODULE module, LPCWSTR type, LPCWSTR name, ENUMRESLANGPROCW proc, LONG_PTR param) {
+  const std::optional<platform::ResourceName> typeName = platform::ResourceName::FromPointer(type);
+  const std::optional<platform::ResourceName> resourceName = platform::ResourceName::FromPointer(name);
+  if (!typeName || !resourceName || proc == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  bool any = false;
+  for (const platform::ResEntry& entry : platform::ResourceModules::Instance().Entries(Resolve(module))) {
+    if (!(entry.type == *typeName) || !(entry.name == *resourceName)) continue;
+    any = true;
+    if (!proc(module, type, name, entry.language, param)) return TRUE;
+  }
+  if (!any) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HGLOBAL LoadResource(HMODULE, HRSRC resource) {
   const platform::ResEntry* entry = EntryOf(resource);
   return entry != nullptr ? const_cast<BYTE*>(entry->data.data()) : nullptr;

@@ -47,3 +47,16 @@ bool QuenbyRegManager::Serialize(bool save) {
   }
   return true;
 }
+
+void QuenbyRegManager::Reset() {
+  CloseKey();
+  SetRoot(nullptr);
+  SetKeyPath(u"");
+  const QuenbyRegManager fresh;
+  for (const StoredField& stored : kFields) {
+    if (const auto* number = std::get_if<NumberField>(&stored.field))
+      this->**number = fresh.**number;
+    else
+      this->*std::get<TextField>(stored.field) = fresh.*std::get<TextField>(stored.field);
+  }
+}

@@ -14,6 +14,8 @@ class QuenbyRegManager : public RegManager {
   static constexpr std::size_t kPathBufferLength = 2048;
 
   bool Serialize(bool save) override;
+  // Back to a new settings object's values, with no key open and no place, as at program start.
+  void Reset();
 
   // The panel reads and changes these directly.
   DWORD musicApp = kDefaultApp;

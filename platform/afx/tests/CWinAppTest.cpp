@@ -121,4 +121,19 @@ TEST(AfxSocketInit, ReportsWhetherSocketsStarted) {
   EXPECT_FALSE(AfxSocketInit(&data));
 }
 
+TEST(AfxSocketInit, TheProgramEndEndsTheSocketsItStarted) {
+  platform::TestMachine machine;
+  struct SocketApp : CWinApp {
+    BOOL InitInstance() override {
+      started = AfxSocketInit();
+      return FALSE;
+    }
+    BOOL started = FALSE;
+  } app;
+  AfxWinMain(nullptr, nullptr, nullptr, SW_SHOW);
+  EXPECT_TRUE(app.started);
+  EXPECT_EQ(machine->Get<platform::SocketLibrary>().Starts(), 0);
+  EXPECT_EQ(WSACleanup(), SOCKET_ERROR);  // nothing left to end
+}
+
 }  // namespace

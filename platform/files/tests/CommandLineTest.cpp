@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files/RunningProgram.h"
@@ -105,6 +107,27 @@ TEST(RunningProgram, CommandLineAndModulePaths) {
   EXPECT_EQ(GetModuleFileNameW(main, path, MAX_PATH), 37u);
   EXPECT_EQ(GetModuleFileNameW(library, path, MAX_PATH), 27u);
   EXPECT_EQ(Narrow(path), "C:\\WINDOWS\\system32\\hid.dll");
+}
+
+TEST(RunningProgram, AThreadRunsItsOwnStart) {
+  platform::TestMachine machine;
+  auto& program = platform::RunningProgram::Current();
+  program.Start(u"C:\\Program Files\\Sonavel\\Sonavel.exe", u"");
+  std::string line;
+  std::string exe;
+  std::thread second([&] {
+    program.StartOnThisThread(u"C:\\Other\\Sonavel.exe", u"/Close");
+    line = Narrow(GetCommandLineW());
+    WCHAR path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    exe = Narrow(path);
+    program.EndOnThisThread();
+    EXPECT_EQ(Narrow(GetCommandLineW()), "\"C:\\Program Files\\Sonavel\\Sonavel.exe\"");
+  });
+  second.join();
+  EXPECT_EQ(line, "\"C:\\Other\\Sonavel.exe\" /Close");
+  EXPECT_EQ(exe, "C:\\Other\\Sonavel.exe");
+  EXPECT_EQ(Narrow(GetCommandLineW()), "\"C:\\Program Files\\Sonavel\\Sonavel.exe\"");
 }
 
 }  // namespace

@@ -4,5 +4,5 @@
 #include "win/winsock.h"
 
 // Starts sockets 1.1 for the program (and fills lpwsaData when given); FALSE when they cannot
-// be started.
+// be started. The application's end (AfxWinMain) ends each start it made.
 BOOL AfxSocketInit(WSADATA* lpwsaData = nullptr);

@@ -53,12 +53,16 @@ class CWinApp {
 
   // AfxWinMain's start: names, instance and command line.
   void SetCurrentHandles(HINSTANCE hInstance, LPWSTR lpCmdLine, int nCmdShow);
+  // AfxSocketInit's start of sockets, which the program's end matches with WSACleanup.
+  void NoteSocketsStarted() { ++socketStarts_; }
+  void EndSockets();
 
  private:
   CString appName_;
   CString exeName_;
   CString registryKey_;
   int exitCode_ = 0;
+  int socketStarts_ = 0;
 };
 
 CWinApp* AfxGetApp();
@@ -66,7 +70,7 @@ CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 // The program's start over the application object: InitInstance, and Run when it gave TRUE,
-// else ExitInstance; returns the exit code.
+// else ExitInstance; then the sockets AfxSocketInit started end. Returns the exit code.
 int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nCmdShow);
 
 // A message box owned by the active window, with the application's name as its caption.

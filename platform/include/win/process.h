@@ -84,6 +84,9 @@ namespace platform {
 // quoting, 2n+1 give n backslashes and a literal quote; inside quotes "" gives one literal
 // quote; other backslashes stay as they are.
 std::vector<std::u16string> SplitCommandLine(std::u16string_view commandLine);
+// A program's entry on the host: its command line becomes the executable's quoted path followed
+// by the host arguments (UTF-8), each quoted when it holds a blank or is empty.
+void StartFromHostArguments(int argc, char** argv);
 // What a program's WinMain receives: the command line after the program name and the blanks
 // that follow it.
 std::u16string_view CommandTail(std::u16string_view commandLine);

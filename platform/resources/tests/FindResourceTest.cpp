@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "TestIds.h"
 #include "platform/machine/TestMachine.h"
@@ -107,6 +109,33 @@ TEST(FindResource, LanguagesExactThenNeutralThenUserThenAny) {
   }
   // A string only English carries is found whatever language is asked for.
   EXPECT_EQ(StringIn(IDS_SOCKETS, 0x0407), u"Windows sockets initialization failed. I think");
+}
+
+TEST(EnumResourceLanguages, ListsEachLanguageOfAResourceAndStopsOnRequest) {
+  platform::TestMachine machine;
+  std::vector<WORD> seen;
+  auto collect = [](HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param) -> BOOL {
+    reinterpret_cast<std::vector<WORD>*>(param)->push_back(language);
+    return TRUE;
+  };
+  const LPCWSTR helloBlock = MAKEINTRESOURCEW(platform::StringBlockId(IDS_HELLO));
+  ASSERT_TRUE(EnumResourceLanguagesW(nullptr, RT_STRING, helloBlock, collect, reinterpret_cast<LONG_PTR>(&seen)));
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<WORD>{0x0407, 0x0409}));
+
+  seen.clear();
+  auto first = [](HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param) -> BOOL {
+    reinterpret_cast<std::vector<WORD>*>(param)->push_back(language);
+    return FALSE;
+  };
+  EXPECT_TRUE(EnumResourceLanguagesW(nullptr, RT_STRING, helloBlock, first, reinterpret_cast<LONG_PTR>(&seen)));
+  EXPECT_EQ(seen.size(), 1u);
+
+  SetLastError(0);
+  EXPECT_FALSE(EnumResourceLanguagesW(nullptr, RT_STRING, MAKEINTRESOURCEW(999), collect, 0));
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+  EXPECT_FALSE(EnumResourceLanguagesW(nullptr, RT_STRING, helloBlock, nullptr, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/resources/StringTable.h"
 #include "ResourceData.h"
 #include "win/errors.h"
+#include "win/nls.h"
 
 namespace {
 
@@ -72,6 +73,24 @@ TEST(LoadString, FollowsTheThreadAndUserLanguage) {
   EXPECT_EQ(Load(IDS_ABOUT), u"About");
   languages.SetThreadLanguage(0);
   EXPECT_EQ(Load(IDS_ABOUT), u"Info");
+}
+
+TEST(LoadString, ThreadLocaleAndUserDefaultLanguage) {
+  platform::TestMachine machine;
+  EXPECT_EQ(GetUserDefaultLangID(), 0x0409);
+  machine->Get<platform::ResourceLanguages>().SetUserLanguage(0x0407);
+  EXPECT_EQ(GetUserDefaultLangID(), 0x0407);
+  EXPECT_EQ(GetThreadLocale(), 0x0407u);
+  EXPECT_EQ(Load(IDS_HELLO), u"Hallo");
+  ASSERT_TRUE(SetThreadLocale(MAKELCID(0x0409, SORT_DEFAULT)));
+  EXPECT_EQ(GetThreadLocale(), 0x0409u);
+  EXPECT_EQ(Load(IDS_HELLO), u"Hello");
+  for (LCID bad : {LCID{0}, LCID{0x0400}, LCID{0x00100409}}) {
+    SetLastError(0);
+    EXPECT_FALSE(SetThreadLocale(bad)) << bad;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+  EXPECT_EQ(GetThreadLocale(), 0x0409u);
 }
 
 TEST(LoadString, EachThreadKeepsItsLanguage) {

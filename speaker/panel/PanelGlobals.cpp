@@ -1,0 +1,35 @@
+#include "speaker/panel/PanelGlobals.h"
+
+#include "speaker/device/GlobalFlags.h"
+#include "speaker/device/PodCommandTable.h"
+#include "speaker/device/QuenbyRegManager.h"
+#include "speaker/panel/CQuenbyDlg.h"
+#include "speaker/panel/LangMFC.h"
+
+std::atomic<bool> g_bTrebleBassHack{true};
+std::atomic<bool> g_bMediaCenter{false};
+double g_dDpiScaleX = 1.0;
+double g_dDpiScaleY = 1.0;
+RECT g_rcWorkArea{};
+BLENDFUNCTION g_blendFunction{};
+CString g_strAppFolder;
+const WCHAR* const g_szMutexName = u"CorvanaSonavelProduct";
+
+void ResetPanelGlobals() {
+  g_bVista = false;
+  g_bWindows52 = false;
+  g_bTrebleBassHack = true;
+  g_bHid64Hack = true;
+  g_bMediaCenter = false;
+  g_bEffectAvailable = false;
+  g_dDpiScaleX = 1.0;
+  g_dDpiScaleY = 1.0;
+  g_rcWorkArea = RECT{};
+  g_blendFunction = BLENDFUNCTION{};
+  g_strAppFolder = CString();
+  g_nLangIndex = 0;
+  g_pMainDlg = nullptr;
+  g_bStartMinimized = false;
+  ResetPodCommandTable();
+  g_RegManager.Reset();
+}

@@ -1,0 +1,28 @@
+// The control panel's process-wide values. Every start of the panel sets each of them
+// (CQuenbyApp::InitInstance), so a run never sees what an earlier run in the same process left.
+#pragma once
+
+#include <atomic>
+
+#include "afx/CString.h"
+#include "win/gdi.h"
+#include "win/types.h"
+
+// Cleared by "TBNoHack" and on Windows before Vista; the bass and treble keys step the speaker's
+// tone controls only while it is set.
+extern std::atomic<bool> g_bTrebleBassHack;
+// Media Center is installed; known only in a run that goes on to show the panel.
+extern std::atomic<bool> g_bMediaCenter;
+
+extern double g_dDpiScaleX;
+extern double g_dDpiScaleY;
+extern RECT g_rcWorkArea;
+extern BLENDFUNCTION g_blendFunction;
+// The executable's folder without a trailing backslash.
+extern CString g_strAppFolder;
+
+// The single-instance mutex's name.
+extern const WCHAR* const g_szMutexName;
+
+// Every value above, and those of the device layer the panel's start owns, at its start value.
+void ResetPanelGlobals();

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "afx/CWinApp.h"
+#include "platform/machine/TestMachine.h"
+#include "platform/resources/ResourceLanguages.h"
+#include "platform/resources/VersionFile.h"
+#include "speaker/panel/LangMFC.h"
+#include "speaker/panel/PanelGlobals.h"
+#include "speaker/panel/PanelResources.h"
+#include "speaker/panel/QuenbyAboutDlg.h"
+#include "speaker/panel/VersionInfo.h"
+#include "win/resources.h"
+#include "win/user.h"
+
+namespace {
+
+constexpr char16_t kFolder[] = u"C:\\Program Files\\Sonavel";
+constexpr char16_t kProgram[] = u"C:\\Program Files\\Sonavel\\Sonavel.exe";
+
+std::u16string TextOf(HWND window) {
+  WCHAR text[256] = {};
+  GetWindowTextW(window, text, 256);
+  return text;
+}
+
+struct AboutTexts {
+  std::u16string caption, version, notice;
+};
+
+AboutTexts ShowAbout() {
+  g_strAppFolder = kFolder;
+  QuenbyAboutDlg dialog;
+  EXPECT_TRUE(dialog.Create(IDD_ABOUTBOX));
+  AboutTexts texts{TextOf(dialog.m_hWnd), TextOf(GetDlgItem(dialog.m_hWnd, IDC_VERSION_LINE)),
+                   TextOf(GetDlgItem(dialog.m_hWnd, IDC_NOTICE))};
+  dialog.DestroyWindow();
+  return texts;
+}
+
+platform::VersionResource VersionWith(std::u16string name, std::u16string value) {
+  platform::VersionResource version;
+  version.stringTables.push_back({u"040904b0", {{std::move(name), std::move(value)}}});
+  version.translations.push_back({0x0409, 1200});
+  return version;
+}
+
+TEST(VersionInfo, ReadsTheProductVersionAsStoredAndThrowsWithoutAResource) {
+  platform::TestMachine machine;
+  ASSERT_EQ(platform::WriteVersionFile(kProgram, VersionWith(u"ProductVersion", u"3.02 beta")), 0u);
+  const VersionInfo info(kProgram);
+  EXPECT_EQ(info.TranslationCount(), 1u);
+  EXPECT_EQ(info.GetProductVersion(), u"3.02 beta");
+  EXPECT_TRUE(info.GetProductVersion({0x0407, 1200}).IsEmpty());
+  EXPECT_THROW(VersionInfo(u"C:\\Missing.exe"), int);
+}
+
+TEST(QuenbyAboutDlg, ShowsNameVersionAndNoticeInTheRunsLanguage) {
+  platform::TestMachine machine;
+  ASSERT_EQ(platform::WriteProgramFile(kProgram, platform::MainModule()), 0u);
+  ChooseLanguage();
+  AboutTexts english = ShowAbout();
+  EXPECT_EQ(english.caption, u"About Sonavel");
+  EXPECT_EQ(english.version, u"Version 2, 1, 0, 17");
+  EXPECT_EQ(english.notice, u"Copyright (C) Tellvarn. All rights reserved.");
+
+  machine->Get<platform::ResourceLanguages>().SetUserLanguage(0x0407);
+  ChooseLanguage();
+  AboutTexts german = ShowAbout();
+  EXPECT_EQ(german.caption, u"Info über Sonavel");
+  EXPECT_EQ(german.version, u"Version 2, 1, 0, 17");
+  EXPECT_EQ(german.notice, u"Copyright (C) Tellvarn. Alle Rechte vorbehalten.");
+}
+
+TEST(QuenbyAboutDlg, AMissingProgramOrProductVersionShowsTheWordAlone) {
+  platform::TestMachine machine;
+  ChooseLanguage();
+  EXPECT_EQ(ShowAbout().version, u"Version ");
+  ASSERT_EQ(platform::WriteVersionFile(kProgram, VersionWith(u"FileVersion", u"1.0")), 0u);
+  EXPECT_EQ(ShowAbout().version, u"Version ");
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// The control program installed on a fresh test machine and started as a user would start it:
+// the program file in "C:\Program Files\Sonavel", the machine's version, screen and language set, and each start run with its command line on a thread of its own, as a process
+// of its own. Later panel tests extend it.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "platform/machine/Machine.h"
+#include "platform/machine/TestMachine.h"
+#include "win/user.h"
+
+namespace panel_test {
+
+class PanelSession {
+ public:
+  static constexpr char16_t kFolder[] = u"C:\\Program Files\\Sonavel";
+  static constexpr char16_t kProgram[] = u"C:\\Program Files\\Sonavel\\Sonavel.exe";
+
+  PanelSession();
+  ~PanelSession();
+  PanelSession(const PanelSession&) = delete;
+  PanelSession& operator=(const PanelSession&) = delete;
+
+  platform::TestMachine& Machine() { return machine_; }
+  void SetVersion(platform::WindowsVersion version);
+  void SetDpi(int dotsPerInch);
+  void SetUserLanguage(LANGID language);
+
+  // Starts the program with `arguments` on its own thread and simulated process.
+  void Start(std::u16string arguments);
+  // Waits for the started program's panel window; null when the program ended without one or
+  // none came within the bound.
+  HWND WaitForPanel();
+  // Ends the program: closes its panel if it shows one and waits for it to return; its exit code.
+  int End();
+  bool Running() const { return thread_.joinable() && !finished_; }
+
+ private:
+  platform::TestMachine machine_;
+  std::thread thread_;
+  std::atomic<bool> finished_{false};
+  std::atomic<DWORD> processId_{0};
+  int exitCode_ = 0;
+};
+
+}  // namespace panel_test
