@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "afx/CWinApp.h"
+#include "platform/gdi/Screenshot.h"
 #include "platform/machine/TestMachine.h"
+#include "platform/user/Screen.h"
 #include "platform/resources/ResourceLanguages.h"
 #include "platform/resources/VersionFile.h"
 #include "speaker/panel/LangMFC.h"
@@ -79,6 +84,38 @@ TEST(QuenbyAboutDlg, AMissingProgramOrProductVersionShowsTheWordAlone) {
   EXPECT_EQ(ShowAbout().version, u"Version ");
   ASSERT_EQ(platform::WriteVersionFile(kProgram, VersionWith(u"FileVersion", u"1.0")), 0u);
   EXPECT_EQ(ShowAbout().version, u"Version ");
+}
+
+// The box at 96 and 120 dots per inch: the program's icon (its lit centre) where the template
+// places the icon control, and the texts inside the frame.
+TEST(QuenbyAboutDlg, PictureShowsTheProgramIconWhereTheTemplatePutsIt) {
+  for (int dpi : {96, 120}) {
+    platform::TestMachine machine;
+    machine->Get<platform::Screen>().SetDpi(dpi);
+    ASSERT_EQ(platform::WriteProgramFile(kProgram, platform::MainModule()), 0u);
+    ChooseLanguage();
+    g_strAppFolder = kFolder;
+    QuenbyAboutDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_ABOUTBOX));
+    dialog.ShowWindow(SW_SHOW);
+    for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&msg);
+    RECT iconRect{11, 17, 0, 0};
+    dialog.MapDialogRect(&iconRect);
+    POINT origin{0, 0};
+    ClientToScreen(dialog.m_hWnd, &origin);
+    RECT frame{};
+    GetWindowRect(dialog.m_hWnd, &frame);
+    const platform::Surface shot = platform::Screenshot::Window(dialog.m_hWnd);
+    if (const char* keep = std::getenv("SONAVEL_KEEP_SCREENSHOTS"))
+      platform::Screenshot::WritePng(shot, std::filesystem::path(keep) / ("about-" + std::to_string(dpi) + ".png"));
+    // The 32-pixel icon's centre is its cone's cap, (225, 235, 245).
+    const int x = origin.x - frame.left + iconRect.left + 16;
+    const int y = origin.y - frame.top + iconRect.top + 16;
+    ASSERT_TRUE(shot.Contains(x, y));
+    const platform::Bgra centre = shot.At(x, y);
+    EXPECT_EQ(std::vector<int>({centre.r, centre.g, centre.b}), std::vector<int>({225, 235, 245})) << dpi;
+    dialog.DestroyWindow();
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/net/SocketLibrary.h"
 #include "platform/registry/Registry.h"
 #include "platform/user/MessageBoxes.h"
+#include "platform/user/Screen.h"
 #include "platform/user/SimulatedProgram.h"
 #include "speaker/device/GlobalFlags.h"
 #include "speaker/panel/CCustomCommandLineInfo.h"
@@ -198,6 +199,23 @@ TEST(CQuenbyApp, FailingSocketsShowString104AndNoPanel) {
   EXPECT_EQ(box->text, u"Windows sockets initialization failed. I think");
   EXPECT_EQ(box->caption, u"Sonavel");
   EXPECT_EQ(g_pMainDlg, nullptr);
+}
+
+TEST(CQuenbyApp, ScreenValuesComeFromTheScreenAtStart) {
+  for (int dpi : {96, 120}) {
+    PanelSession session;
+    session.SetDpi(dpi);
+    session.Machine()->Get<platform::Screen>().SetWorkArea(RECT{0, 0, 1024, 738});
+    session.Start(u"");
+    session.End();
+    EXPECT_EQ(g_dDpiScaleX, dpi / 96.0);
+    EXPECT_EQ(g_dDpiScaleY, dpi / 96.0);
+    EXPECT_EQ(g_rcWorkArea.right, 1024);
+    EXPECT_EQ(g_rcWorkArea.bottom, 738);
+    EXPECT_EQ(g_blendFunction.SourceConstantAlpha, 255);
+    EXPECT_EQ(g_blendFunction.AlphaFormat, AC_SRC_ALPHA);
+    EXPECT_EQ(g_strAppFolder, u"C:\\Program Files\\Sonavel");
+  }
 }
 
 TEST(CQuenbyApp, MediaCenterFromItsKeysAndOnVistaTheShellKey) {
