@@ -7,6 +7,7 @@
 #include "speaker/panel/LangMFC.h"
 #include "speaker/panel/PanelGlobals.h"
 #include "speaker/panel/PanelResources.h"
+#include "win/commctrl.h"
 #include "win/errors.h"
 #include "win/gdi.h"
 #include "win/gdiplus.h"
@@ -51,6 +52,9 @@ BOOL CQuenbyApp::InitInstance() {
   ULONG_PTR gdiplusToken = 0;
   const Gdiplus::GdiplusStartupInput gdiplusInput;
   Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
+
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), 0xFF};
+  InitCommonControlsEx(&controls);
 
   CWinApp::InitInstance();
   if (!AfxSocketInit()) {
