@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/machine/TestMachine.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/resources/VersionFile.h"
+#include "platform/user/SimulatedProgram.h"
 #include "speaker/Util/RadioStationUtil.h"
 #include "win/errors.h"
 #include "win/process.h"
@@ -143,11 +145,19 @@ TEST(MakeCommandLine, QuotesSoTheRuntimeSplitsBackTheSameTwoParts) {
 
 class LaunchExecutableTest : public ::testing::Test {
  protected:
-  void Plant(std::u16string_view path) { ASSERT_EQ(platform::WriteProgramFile(path, nullptr), ERROR_SUCCESS); }
+  // A program file bound to a program that runs until the test ends.
+  void Plant(std::u16string_view path) {
+    ASSERT_EQ(platform::WriteProgramFile(path, nullptr), ERROR_SUCCESS);
+    platform::ProcessLauncher::Current().Bind(path, [this](const platform::ProcessStart& start) -> platform::SimulatedProgram& {
+      programs_.push_back(std::make_unique<platform::SimulatedProgram>(start.processId, start.end));
+      return *programs_.back();
+    });
+  }
   std::vector<platform::ProcessStart> Starts() { return platform::ProcessLauncher::Current().Starts(); }
 
   platform::TestMachine machine_;
   platform::HandleTable& handles_ = platform::Kernel::Current().Handles();
+  std::vector<std::unique_ptr<platform::SimulatedProgram>> programs_;
 };
 
 TEST_F(LaunchExecutableTest, AnEmptyLineStartsNothing) {
