@@ -9,6 +9,7 @@
 #include "platform/dialogs/DialogFocus.h"
 #include "platform/dialogs/DialogUnits.h"
 #include "platform/dialogs/ModalLoop.h"
+#include "platform/gdi/SystemFonts.h"
 #include "platform/user/MessageBoxes.h"
 #include "win/errors.h"
 #include "win/gdi.h"
@@ -46,16 +47,6 @@ struct Box {
   HFONT font = nullptr;
 };
 
-HFONT MessageFont() {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof(metrics);
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-    metrics.cbSize = sizeof(metrics) - sizeof(int);
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0);
-  }
-  return CreateFontIndirectW(&metrics.lfMessageFont);
-}
-
 SIZE TextSize(HFONT font, const std::u16string& text, int maxWidth) {
   const HDC dc = CreateCompatibleDC(nullptr);
   const HGDIOBJ old = SelectObject(dc, font);
@@ -77,7 +68,7 @@ HWND Child(HWND box, LPCWSTR className, LPCWSTR text, DWORD style, const RECT& r
 
 // Lays the box out: sizes in dialog units of the message font, as the system's boxes are.
 void Build(HWND box, Box& info) {
-  info.font = MessageFont();
+  info.font = CreateSystemFont(&NONCLIENTMETRICSW::lfMessageFont);
   const SIZE base = BaseUnitsOf(info.font);
   auto dx = [&](int units) { return MulDiv(units, base.cx, 4); };
   auto dy = [&](int units) { return MulDiv(units, base.cy, 8); };

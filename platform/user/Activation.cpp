@@ -159,9 +159,10 @@ BOOL SetForegroundWindow(HWND hWnd) {
         queue->active = top;
         if (manager.TopLevelOf(locked, queue->focus) != top) queue->focus = top;
       }
-      return TRUE;
     }
   }
+  manager.GetKernel().WakeWaiters();  // for loops that watch the foreground (menus)
+  if (GetWindowThreadProcessId(top, nullptr) != GetCurrentThreadId()) return TRUE;
   platform::ActivateWindow(manager, top, WA_ACTIVE);
   return TRUE;
 }

@@ -148,6 +148,17 @@ BOOL WaitMessage() {
   return TRUE;
 }
 
+namespace platform {
+
+void WaitForMessageOr(WindowManager& manager, const Ready& also) {
+  const DWORD thread = GetCurrentThreadId();
+  WaitForQueue(manager, {}, false, INFINITE, false, [&](const WindowManager::Locked& locked) {
+    return QueueBits(manager, locked, thread, true) != 0 || also(locked);
+  });
+}
+
+}  // namespace platform
+
 DWORD GetQueueStatus(UINT flags) {
   auto& manager = WindowManager::Current();
   const DWORD thread = GetCurrentThreadId();

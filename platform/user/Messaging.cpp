@@ -248,7 +248,9 @@ bool TakeMessage(WindowManager& manager, HWND hwnd, UINT first, UINT last, bool 
     if (source == MessageQueue::Source::Input && remove) {
       FollowInput(queue, out);
       const HWND top = manager.TopLevelOf(locked, out.hwnd);
-      if (IsButtonDown(out.message) && top != queue.active) activate = top;
+      const auto topWindow = manager.Find(locked, top);
+      const bool activates = topWindow && (topWindow->exStyle & WS_EX_NOACTIVATE) == 0;
+      if (IsButtonDown(out.message) && top != queue.active && activates) activate = top;
       setCursor = IsMouseMessage(out.message) && manager.Inputs(locked).capture == nullptr;
     }
   }

@@ -44,6 +44,10 @@ bool WaitAnswering(WindowManager& manager, const Ready& ready, DWORD timeoutMs);
 DWORD WaitForQueue(WindowManager& manager, std::span<const HANDLE> handles, bool waitAll, DWORD timeoutMs,
                    bool alertable, const Ready& ready);
 
+// Waits until the calling thread has a message to take, or `also` holds (a modal loop that
+// watches machine state, such as the foreground window, beside its queue).
+void WaitForMessageOr(WindowManager& manager, const Ready& also);
+
 // The filter of GetMessageW and PeekMessageW: a window and its descendants, thread messages
 // only ((HWND)-1), or everything (null). It is used only while `locked` lives.
 MessageFilter MakeFilter(WindowManager& manager, const WindowManager::Locked& locked, HWND hwnd, UINT first, UINT last);

@@ -867,3 +867,54 @@ constexpr UINT EN_KILLFOCUS = 0x0200;
 constexpr UINT EN_CHANGE = 0x0300;
 constexpr UINT EN_UPDATE = 0x0400;
 constexpr UINT EN_MAXTEXT = 0x0501;
+
+// Menus (platform/menus). The item flags the templates store (MF_GRAYED, MF_CHECKED, MF_POPUP,
+// MF_SEPARATOR...) are in win/rcdefs.h.
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_UNCHECKED = 0x0000;
+
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_CENTERALIGN = 0x0004;
+constexpr UINT TPM_RIGHTALIGN = 0x0008;
+constexpr UINT TPM_TOPALIGN = 0x0000;
+constexpr UINT TPM_VCENTERALIGN = 0x0010;
+constexpr UINT TPM_BOTTOMALIGN = 0x0020;
+constexpr UINT TPM_NONOTIFY = 0x0080;
+constexpr UINT TPM_RETURNCMD = 0x0100;
+
+HMENU CreatePopupMenu();
+// A MENU or MENUEX resource; null with ERROR_RESOURCE_NAME_NOT_FOUND when there is none, or
+// ERROR_INVALID_DATA when it is malformed.
+HMENU LoadMenuW(HINSTANCE hInstance, LPCWSTR lpMenuName);
+// Destroys the menu and every submenu it holds.
+BOOL DestroyMenu(HMENU hMenu);
+BOOL IsMenu(HMENU hMenu);
+HMENU GetSubMenu(HMENU hMenu, int nPos);
+int GetMenuItemCount(HMENU hMenu);
+// The command id of the item at a position; -1 for a popup or no such item.
+UINT GetMenuItemID(HMENU hMenu, int nPos);
+// The item's MF_ flags; -1 (0xFFFFFFFF) for no such item.
+UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags);
+int GetMenuStringW(HMENU hMenu, UINT uIDItem, LPWSTR lpString, int cchMax, UINT flags);
+// MF_POPUP: uIDNewItem is the submenu, which then belongs to this menu.
+BOOL AppendMenuW(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem);
+// Replaces an item; a submenu that the new item does not keep is destroyed.
+BOOL ModifyMenuW(HMENU hMnu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem);
+// RemoveMenu keeps a removed item's submenu; DeleteMenu destroys it.
+BOOL RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags);
+BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags);
+// The item's previous state (MF_CHECKED or MF_UNCHECKED; MF_ENABLED, MF_GRAYED or MF_DISABLED),
+// -1 (0xFFFFFFFF) when there is no such item. By command, submenus are searched too.
+DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
+// Declared BOOL, as on Windows, but gives the previous state or -1 as above.
+BOOL EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
+// Shows the menu at (x, y) as TPM_*ALIGN place it inside the work area and runs a modal loop on
+// the calling thread until the user chooses an item or dismisses the menu. Under TPM_RETURNCMD
+// the result is the chosen id (0 when dismissed); otherwise a choice is posted to hWnd as
+// WM_COMMAND and the result is TRUE once the menu was shown.
+BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);

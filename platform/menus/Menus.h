@@ -1,0 +1,66 @@
+// Test control: the popup menus programs show on the machine. Each menu shown (a submenu too) is
+// recorded with its items and where it stands. Tests queue what the user does: a choice is
+// played as real mouse input (through submenus as needed) and a dismissal as a click outside,
+// each when the menu's loop first waits for input; without a queued action, or in manual mode,
+// the menu waits for a test thread to drive it with the machine's Input.
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/machine/Machine.h"
+#include "win/user.h"
+
+namespace platform {
+
+struct ShownMenuItem {
+  std::u16string text;
+  UINT_PTR id = 0;
+  bool checked = false;
+  bool grayed = false;
+  bool popup = false;
+  bool separator = false;
+};
+
+struct ShownMenu {
+  HMENU menu = nullptr;
+  HWND owner = nullptr;
+  HWND window = nullptr;  // the "#32768" window showing it
+  UINT flags = 0;         // TrackPopupMenu's
+  int level = 0;          // 0 for the menu tracked, 1 for a submenu of it...
+  RECT place{};           // screen coordinates
+  std::vector<ShownMenuItem> items;
+};
+
+class Menus : public Machine::Component {
+ public:
+  struct Action {
+    bool dismiss = false;
+    UINT id = 0;                // the item to choose
+    int button = VK_LBUTTON;    // the button that clicks it
+  };
+
+  void QueueChoice(UINT id, int button = VK_LBUTTON);
+  void QueueDismissal();
+  void SetManual(bool manual);
+  bool Manual() const;
+
+  std::vector<ShownMenu> Shown() const;
+  std::optional<ShownMenu> Last() const;
+  void Clear();
+
+  // The menu loop's side.
+  void Record(ShownMenu menu);
+  std::optional<Action> TakeAction();
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<Action> actions_;
+  bool manual_ = false;
+  std::vector<ShownMenu> shown_;
+};
+
+}  // namespace platform

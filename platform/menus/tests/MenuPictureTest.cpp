@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "platform/gdi/Screenshot.h"
+#include "platform/machine/TestMachine.h"
+#include "platform/menus/Menus.h"
+#include "platform/user/Input.h"
+#include "platform/user/Screen.h"
+#include "win/gdi.h"
+#include "win/kernel.h"
+
+namespace {
+
+// tmHeight of the menu font, from the font file: the OS/2 table's Windows ascent and descent at
+// the font's pixel size, each rounded up.
+int MenuFontHeight() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+    metrics.cbSize = sizeof(metrics) - sizeof(int);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0);
+  }
+  const int ppem = std::abs(metrics.lfMenuFont.lfHeight);
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  FT_Init_FreeType(&library);
+  FT_New_Face(library, "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 0, &face);
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const double scale = static_cast<double>(ppem) / face->units_per_EM;
+  const int height = static_cast<int>(std::ceil(os2->usWinAscent * scale)) + static_cast<int>(std::ceil(os2->usWinDescent * scale));
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return height;
+}
+
+platform::Bgra Colour(int index) {
+  const COLORREF c = GetSysColor(index);
+  return platform::Bgra{GetBValue(c), GetGValue(c), GetRValue(c), 255};
+}
+
+// How many pixels of `area` have exactly the colour.
+int Count(const platform::Surface& picture, const RECT& area, platform::Bgra colour) {
+  int count = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) count += picture.At(x, y) == colour ? 1 : 0;
+  return count;
+}
+
+class MenuPicture : public ::testing::TestWithParam<int> {};
+
+// An open menu, as the screen shows it: rows as tall as the menu font makes them, the check of a
+// checked item and none beside an unchecked one, a greyed item's text in the grey text colour,
+// the arrow of a submenu.
+TEST_P(MenuPicture, AnOpenMenuShowsItsChecksGreysAndArrows) {
+  const int dpi = GetParam();
+  platform::TestMachine machine;
+  machine->Get<platform::Screen>().SetDpi(dpi);
+  auto& menus = machine->Get<platform::Menus>();
+  menus.SetManual(true);
+  std::thread ui([] {
+    WNDCLASSW plain{};
+    plain.lpfnWndProc = DefWindowProcW;
+    plain.lpszClassName = u"Owner";
+    RegisterClassW(&plain);
+    const HWND owner = CreateWindowExW(0, u"Owner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                       nullptr, nullptr);
+    SetForegroundWindow(owner);
+    TrackPopupMenu(GetSubMenu(LoadMenuW(nullptr, MAKEINTRESOURCEW(200)), 0), TPM_RETURNCMD, 300, 200, 0, owner, nullptr);
+    DestroyWindow(owner);
+  });
+  for (int i = 0; i < 2000 && menus.Shown().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const platform::ShownMenu shown = menus.Last().value();
+  for (int i = 0; i < 2000; ++i) {
+    RECT pending{};
+    SendMessageW(shown.window, WM_NULL, 0, 0);  // answered only once the loop waits again
+    if (!GetUpdateRect(shown.window, &pending, FALSE)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const platform::Surface screen = platform::Screenshot::Screen();
+  const auto path = machine.Folder() / ("menu-" + std::to_string(dpi) + ".png");
+  EXPECT_TRUE(platform::Screenshot::WritePng(screen, path));
+  if (const char* keep = std::getenv("SONAVEL_KEEP_SCREENSHOTS"))
+    std::filesystem::copy_file(path, std::filesystem::path(keep) / path.filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+
+  // Rows: the font's height and 4 pixels (at 96 DPI) each, separators 8, inside a 3-pixel border.
+  const int row = MenuFontHeight() + MulDiv(4, dpi, 96);
+  std::vector<RECT> rows;
+  int y = shown.place.top + 3;
+  for (const auto& item : shown.items) {
+    const int height = item.separator ? MulDiv(8, dpi, 96) : row;
+    rows.push_back(RECT{shown.place.left + 3, y, shown.place.right - 3, y + height});
+    y += height;
+  }
+  EXPECT_EQ(shown.place.bottom, y + 3);
+  EXPECT_EQ(screen.At(shown.place.left, shown.place.top), Colour(COLOR_BTNSHADOW));
+  EXPECT_EQ(screen.At(shown.place.right - 1, shown.place.bottom - 1), Colour(COLOR_BTNSHADOW));
+
+  auto checkColumn = [&](size_t i) { return RECT{rows[i].left, rows[i].top, rows[i].left + row, rows[i].bottom}; };
+  auto textArea = [&](size_t i) { return RECT{rows[i].left + row, rows[i].top, rows[i].right - row, rows[i].bottom}; };
+  auto arrowArea = [&](size_t i) { return RECT{rows[i].right - row, rows[i].top, rows[i].right, rows[i].bottom}; };
+  ASSERT_TRUE(shown.items[4].checked);
+  EXPECT_GT(Count(screen, checkColumn(4), Colour(COLOR_MENUTEXT)), 0);
+  ASSERT_FALSE(shown.items[3].checked);
+  EXPECT_EQ(Count(screen, checkColumn(3), Colour(COLOR_MENU)), row * row);
+  ASSERT_TRUE(shown.items[6].grayed);
+  EXPECT_GT(Count(screen, textArea(6), Colour(COLOR_GRAYTEXT)), 0);
+  EXPECT_EQ(Count(screen, textArea(6), Colour(COLOR_MENUTEXT)), 0);
+  EXPECT_GT(Count(screen, textArea(1), Colour(COLOR_MENUTEXT)), 0);
+  ASSERT_TRUE(shown.items[2].popup);
+  EXPECT_GT(Count(screen, arrowArea(2), Colour(COLOR_MENUTEXT)), 0);
+  EXPECT_EQ(Count(screen, arrowArea(1), Colour(COLOR_MENU)), row * row);
+
+  machine->Get<platform::Input>().Press(VK_ESCAPE);
+  ui.join();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, MenuPicture, ::testing::Values(96, 120));
+
+}  // namespace
