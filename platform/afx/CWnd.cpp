@@ -3,6 +3,7 @@
 #include "afx/CWinApp.h"
 #include "platform/afx/CWndCreation.h"
 #include "platform/afx/HandleMap.h"
+#include "platform/afx/ToolTipRelay.h"
 
 using afx::CurrentMessage;
 using afx::HandleMap;
@@ -48,6 +49,12 @@ LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 CWnd::~CWnd() {
   if (m_bAttached && m_hWnd != nullptr) DestroyWindow();
   if (m_bAttached) Detach();
+}
+
+BOOL CWnd::EnableToolTips(BOOL bEnable) {
+  m_bToolTips = bEnable != FALSE;
+  if (!m_bToolTips) afx::DropToolTip(m_hWnd);
+  return TRUE;
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd) { return HandleMap::OfThread().Find(hWnd); }
@@ -179,7 +186,9 @@ BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
 BOOL CWnd::WalkPreTranslateTree(MSG* pMsg) {
   for (HWND hwnd = pMsg->hwnd; hwnd != nullptr; hwnd = ::GetParent(hwnd)) {
-    if (CWnd* wnd = FromHandlePermanent(hwnd); wnd != nullptr && wnd->PreTranslateMessage(pMsg)) return TRUE;
+    CWnd* wnd = FromHandlePermanent(hwnd);
+    if (wnd != nullptr && wnd->m_bToolTips) afx::RelayToToolTip(wnd->m_hWnd, *pMsg);
+    if (wnd != nullptr && wnd->PreTranslateMessage(pMsg)) return TRUE;
     if ((GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) == 0) break;
   }
   return FALSE;

@@ -1,6 +1,7 @@
 #include "platform/afx/HandleMap.h"
 
 #include "afx/CGdiObject.h"
+#include "afx/CMenu.h"
 #include "afx/CWnd.h"
 
 namespace afx {
@@ -40,11 +41,23 @@ CGdiObject* HandleMap::FindGdi(HGDIOBJ handle, const void* type, std::unique_ptr
   return temporary.get();
 }
 
+CMenu* HandleMap::FindMenu(HMENU menu) {
+  if (menu == nullptr) return nullptr;
+  auto& temporary = temporaryMenus_[menu];
+  if (!temporary) {
+    temporary = std::make_unique<CMenu>();
+    temporary->m_hMenu = menu;
+  }
+  return temporary.get();
+}
+
 void HandleMap::DropTemporary() {
   for (auto& [hwnd, wnd] : temporary_) wnd->m_hWnd = nullptr;  // the window is not theirs to destroy
   temporary_.clear();
   for (auto& [key, object] : temporaryGdi_) object->m_hObject = nullptr;
   temporaryGdi_.clear();
+  for (auto& [menu, object] : temporaryMenus_) object->m_hMenu = nullptr;
+  temporaryMenus_.clear();
 }
 
 CurrentMessage& CurrentMessage::OfThread() {

@@ -12,6 +12,7 @@
 
 class CWnd;
 class CGdiObject;
+class CMenu;
 
 namespace afx {
 
@@ -26,13 +27,16 @@ class HandleMap {
   CWnd* Find(HWND hwnd);
   // A temporary wrapper of a drawing object, by handle and wrapper type.
   CGdiObject* FindGdi(HGDIOBJ handle, const void* type, std::unique_ptr<CGdiObject> (*make)());
-  // Drops the temporary window and drawing objects; their handles stay as they are.
+  // A temporary wrapper of a menu.
+  CMenu* FindMenu(HMENU menu);
+  // Drops the temporary window, drawing and menu objects; their handles stay as they are.
   void DropTemporary();
 
  private:
   std::unordered_map<HWND, CWnd*> permanent_;
   std::unordered_map<HWND, std::unique_ptr<CWnd>> temporary_;
   std::map<std::pair<HGDIOBJ, const void*>, std::unique_ptr<CGdiObject>> temporaryGdi_;
+  std::unordered_map<HMENU, std::unique_ptr<CMenu>> temporaryMenus_;
 };
 
 // The message the calling thread's framework procedure is handling, for CWnd::Default.

@@ -119,6 +119,11 @@ class CWnd {
   int MessageBox(LPCWSTR lpszText, LPCWSTR lpszCaption = nullptr, UINT nType = MB_OK);
   void CenterWindow(CWnd* pAlternateOwner = nullptr);
 
+  // Tool tips for the child controls: the mouse messages that pass through PreTranslateMessage
+  // are hit-tested against this window's children and relayed to the thread's tip, which asks
+  // this window for the text (TTN_NEEDTEXTW, idFrom the child's HWND).
+  BOOL EnableToolTips(BOOL bEnable = TRUE);
+
  protected:
   // Called with the window attached, before the framework's procedure replaces the window's.
   virtual void PreSubclassWindow();
@@ -168,6 +173,7 @@ class CWnd {
  private:
   explicit CWnd(HWND special) : m_hWnd(special) {}
   bool m_bAttached = false;  // in this thread's handle map
+  bool m_bToolTips = false;
 
   friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
   friend class CWndCreation;

@@ -57,3 +57,58 @@ constexpr WORD TB_THUMBTRACK = 5;
 constexpr WORD TB_TOP = 6;
 constexpr WORD TB_BOTTOM = 7;
 constexpr WORD TB_ENDTRACK = 8;
+
+// Tool tips.
+#define TOOLTIPS_CLASSW u"tooltips_class32"
+
+constexpr DWORD TTS_ALWAYSTIP = 0x01;
+constexpr DWORD TTS_NOPREFIX = 0x02;
+
+constexpr UINT TTF_IDISHWND = 0x0001;  // uId is the tool's window
+constexpr UINT TTF_CENTERTIP = 0x0002;
+constexpr UINT TTF_SUBCLASS = 0x0010;
+
+constexpr UINT TTM_ACTIVATE = WM_USER + 1;
+constexpr UINT TTM_RELAYEVENT = WM_USER + 7;
+constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
+constexpr UINT TTM_SETMAXTIPWIDTH = WM_USER + 24;
+constexpr UINT TTM_GETMAXTIPWIDTH = WM_USER + 25;
+constexpr UINT TTM_POP = WM_USER + 28;
+constexpr UINT TTM_ADDTOOLW = WM_USER + 50;
+constexpr UINT TTM_DELTOOLW = WM_USER + 51;
+
+#define LPSTR_TEXTCALLBACKW (reinterpret_cast<LPWSTR>(static_cast<LONG_PTR>(-1)))
+
+struct TTTOOLINFOW {
+  UINT cbSize;
+  UINT uFlags;
+  HWND hwnd;      // the window that gets the tool's notifications
+  UINT_PTR uId;   // with TTF_IDISHWND, the tool's own window
+  RECT rect;      // without TTF_IDISHWND, the tool's area in hwnd's client coordinates
+  HINSTANCE hinst;
+  LPWSTR lpszText;  // text, a string resource id with hinst, or LPSTR_TEXTCALLBACKW
+  LPARAM lParam;
+  void* lpReserved;
+};
+using LPTTTOOLINFOW = TTTOOLINFOW*;
+using TOOLINFOW = TTTOOLINFOW;
+
+constexpr UINT TTN_FIRST = 0U - 520U;
+constexpr UINT TTN_NEEDTEXTA = TTN_FIRST - 0;
+constexpr UINT TTN_SHOW = TTN_FIRST - 1;
+constexpr UINT TTN_POP = TTN_FIRST - 2;
+constexpr UINT TTN_GETDISPINFOW = TTN_FIRST - 10;
+constexpr UINT TTN_NEEDTEXTW = TTN_GETDISPINFOW;
+
+// TTN_NEEDTEXTW: the owner points lpszText at the text (or fills szText, or gives a string
+// resource id with hinst); the tip copies it before showing it.
+struct NMTTDISPINFOW {
+  NMHDR hdr;
+  LPWSTR lpszText;
+  WCHAR szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+  LPARAM lParam;
+};
+using LPNMTTDISPINFOW = NMTTDISPINFOW*;
+using TOOLTIPTEXTW = NMTTDISPINFOW;
