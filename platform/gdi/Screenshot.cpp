@@ -5,6 +5,7 @@
 #include "platform/gdi/PngImage.h"
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/SysColours.h"
+#include "platform/gdi/TaskBarPainting.h"
 #include "platform/gdi/WindowSurfaces.h"
 #include "platform/user/Screen.h"
 #include "win/gdi.h"
@@ -70,22 +71,24 @@ PixelMerge LayerMerge(const Layer& layer) {
 Surface Screenshot::Screen() {
   auto& surfaces = WindowSurfaces::Current();
   const SIZE size = Machine::Current().Get<platform::Screen>().Size();
-  Surface screen(size.cx, size.cy);
-  const Region all(screen.Bounds());
-  FillArea(screen, all, screen.Bounds(), DrawColour(SysColour(COLOR_BACKGROUND)));
+  const auto screen = std::make_shared<Surface>(size.cx, size.cy);
+  const Region all(screen->Bounds());
+  FillArea(*screen, all, screen->Bounds(), DrawColour(SysColour(COLOR_BACKGROUND)));
   const RECT bar{0, size.cy - platform::Screen::kTaskBarHeight, size.cx, size.cy};
-  FillArea(screen, all, bar, DrawColour(SysColour(COLOR_BTNFACE)));
-  FillArea(screen, all, RECT{bar.left, bar.top, bar.right, bar.top + 1}, DrawColour(SysColour(COLOR_BTNHIGHLIGHT)));
+  FillArea(*screen, all, bar, DrawColour(SysColour(COLOR_BTNFACE)));
+  FillArea(*screen, all, RECT{bar.left, bar.top, bar.right, bar.top + 1}, DrawColour(SysColour(COLOR_BTNHIGHLIGHT)));
+  TaskBarPainting::Paint(TaskBarPainting::Layer::Strip, screen, bar);
   std::vector<HWND> alive;
   const std::vector<Layer> layers = Layers(alive);
   surfaces.DropAllBut(alive);
   for (const Layer& layer : layers) {
     auto pixels = surfaces.SurfaceOf(layer.hwnd, SIZE{layer.rect.right - layer.rect.left, layer.rect.bottom - layer.rect.top});
-    MapPixels(screen, layer.shape, layer.rect, *pixels, pixels->Bounds(), LayerMerge(layer));
+    MapPixels(*screen, layer.shape, layer.rect, *pixels, pixels->Bounds(), LayerMerge(layer));
   }
-  for (int y = 0; y < screen.Height(); ++y)
-    for (int x = 0; x < screen.Width(); ++x) screen.At(x, y).a = 255;
-  return screen;
+  TaskBarPainting::Paint(TaskBarPainting::Layer::Overlay, screen, bar);
+  for (int y = 0; y < screen->Height(); ++y)
+    for (int x = 0; x < screen->Width(); ++x) screen->At(x, y).a = 255;
+  return *screen;
 }
 
 Surface Screenshot::Window(HWND hwnd) {

@@ -112,6 +112,12 @@ bool NotificationArea::Hover(HWND hwnd, UINT id) {
 }
 
 std::optional<std::u16string> NotificationArea::ShownTip() const {
+  const auto shown = ShownTipOf();
+  if (!shown) return std::nullopt;
+  return shown->tip;
+}
+
+std::optional<NotificationArea::Hovered> NotificationArea::ShownTipOf() const {
   std::optional<std::pair<HWND, UINT>> hovered;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -125,7 +131,7 @@ std::optional<std::u16string> NotificationArea::ShownTip() const {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto index = IndexLocked(hovered->first, hovered->second);
   if (!index || icons_[*index].tip.empty()) return std::nullopt;
-  return icons_[*index].tip;
+  return Hovered{icons_[*index].tip, *place};
 }
 
 void NotificationArea::RestartShell() {

@@ -47,6 +47,11 @@ class NotificationArea : public Machine::Component {
   bool Hover(HWND hwnd, UINT id);
   // The tip showing: that of the icon last hovered while the cursor stays on it.
   std::optional<std::u16string> ShownTip() const;
+  struct Hovered {
+    std::u16string tip;
+    RECT place{};  // the icon's
+  };
+  std::optional<Hovered> ShownTipOf() const;
   // The shell ends and starts again: every icon is gone, and every top-level window gets the
   // registered message "TaskbarCreated" so that its program can add its icons again.
   void RestartShell();
