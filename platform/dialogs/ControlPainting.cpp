@@ -36,6 +36,28 @@ int ControlPaint::Text(RECT area, UINT format) const {
   return DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &area, format | (hideAccel ? DT_HIDEPREFIX : 0));
 }
 
+ControlMeasure::ControlMeasure(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {
+  const HFONT font = ControlState::Font(hwnd);
+  old_ = SelectObject(dc_, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
+}
+
+ControlMeasure::~ControlMeasure() {
+  SelectObject(dc_, old_);
+  ReleaseDC(hwnd_, dc_);
+}
+
+int ControlMeasure::Width(std::u16string_view text) const {
+  SIZE size{};
+  GetTextExtentPoint32W(dc_, text.data(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+int ControlMeasure::Height() const {
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc_, &metrics);
+  return metrics.tmHeight;
+}
+
 namespace {
 
 void Fill(HDC dc, RECT r, int colour) { FillRect(dc, &r, GetSysColorBrush(colour)); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "win/gdi.h"
 #include "win/user.h"
@@ -33,6 +34,22 @@ class ControlPaint {
   PAINTSTRUCT paint_{};
   HDC dc_;
   HGDIOBJ oldFont_ = nullptr;
+};
+
+// A device context of the control with its font, for measuring outside WM_PAINT.
+class ControlMeasure {
+ public:
+  explicit ControlMeasure(HWND hwnd);
+  ~ControlMeasure();
+  ControlMeasure(const ControlMeasure&) = delete;
+  ControlMeasure& operator=(const ControlMeasure&) = delete;
+  int Width(std::u16string_view text) const;
+  int Height() const;  // of a line
+
+ private:
+  HWND hwnd_;
+  HDC dc_;
+  HGDIOBJ old_ = nullptr;
 };
 
 void PaintButton(HWND hwnd);

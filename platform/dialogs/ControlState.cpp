@@ -62,6 +62,20 @@ LRESULT ControlState::Default(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+LRESULT ControlState::Default(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, void (*paint)(HWND)) {
+  switch (message) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    default:
+      return Default(hwnd, message, wParam, lParam);
+  }
+}
+
 WNDCLASSEXW ControlState::ClassOf(LPCWSTR name, WNDPROC proc, UINT style) {
   WNDCLASSEXW description{};
   description.cbSize = sizeof(description);

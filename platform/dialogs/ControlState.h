@@ -37,6 +37,8 @@ class ControlState {
   static bool HandleCommon(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   // HandleCommon's handling, else DefWindowProcW's.
   static LRESULT Default(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // The same for a control that paints with `paint` and looks different with the focus.
+  static LRESULT Default(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, void (*paint)(HWND));
 
   static Object* DataObject(HWND hwnd);
   static void SetDataObject(HWND hwnd, Object* data);

@@ -66,31 +66,6 @@ std::size_t PreviousWord(const std::u16string& text, std::size_t at) {
   return at;
 }
 
-// A device context of the control with its font, for measuring outside WM_PAINT.
-class Measure {
- public:
-  explicit Measure(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {
-    const HFONT font = ControlState::Font(hwnd);
-    old_ = SelectObject(dc_, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
-  }
-  ~Measure() {
-    SelectObject(dc_, old_);
-    ReleaseDC(hwnd_, dc_);
-  }
-  Measure(const Measure&) = delete;
-  Measure& operator=(const Measure&) = delete;
-  int Width(std::u16string_view text) const {
-    SIZE size{};
-    GetTextExtentPoint32W(dc_, text.data(), static_cast<int>(text.size()), &size);
-    return size.cx;
-  }
-
- private:
-  HWND hwnd_;
-  HDC dc_;
-  HGDIOBJ old_ = nullptr;
-};
-
 int Room(HWND hwnd) {
   RECT client{};
   GetClientRect(hwnd, &client);
@@ -104,7 +79,7 @@ void ShowCaret(HWND hwnd, EditState& state, const std::u16string& text) {
     state.scroll = 0;
     return;
   }
-  const Measure measure(hwnd);
+  const ControlMeasure measure(hwnd);
   const int room = Room(hwnd);
   while (state.scroll < state.caret &&
          measure.Width(std::u16string_view(text).substr(state.scroll, state.caret - state.scroll)) > room)
@@ -144,7 +119,7 @@ void ReplaceSelection(HWND hwnd, std::u16string insert) {
   if (insert.size() > room) shorten(room);
   text.replace(low, high - low, insert);
   if ((Style(hwnd) & ES_AUTOHSCROLL) == 0) {
-    const Measure measure(hwnd);
+    const ControlMeasure measure(hwnd);
     while (!insert.empty() && measure.Width(text) > Room(hwnd)) {
       text.erase(low + insert.size() - 1, 1);
       shorten(insert.size() - 1);
@@ -217,7 +192,7 @@ void Char(HWND hwnd, WCHAR c) {
 std::size_t CharacterAt(HWND hwnd, int x) {
   const EditState& state = State(hwnd);
   const std::u16string text = Text(hwnd);
-  const Measure measure(hwnd);
+  const ControlMeasure measure(hwnd);
   const std::u16string_view shown = std::u16string_view(text).substr(std::min(state.scroll, text.size()));
   std::size_t at = 0;
   int left = kMargin;

@@ -190,15 +190,8 @@ LRESULT TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SendMessageW(GetParent(hwnd), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
       return 0;
     }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_PAINT:
-      Paint(hwnd);
-      return 0;
     default:
-      return ControlState::Default(hwnd, message, wParam, lParam);
+      return ControlState::Default(hwnd, message, wParam, lParam, &Paint);
   }
 }
 

@@ -6,6 +6,8 @@
 #include "afx/CDialog.h"
 #include "afx/CEdit.h"
 #include "afx/CRichEditCtrl.h"
+#include "afx/CComboBox.h"
+#include "afx/CListBox.h"
 #include "afx/CSliderCtrl.h"
 #include "afx/CStatic.h"
 #include "platform/machine/TestMachine.h"
@@ -220,6 +222,54 @@ TEST(SliderControls, RangeAndPositionThroughTheWrapper) {
   dialog.slider.SendMessage(WM_KEYDOWN, VK_LEFT, 0);
   EXPECT_EQ(dialog.slider.GetPos(), 50);
   EXPECT_EQ(dialog.codes, std::vector<UINT>{TB_LINEUP});
+  dialog.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+class ListDialog : public CDialog {
+ public:
+  ListDialog() : CDialog(240u) {}
+  CListBox list;
+  CComboBox combo;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override {
+    DDX_Control(pDX, 241, list);
+    DDX_Control(pDX, 242, combo);
+  }
+};
+
+TEST(ListControls, StringsSelectionAndDataThroughTheWrappers) {
+  platform::TestMachine machine;
+  ListDialog dialog;
+  ASSERT_TRUE(dialog.Create(240u));
+  EXPECT_EQ(dialog.list.AddString(u"b"), 0);
+  EXPECT_EQ(dialog.list.AddString(u"a"), 0);  // sorted
+  EXPECT_EQ(dialog.combo.AddString(u"b"), 0);
+  EXPECT_EQ(dialog.combo.AddString(u"a"), 1);  // in order
+  EXPECT_EQ(dialog.combo.InsertString(0, u"first"), 0);
+  dialog.list.SetItemData(1, 42);
+  EXPECT_EQ(dialog.list.GetItemData(1), 42u);
+  EXPECT_EQ(dialog.list.SetCurSel(1), 1);
+  EXPECT_EQ(dialog.list.GetCurSel(), 1);
+  CString text;
+  dialog.list.GetText(1, text);
+  EXPECT_EQ(text, CString(u"b"));
+  dialog.list.GetText(7, text);
+  EXPECT_EQ(text, CString());
+  EXPECT_EQ(dialog.combo.FindStringExact(-1, u"A"), 2);
+  dialog.combo.SetCurSel(2);
+  dialog.combo.GetLBText(dialog.combo.GetCurSel(), text);
+  EXPECT_EQ(text, CString(u"a"));
+  dialog.combo.ShowDropDown();
+  EXPECT_TRUE(dialog.combo.GetDroppedState());
+  EXPECT_EQ(dialog.combo.DeleteString(0), 2);
+  EXPECT_EQ(dialog.combo.GetCount(), 2);
+  dialog.list.ResetContent();
+  EXPECT_EQ(dialog.list.GetCount(), 0);
   dialog.DestroyWindow();
 }
 

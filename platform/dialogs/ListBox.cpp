@@ -1,0 +1,116 @@
+// The "ListBox" class, single selection: strings (sorted with LBS_SORT), the arrows, Page Up and
+// Down, Home, End and first letters moving the selection, clicks choosing an item, and
+// LBN_SELCHANGE and LBN_DBLCLK with LBS_NOTIFY for what the user did.
+#include <algorithm>
+
+#include "platform/dialogs/ControlPainting.h"
+#include "platform/dialogs/ControlState.h"
+#include "platform/dialogs/ItemList.h"
+#include "win/gdi.h"
+
+namespace platform {
+
+namespace {
+
+ItemList& Items(HWND hwnd) { return ControlState::Data<ItemList>(hwnd); }
+DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
+
+int ItemHeight(HWND hwnd) { return std::max(1, ControlMeasure(hwnd).Height()); }
+int Visible(HWND hwnd) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  return std::max(1, static_cast<int>(client.bottom) / ItemHeight(hwnd));
+}
+
+void Notify(HWND hwnd, UINT code) {
+  if ((Style(hwnd) & LBS_NOTIFY) == 0) return;
+  SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
+               reinterpret_cast<LPARAM>(hwnd));
+}
+
+// The user chose `index`: the selection moves there and into view.
+void Choose(HWND hwnd, int index) {
+  ItemList& items = Items(hwnd);
+  if (items.Count() == 0) return;
+  index = std::clamp(index, 0, items.Count() - 1);
+  const int shown = Visible(hwnd);
+  if (index < items.top) items.top = index;
+  if (index >= items.top + shown) items.top = index - shown + 1;
+  const bool changed = index != items.selection;
+  items.selection = index;
+  InvalidateRect(hwnd, nullptr, TRUE);
+  if (changed) Notify(hwnd, LBN_SELCHANGE);
+}
+
+void Paint(HWND hwnd) {
+  const ItemList& items = Items(hwnd);
+  ControlPaint paint(hwnd, WM_CTLCOLORLISTBOX);
+  const HDC dc = paint.dc();
+  FillRect(dc, &paint.client, paint.brush);
+  SetBkMode(dc, TRANSPARENT);
+  const COLORREF textColour = GetTextColor(dc);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const int height = std::max(1, static_cast<int>(metrics.tmHeight));
+  for (int i = items.top, y = 0; i < items.Count() && y < paint.client.bottom; ++i, y += height) {
+    RECT row{0, y, paint.client.right, y + height};
+    const bool selected = i == items.selection;
+    if (selected) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : textColour);
+    const std::u16string& text = *items.Text(i);
+    row.left += 2;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &row, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+  }
+}
+
+LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  ItemList& items = Items(hwnd);
+  if (LRESULT result = 0; items.Handle(message, wParam, lParam, (Style(hwnd) & LBS_SORT) != 0, result)) {
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return result;
+  }
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case LB_GETTOPINDEX:
+      return items.top;
+    case LB_SETTOPINDEX:
+      if (!items.Valid(static_cast<int>(wParam))) return LB_ERR;
+      items.top = static_cast<int>(wParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_KEYDOWN: {
+      const int at = items.selection;
+      switch (wParam) {
+        case VK_UP: Choose(hwnd, at - 1); break;
+        case VK_DOWN: Choose(hwnd, at + 1); break;
+        case VK_PRIOR: Choose(hwnd, at - Visible(hwnd) + 1); break;
+        case VK_NEXT: Choose(hwnd, at + Visible(hwnd) - 1); break;
+        case VK_HOME: Choose(hwnd, 0); break;
+        case VK_END: Choose(hwnd, items.Count() - 1); break;
+        default: break;
+      }
+      return 0;
+    }
+    case WM_CHAR:
+      if (const int found = items.ByLetter(static_cast<WCHAR>(wParam)); found != ItemList::kNone) Choose(hwnd, found);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      SetFocus(hwnd);
+      const int index = items.top + GET_Y_LPARAM(lParam) / ItemHeight(hwnd);
+      if (!items.Valid(index)) return 0;
+      Choose(hwnd, index);
+      if (message == WM_LBUTTONDBLCLK) Notify(hwnd, LBN_DBLCLK);
+      return 0;
+    }
+    default:
+      return ControlState::Default(hwnd, message, wParam, lParam, &Paint);
+  }
+}
+
+}  // namespace
+
+const ControlState::Registration kListBoxClass(u"ListBox", &ListBoxProc);
+
+}  // namespace platform
