@@ -55,6 +55,8 @@ class CDialog : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // A dialog is made from its template only: the window forms stay hidden, as the framework's do.
+  using CWnd::Create;
   BOOL CreateFromTemplate(HWND owner);
   void RunModalLoop();
 
