@@ -30,8 +30,8 @@ class GdiPlus : public ::testing::Test {
     ASSERT_EQ(Gdiplus::GdiplusStartup(&token_, &input, nullptr), Gdiplus::Ok);
   }
   std::vector<unsigned char> Picture() {
-    gditest::PngSpec spec{2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_INTERLACE_NONE, {}, {}, {{200, 100, 50, 128, 10, 20, 30, 255}}};
-    return gditest::WritePngFile(spec);
+    gditest::PngPicture picture{2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_INTERLACE_NONE, {}, {}, {{200, 100, 50, 128, 10, 20, 30, 255}}};
+    return gditest::WritePngFile(picture);
   }
 
   platform::TestMachine machine_;

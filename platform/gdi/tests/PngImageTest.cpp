@@ -7,7 +7,7 @@
 
 namespace {
 
-using gditest::PngSpec;
+using gditest::PngPicture;
 using gditest::WritePngFile;
 using platform::DecodePng;
 
@@ -22,7 +22,7 @@ Rgba At(const platform::PngImage& image, int x, int y) {
 TEST(PngImage, DecodesEveryColourTypeToStraightRgba) {
   struct Case {
     const char* what;
-    PngSpec spec;
+    PngPicture picture;
     std::array<Rgba, 4> expected;  // (0,0), (1,0), (0,1), (1,1)
   };
   const std::vector<png_color> palette = {{200, 100, 50}, {0, 0, 255}};
@@ -56,7 +56,7 @@ TEST(PngImage, DecodesEveryColourTypeToStraightRgba) {
        {Rgba{1, 1, 1, 1}, Rgba{2, 2, 2, 2}, Rgba{3, 3, 3, 3}, Rgba{4, 4, 4, 4}}},
   };
   for (const Case& c : cases) {
-    const auto file = WritePngFile(c.spec);
+    const auto file = WritePngFile(c.picture);
     std::string error;
     const auto image = DecodePng(file, &error);
     ASSERT_TRUE(image) << c.what << ": " << error;
@@ -70,9 +70,9 @@ TEST(PngImage, DecodesEveryColourTypeToStraightRgba) {
 }
 
 TEST(PngImage, RefusesTruncatedCorruptAndOversizedFiles) {
-  PngSpec spec{3, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_INTERLACE_NONE, {}, {}, {}};
-  spec.rows.assign(3, std::vector<png_byte>(12, 7));
-  const auto good = WritePngFile(spec);
+  PngPicture picture{3, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_INTERLACE_NONE, {}, {}, {}};
+  picture.rows.assign(3, std::vector<png_byte>(12, 7));
+  const auto good = WritePngFile(picture);
   ASSERT_TRUE(DecodePng(good));
 
   std::string error;
@@ -88,7 +88,7 @@ TEST(PngImage, RefusesTruncatedCorruptAndOversizedFiles) {
   EXPECT_EQ(error, "not a PNG file");
   EXPECT_FALSE(DecodePng({}));
 
-  PngSpec wide{platform::kPngLargestSide + 1, 1, PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE, {}, {}, {}};
+  PngPicture wide{platform::kPngLargestSide + 1, 1, PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE, {}, {}, {}};
   wide.rows.assign(1, std::vector<png_byte>(static_cast<std::size_t>(wide.width), 0));
   EXPECT_FALSE(DecodePng(WritePngFile(wide)));
 }
