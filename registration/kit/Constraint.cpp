@@ -53,12 +53,14 @@ Constraint::Constraint(std::u16string name, DWORD flags, LONG minimumLength, LON
 
 std::unique_ptr<Constraint> Constraint::Read(HgStrStream& stream) {
   std::u16string name = ReadWord(stream);
-  const DWORD flags = ReadHexNumber(stream).value_or(0);
-  const LONG minimum = ReadNumber(stream).value_or(0);
-  const LONG maximum = ReadNumber(stream).value_or(0);
-  auto constraint = std::make_unique<Constraint>(std::move(name), flags, minimum, maximum);
-  if (flags & kAllowedCharacters) {
-    SkipWhiteSpace(stream);
+  const auto flags = ReadHexNumber(stream);
+  const auto minimum = flags ? ReadNumber(stream) : std::nullopt;
+  const auto maximum = minimum ? ReadNumber(stream) : std::nullopt;
+  if (!maximum) return nullptr;
+  auto constraint = std::make_unique<Constraint>(std::move(name), *flags, *minimum, *maximum);
+  if (*flags & kAllowedCharacters) {
+    // Only this line: the next one is a directive.
+    SkipBlanksOnLine(stream);
     constraint->SetAllowedChars(ReadScriptLine(stream, 256));
   }
   return constraint;

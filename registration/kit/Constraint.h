@@ -33,7 +33,8 @@ class Constraint {
   Constraint& operator=(const Constraint&) = delete;
 
   // CONSTRAINT: name, flags (hexadecimal), minimum and maximum length and, with
-  // kAllowedCharacters, a line of allowed characters.
+  // kAllowedCharacters, the rest of the line as the allowed characters. Null, and the stream
+  // failed, when a number does not read.
   static std::unique_ptr<Constraint> Read(HgStrStream& stream);
 
   // True when the value passes; otherwise the first violation is shown. The label names the

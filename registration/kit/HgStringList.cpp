@@ -62,15 +62,15 @@ bool HgStringList::AddFromStream(HgStrStream& stream, const TextResolver& resolv
     return true;
   }
   stream.Get();
-  while (true) {
-    if (!SkipWithinList(stream)) return false;
+  if (!SkipWithinList(stream)) return false;
+  while (stream.Peek() != u')') {
     if (stream.Peek() == u',') {
       stream.Get();
       if (!SkipWithinList(stream)) return false;
     }
-    AddString(resolve(ReadToken(stream)));
+    // An unquoted item ends at the separator or the closing parenthesis as well.
+    AddString(resolve(ReadToken(stream, kMaxTokenLength, nullptr, u",)")));
     if (!SkipWithinList(stream)) return false;
-    if (stream.Peek() == u')') break;
   }
   stream.Get();
   return true;

@@ -38,8 +38,8 @@ class HgStringList : public HgList<std::u16string> {
   // Empty texts are not added.
   void AddText(std::u16string_view text);
   void AddAll(const HgStringList* other);
-  // One token, or a parenthesised list of tokens separated by commas; each is added as `resolve`
-  // gives it. A list that meets the end of the text or a line beginning with '>' before its ')'
+  // One token, or a parenthesised list of tokens separated by commas (an unquoted one ends at ','
+  // and ')' too); each is added as `resolve` gives it. A list that meets the end of the text or a line beginning with '>' before its ')'
   // does not read: false, and the stream fails, to resume at that line (see HgStrStream).
   bool AddFromStream(HgStrStream& stream, const TextResolver& resolve);
 

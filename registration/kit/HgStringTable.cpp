@@ -31,12 +31,6 @@ std::u16string Unescape(std::u16string_view text) {
   return out;
 }
 
-// Blanks between an entry's number and its text; the line end is not crossed, so an entry
-// without text never takes the next line for its own.
-void SkipBlanksOnLine(HgStrStream& stream) {
-  while (IsScriptSpace(stream.Peek()) && stream.Peek() != u'\n') stream.Get();
-}
-
 }  // namespace
 
 HgStringTable* HgStringTable::Read(HgStrStream& stream) {
@@ -55,6 +49,7 @@ HgStringTable* HgStringTable::Read(HgStrStream& stream) {
       stream.GetLine(kMaxTableLine);
       continue;
     }
+    // An entry without text never takes the next line for its own.
     SkipBlanksOnLine(stream);
     table->Add(*id, Unescape(ReadScriptLine(stream, kMaxTableLine)));
   }

@@ -3,15 +3,15 @@
 
 #include "registration/kit/Constraint.h"
 
-class RegWind;
+class WizardController;
 
 class MFGRConstraint : public Constraint {
  public:
-  explicit MFGRConstraint(RegWind* controller) : Constraint(std::u16string(), 0), controller_(controller) {}
+  explicit MFGRConstraint(WizardController* controller) : Constraint(std::u16string(), 0), controller_(controller) {}
 
   bool Validate(std::u16string_view, std::u16string_view) override { return true; }
-  RegWind* GetController() const { return controller_; }
+  WizardController* GetController() const { return controller_; }
 
  private:
-  RegWind* controller_;
+  WizardController* controller_;
 };

@@ -18,10 +18,11 @@ MaskConstraint::MaskConstraint(std::u16string name, DWORD flags, std::u16string 
 
 std::unique_ptr<MaskConstraint> MaskConstraint::Read(HgStrStream& stream) {
   std::u16string name = ReadWord(stream);
-  const DWORD flags = ReadHexNumber(stream).value_or(0);
+  const auto flags = ReadHexNumber(stream);
+  if (!flags) return nullptr;
   std::u16string mask = BlanksForS(ReadWord(stream));
   std::u16string blank = BlanksForS(ReadWord(stream));
-  return std::make_unique<MaskConstraint>(std::move(name), flags, std::move(mask), std::move(blank));
+  return std::make_unique<MaskConstraint>(std::move(name), *flags, std::move(mask), std::move(blank));
 }
 
 bool MaskConstraint::Validate(std::u16string_view value, std::u16string_view /*label*/) {

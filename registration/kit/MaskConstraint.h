@@ -12,7 +12,8 @@ class MaskConstraint : public Constraint {
   MaskConstraint(std::u16string name, DWORD flags, std::u16string mask, std::u16string blank);
 
   // MASK: name, flags (hexadecimal), mask word, blank-text word; an 'S' in either word stands
-  // for a blank, which a word cannot hold.
+  // for a blank, which a word cannot hold. Null, and the stream failed, when the flags do not
+  // read.
   static std::unique_ptr<MaskConstraint> Read(HgStrStream& stream);
 
   // Required: the value matches the mask and is not empty. Otherwise: it matches, or it is

@@ -58,6 +58,10 @@ void SkipWhiteSpace(HgStrStream& stream) {
   while (IsScriptSpace(stream.Peek())) stream.Get();
 }
 
+void SkipBlanksOnLine(HgStrStream& stream) {
+  while (IsScriptSpace(stream.Peek()) && stream.Peek() != u'\n') stream.Get();
+}
+
 std::u16string ReadWord(HgStrStream& stream, std::size_t max) {
   SkipWhiteSpace(stream);
   std::u16string word;
@@ -68,7 +72,7 @@ std::u16string ReadWord(HgStrStream& stream, std::size_t max) {
   return word;
 }
 
-std::u16string ReadToken(HgStrStream& stream, std::size_t max, int* ending) {
+std::u16string ReadToken(HgStrStream& stream, std::size_t max, int* ending, std::u16string_view delimiters) {
   SkipWhiteSpace(stream);
   std::u16string token;
   int end = HgStrStream::kEnd;
@@ -80,6 +84,11 @@ std::u16string ReadToken(HgStrStream& stream, std::size_t max, int* ending) {
   const int endMark = quoted ? u'"' : u' ';
   for (int c = quoted ? stream.Get() : first; c != HgStrStream::kEnd; c = stream.Get()) {
     if (c == endMark || c == u'\n' || (!quoted && IsScriptSpace(c))) {
+      end = c;
+      break;
+    }
+    if (!quoted && delimiters.find(static_cast<char16_t>(c)) != std::u16string_view::npos) {
+      stream.Unget();
       end = c;
       break;
     }

@@ -18,13 +18,17 @@ constexpr std::size_t kMaxTokenLength = 2047;
 // Characters 9 to 13 and the blank.
 bool IsScriptSpace(int c);
 void SkipWhiteSpace(HgStrStream& stream);
+// White space up to the line end, which is left unread: what follows belongs to the same line.
+void SkipBlanksOnLine(HgStrStream& stream);
 
 // Skips white space, then takes the characters up to the next white space (not consumed).
 std::u16string ReadWord(HgStrStream& stream, std::size_t max = kMaxWordLength);
 
 // A blank-separated or double-quoted token with backslash escapes (\" \\ \n \r). The character
-// that ends it is consumed; ending receives it (HgStrStream::kEnd at the end of the text).
-std::u16string ReadToken(HgStrStream& stream, std::size_t max = kMaxTokenLength, int* ending = nullptr);
+// that ends it is consumed; ending receives it (HgStrStream::kEnd at the end of the text). An
+// unquoted token also ends before any of the delimiters, which is left unread.
+std::u16string ReadToken(HgStrStream& stream, std::size_t max = kMaxTokenLength, int* ending = nullptr,
+                         std::u16string_view delimiters = {});
 
 // A signed decimal number after white space. Where none stands, or it does not fit in 32 bits,
 // the result is empty and the stream enters its fail state (see HgStrStream).

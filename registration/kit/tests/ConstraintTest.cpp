@@ -241,14 +241,21 @@ TEST_F(Constraints, RegistryByExactName) {
   EXPECT_EQ(Constraint::Find(u"LNAM"), nullptr);
 }
 
-TEST_F(Constraints, BadNumbersInTheScriptLeaveDefaults) {
-  HgStrStream stream(std::u16string(u"BAD zz 3 4"));
+TEST_F(Constraints, ArgumentsThatDoNotReadGiveNoConstraint) {
+  // A missing number is not taken from the next directive; the stream fails where it was wanted.
+  for (std::u16string arguments : {u"BAD zz 3 4", u"BAD 1 x 4", u"FNAM 1 0\r\n>CONSTRAINT LNAM 1 0 25", u"LAST 1"}) {
+    HgStrStream stream(arguments);
+    EXPECT_EQ(Constraint::Read(stream), nullptr) << std::string(arguments.begin(), arguments.end());
+    EXPECT_TRUE(stream.Failed());
+  }
+}
+
+TEST_F(Constraints, AllowedCharactersComeFromTheDirectivesOwnLine) {
+  HgStrStream stream(std::u16string(u"ALLW 40 0 0  \r\n>CONSTRAINT NEXT 1 0 9\r\n"));
   auto constraint = Constraint::Read(stream);
-  EXPECT_EQ(constraint->GetName(), u"BAD");
-  EXPECT_EQ(constraint->GetFlags(), 0u);
-  EXPECT_EQ(constraint->GetMinimumLength(), 0);
-  EXPECT_EQ(constraint->GetMaximumLength(), Constraint::kDefaultMaximumLength);
-  EXPECT_TRUE(stream.Failed());
+  ASSERT_NE(constraint, nullptr);
+  for (char16_t c : std::u16string_view(u">CONSTRAINTNEX19 ")) EXPECT_FALSE(constraint->IsAllowed(c)) << char(c);
+  EXPECT_EQ(stream.Peek(), u'>');
 }
 
 }  // namespace

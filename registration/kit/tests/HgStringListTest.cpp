@@ -59,6 +59,12 @@ TEST(HgStringList, AddFromStreamTakesOneTokenOrAParenthesisedList) {
       {u"(", {}, HgStrStream::kEnd, false},
       {u"(\"a\",\n>NEXT line", {u"a"}, u'>', false},
       {u"(\"a\"\n  >NEXT", {u"a", u">NEXT"}, HgStrStream::kEnd, false},
+      // Unquoted items end at the separator and the closing parenthesis.
+      {u"(USA, CAN)\r\n>PAGE -RGM", {u"USA", u"CAN"}, u'\r'},
+      {u"(USA,CAN,_nil)x", {u"USA", u"CAN", u"_nil"}, u'x'},
+      {u"(a,b,)", {u"a", u"b", u""}, HgStrStream::kEnd},
+      {u"()x", {}, u'x'},
+      {u"(USA, CAN\r\n>PAGE -RGM", {u"USA", u"CAN"}, u'>', false},
   };
   for (const auto& c : cases) {
     HgStrStream stream(c.input);

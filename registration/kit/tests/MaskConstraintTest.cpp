@@ -163,7 +163,7 @@ TEST_F(MaskConstraints, MaskErrorsAreNotCountedAndCanBeSilenced) {
 }
 
 TEST(MFGRConstraint, PassesEverythingAndKeepsTheController) {
-  auto* controller = reinterpret_cast<RegWind*>(static_cast<UINT_PTR>(0x1000));
+  auto* controller = reinterpret_cast<WizardController*>(static_cast<UINT_PTR>(0x1000));
   MFGRConstraint constraint(controller);
   EXPECT_TRUE(constraint.Validate(u"", u""));
   EXPECT_EQ(constraint.GetName(), u"");
