@@ -10,6 +10,7 @@
 #include "fuzz/common/FuzzInput.h"
 #include "registration/kit/FourCharCode.h"
 #include "registration/kit/HgStrStream.h"
+#include "registration/kit/PageScriptSettings.h"
 #include "registration/kit/ScriptReading.h"
 #include "registration/kit/StringTableMgr.h"
 #include "registration/kit/TextReference.h"
@@ -41,8 +42,31 @@ void CheckHexDecoding(const std::u16string& text) {
     fuzz::Check(decoded == text, "decoding changed a text without escapes");
 }
 
+bool InRange(LONG value) {
+  return value >= -PageScriptSettings::kMaxCoordinate && value <= PageScriptSettings::kMaxCoordinate;
+}
+
+bool Equal(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// A refused rectangle leaves the reference alone; a read one becomes it and stays in range.
+void CheckRectangle(HgStrStream& stream, bool relative) {
+  PageScriptSettings& settings = PageScriptSettings::Get();
+  settings.relativePositions = relative;
+  const RECT last = settings.lastRect;
+  if (const auto rect = ReadRectArgument(stream)) {
+    fuzz::Check(Equal(*rect, settings.lastRect), "a rectangle read is not the new reference");
+    for (LONG value : {rect->left, rect->top, rect->right, rect->bottom})
+      fuzz::Check(InRange(value), "a rectangle read leaves the coordinate range");
+  } else {
+    fuzz::Check(Equal(last, settings.lastRect), "a refused rectangle moved the reference");
+  }
+  stream.Clear();
+}
+
 void Step(HgStrStream& stream, std::u16string_view text, std::uint8_t op, std::uint8_t size) {
-  switch (op % 10) {
+  switch (op % 11) {
     case 0:
       SkipWhiteSpace(stream);
       fuzz::Check(!IsScriptSpace(stream.Peek()), "white space is left after skipping it");
@@ -95,6 +119,9 @@ void Step(HgStrStream& stream, std::u16string_view text, std::uint8_t op, std::u
       fuzz::Check(argument.size() < 1024, "a text argument is longer than its maximum");
       break;
     }
+    case 10:
+      CheckRectangle(stream, size % 2 == 0);
+      break;
   }
 }
 
@@ -110,8 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t before = stream.Position();
     Step(stream, text, steps[i], steps[i + 1]);
     fuzz::Check(stream.Position() <= text.size(), "a read left the stream beyond its text");
-    if (steps[i] % 10 != 8) fuzz::Check(stream.Position() >= before, "a read moved the stream back");
+    if (steps[i] % 11 != 8) fuzz::Check(stream.Position() >= before, "a read moved the stream back");
   }
   StringTableMgr::Instance().DeleteAll();
+  PageScriptSettings::Get().ResetAll();
   return 0;
 }
