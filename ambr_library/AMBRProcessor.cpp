@@ -8,6 +8,7 @@
 
 #include "ambr_library/AMBRManager.h"
 #include "ambr_library/ChannelMaps.h"
+#include "ambr_library/FrameLanes.h"
 #include "ambr_library/PoolTags.h"
 #include "ambr_library/SampleFormats.h"
 #include "ambr_library/dsp/InputModes.h"
@@ -121,41 +122,20 @@ void WithChannelCount(std::size_t channels, F f) {
   }
 }
 
-// A whole block of stereo frames into its two planes and back, four frames to a vector.
-void SplitPairs(const float* frames, float* left, float* right) {
-  for (std::size_t i = 0; i < dsp::kBlockSize; i += 4) {
-    dsp::Lanes first;
-    dsp::Lanes second;
-    std::memcpy(&first, frames + 2 * i, sizeof first);
-    std::memcpy(&second, frames + 2 * i + 4, sizeof second);
-    const dsp::Lanes l = __builtin_shufflevector(first, second, 0, 2, 4, 6);
-    const dsp::Lanes r = __builtin_shufflevector(first, second, 1, 3, 5, 7);
-    std::memcpy(left + i, &l, sizeof l);
-    std::memcpy(right + i, &r, sizeof r);
-  }
-}
-
-void JoinPairs(const float* left, const float* right, float* frames) {
-  for (std::size_t i = 0; i < dsp::kBlockSize; i += 4) {
-    dsp::Lanes l;
-    dsp::Lanes r;
-    std::memcpy(&l, left + i, sizeof l);
-    std::memcpy(&r, right + i, sizeof r);
-    const dsp::Lanes first = __builtin_shufflevector(l, r, 0, 4, 1, 5);
-    const dsp::Lanes second = __builtin_shufflevector(l, r, 2, 6, 3, 7);
-    std::memcpy(frames + 2 * i, &first, sizeof first);
-    std::memcpy(frames + 2 * i + 4, &second, sizeof second);
-  }
-}
-
 }  // namespace
 
 template <std::size_t Channels>
 void AMBRProcessor::Deinterleave(const InputPlane* planes, std::size_t count, ULONG n) {
   ClearPlanesOutside(planes, count);
-  if (Channels == 2 && count == 2 && n == kBlockFrames) {
-    SplitPairs(interleaved_, inputPlanes_[planes[0]], inputPlanes_[planes[1]]);
-    return;
+  if constexpr (FrameLanes<Channels>::kShuffled) {
+    if (n == kBlockFrames) {
+      for (std::size_t i = 0; i < kBlockFrames; i += 4) {
+        dsp::Lanes channels[Channels];
+        FrameLanes<Channels>::Split(interleaved_ + i * Channels, channels);
+        for (std::size_t c = 0; c < count; ++c) std::memcpy(inputPlanes_[planes[c]] + i, &channels[c], sizeof channels[c]);
+      }
+      return;
+    }
   }
   for (std::size_t c = 0; c < count; ++c) {
     float* plane = inputPlanes_[planes[c]];
@@ -167,9 +147,17 @@ void AMBRProcessor::Deinterleave(const InputPlane* planes, std::size_t count, UL
 // ones are silent, which 0 is in every format.
 template <std::size_t Channels>
 void AMBRProcessor::Interleave(ULONG n) {
-  if (Channels == 2 && n == kBlockFrames) {
-    JoinPairs(outputPlanes_[kOutputMap[0]], outputPlanes_[kOutputMap[1]], interleaved_);
-    return;
+  if constexpr (FrameLanes<Channels>::kShuffled) {
+    if (n == kBlockFrames) {
+      for (std::size_t i = 0; i < kBlockFrames; i += 4) {
+        dsp::Lanes channels[Channels] = {};
+        for (std::size_t c = 0; c < std::min(Channels, kMappedOutputChannels); ++c) {
+          std::memcpy(&channels[c], outputPlanes_[kOutputMap[c]] + i, sizeof channels[c]);
+        }
+        FrameLanes<Channels>::Join(channels, interleaved_ + i * Channels);
+      }
+      return;
+    }
   }
   for (std::size_t c = 0; c < Channels; ++c) {
     if (c < kMappedOutputChannels) {
