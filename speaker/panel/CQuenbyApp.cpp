@@ -1,6 +1,7 @@
 #include "speaker/panel/CQuenbyApp.h"
 
 #include "afx/AfxSock.h"
+#include "afx/CRichEditCtrl.h"
 #include "speaker/device/GlobalFlags.h"
 #include "speaker/panel/CCustomCommandLineInfo.h"
 #include "speaker/panel/CQuenbyDlg.h"
@@ -62,6 +63,7 @@ BOOL CQuenbyApp::InitInstance() {
     return FALSE;
   }
   AfxEnableControlContainer();
+  AfxInitRichEdit2();
   SetRegistryKey(u"Tellvarn");
   ChooseLanguage();
 

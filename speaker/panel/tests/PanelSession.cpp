@@ -1,9 +1,8 @@
 #include "PanelSession.h"
 
-#include <chrono>
-
 #include "afx/CWinApp.h"
 #include "platform/files/RunningProgram.h"
+#include "platform/kernel/MachineClock.h"
 #include "platform/resources/ResourceLanguages.h"
 #include "platform/resources/VersionFile.h"
 #include "platform/user/Processes.h"
@@ -16,40 +15,51 @@
 namespace panel_test {
 namespace {
 
-// Polls on the wall clock, within a bound, for what another thread brings about.
+using namespace std::chrono_literals;
+
+// Polls on the wall clock, within `bound`, for what another thread brings about.
 template <class Condition>
-bool WaitUntil(const Condition& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+bool WaitUntil(const Condition& condition, std::chrono::steady_clock::duration bound = 20s) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(100us);
   }
   return true;
 }
 
-struct PanelSearch {
+struct WindowSearch {
   DWORD processId;
-  HWND found;
+  std::u16string_view className;
+  std::vector<HWND> found;
 };
 
-BOOL FindPanel(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<PanelSearch*>(param);
+BOOL CollectWindow(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<WindowSearch*>(param);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  WCHAR className[16] = {};
-  GetClassNameW(window, className, 16);
-  if (process != search->processId || std::u16string(className) != u"#32770") return TRUE;
-  WCHAR title[32] = {};
-  GetWindowTextW(window, title, 32);
-  // The panel, not a message box of the program's, which carries the same title.
-  if (std::u16string(title) != u"Sonavel" || GetDlgItem(window, IDC_MINIMIZE) == nullptr) return TRUE;
-  search->found = window;
-  return FALSE;
+  if (process != search->processId) return TRUE;
+  if (!search->className.empty()) {
+    WCHAR className[64] = {};
+    GetClassNameW(window, className, 64);
+    if (search->className != className) return TRUE;
+  }
+  search->found.push_back(window);
+  return TRUE;
+}
+
+BOOL NeedsPaint(HWND window, LPARAM param) {
+  RECT update{};
+  if (GetUpdateRect(window, &update, FALSE)) *reinterpret_cast<bool*>(param) = true;
+  return TRUE;
 }
 
 }  // namespace
 
-PanelSession::PanelSession() { platform::WriteProgramFile(kProgram, platform::MainModule()); }
+PanelSession::PanelSession() {
+  machine_->Get<platform::MachineClock>().SetMode(platform::MachineClock::Mode::Manual);
+  platform::WriteProgramFile(kProgram, platform::MainModule());
+}
 
 PanelSession::~PanelSession() {
   if (thread_.joinable()) End();
@@ -58,6 +68,8 @@ PanelSession::~PanelSession() {
 void PanelSession::SetVersion(platform::WindowsVersion version) { machine_->SetVersion(version); }
 
 void PanelSession::SetDpi(int dotsPerInch) { machine_->Get<platform::Screen>().SetDpi(dotsPerInch); }
+
+void PanelSession::SetScreenSize(int width, int height) { machine_->Get<platform::Screen>().SetSize(width, height); }
 
 void PanelSession::SetUserLanguage(LANGID language) {
   machine_->Get<platform::ResourceLanguages>().SetUserLanguage(language);
@@ -77,20 +89,54 @@ void PanelSession::Start(std::u16string arguments) {
   });
 }
 
-HWND PanelSession::WaitForPanel() {
-  PanelSearch search{processId_, nullptr};
-  WaitUntil([&] {
-    EnumWindows(FindPanel, reinterpret_cast<LPARAM>(&search));
-    return search.found != nullptr || finished_;
-  });
+std::vector<HWND> PanelSession::Windows(std::u16string_view className) const {
+  WindowSearch search{processId_, className, {}};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+HWND PanelSession::FindPanel() const {
+  for (HWND window : Windows(u"#32770")) {
+    WCHAR title[32] = {};
+    GetWindowTextW(window, title, 32);
+    // The panel, not a message box of the program's, which carries the same title.
+    if (std::u16string_view(title) == u"Sonavel" && GetDlgItem(window, IDC_MINIMIZE) != nullptr) return window;
+  }
+  return nullptr;
+}
+
+HWND PanelSession::WaitForPanel() {
+  HWND panel = nullptr;
+  WaitUntil([&] {
+    panel = FindPanel();
+    return panel != nullptr || finished_;
+  });
+  return panel;
+}
+
+bool PanelSession::Painted(HWND window) {
+  bool pending = false;
+  NeedsPaint(window, reinterpret_cast<LPARAM>(&pending));
+  EnumChildWindows(window, NeedsPaint, reinterpret_cast<LPARAM>(&pending));
+  return IsWindowVisible(window) && !pending;
+}
+
+bool PanelSession::AdvanceUntil(const std::function<bool()>& condition, std::chrono::milliseconds step,
+                                std::chrono::milliseconds limit) {
+  auto& clock = machine_->Get<platform::MachineClock>();
+  for (std::chrono::milliseconds moved{0};; moved += step) {
+    if (WaitUntil(condition, 5ms)) return true;
+    if (moved >= limit) return false;
+    clock.Advance(step);
+  }
 }
 
 int PanelSession::End() {
   WaitUntil([&] {
-    PanelSearch search{processId_, nullptr};
-    EnumWindows(FindPanel, reinterpret_cast<LPARAM>(&search));
-    if (search.found != nullptr) PostMessageW(search.found, WM_CLOSE, 0, 0);
+    if (HWND panel = FindPanel()) {
+      PostMessageW(panel, WM_CLOSE, 0, 0);
+      WaitUntil([&] { return finished_ || FindPanel() != panel; }, 50ms);
+    }
     return finished_.load();
   });
   if (thread_.joinable()) thread_.join();

@@ -1,11 +1,15 @@
 // The control program installed on a fresh test machine and started as a user would start it:
-// the program file in "C:\Program Files\Sonavel", the machine's version, screen and language set, and each start run with its command line on a thread of its own, as a process
-// of its own. Later panel tests extend it.
+// the program file in "C:\Program Files\Sonavel", the machine's version, screen and language set,
+// and each start run with its command line on a thread of its own, as a process of its own, on a
+// manual clock that the test moves on. Later panel tests extend it.
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/machine/Machine.h"
 #include "platform/machine/TestMachine.h"
@@ -26,18 +30,31 @@ class PanelSession {
   platform::TestMachine& Machine() { return machine_; }
   void SetVersion(platform::WindowsVersion version);
   void SetDpi(int dotsPerInch);
+  void SetScreenSize(int width, int height);
   void SetUserLanguage(LANGID language);
 
   // Starts the program with `arguments` on its own thread and simulated process.
   void Start(std::u16string arguments);
+  // The started program's top-level windows (of one class when `className` is given), in
+  // z-order.
+  std::vector<HWND> Windows(std::u16string_view className = {}) const;
   // Waits for the started program's panel window; null when the program ended without one or
   // none came within the bound.
   HWND WaitForPanel();
+  // Whether `window` is shown with nothing of it or its children left to paint.
+  static bool Painted(HWND window);
+  // Moves the clock on by `step` until `condition` holds, giving the program a moment of real
+  // time after each step; false when it still fails after `limit` of machine time.
+  bool AdvanceUntil(const std::function<bool()>& condition,
+                    std::chrono::milliseconds step = std::chrono::milliseconds(10),
+                    std::chrono::milliseconds limit = std::chrono::seconds(30));
   // Ends the program: closes its panel if it shows one and waits for it to return; its exit code.
   int End();
   bool Running() const { return thread_.joinable() && !finished_; }
 
  private:
+  HWND FindPanel() const;
+
   platform::TestMachine machine_;
   std::thread thread_;
   std::atomic<bool> finished_{false};

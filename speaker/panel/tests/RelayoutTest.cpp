@@ -2,15 +2,22 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "PanelSession.h"
+#include "afx/CRichEditCtrl.h"
+#include "platform/gdi/Screenshot.h"
 #include "platform/machine/TestMachine.h"
 #include "platform/resources/DialogTemplate.h"
 #include "platform/user/Screen.h"
 #include "speaker/panel/DialogFontScaler.h"
+#include "win/commctrl.h"
 #include "win/gdi.h"
 #include "win/resources.h"
 #include "win/user.h"
@@ -69,26 +76,63 @@ bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// Where the re-layout must put the dialog and each template item, in the dialog's client
+// coordinates, from the template and the base units; each with the made font. Returns them all.
+std::vector<RECT> ExpectLaidOut(HWND dialog, const platform::DialogTemplate& dialogTemplate, BaseUnits units,
+                                HFONT font, int dpi) {
+  std::vector<RECT> placed;
+  RECT client{};
+  GetClientRect(dialog, &client);
+  EXPECT_EQ(client.right, Scaled(dialogTemplate.cx, units.x, 0.25)) << dpi;
+  EXPECT_EQ(client.bottom, Scaled(dialogTemplate.cy, units.y, 0.125)) << dpi;
+  placed.push_back(client);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)), font);
+  for (const platform::DialogItem& item : dialogTemplate.items) {
+    HWND child = GetDlgItem(dialog, static_cast<int>(item.id));
+    const RECT expected{Scaled(item.x, units.x, 0.25), Scaled(item.y, units.y, 0.125),
+                        Scaled(item.x, units.x, 0.25) + Scaled(item.cx, units.x, 0.25),
+                        Scaled(item.y, units.y, 0.125) + Scaled(item.cy, units.y, 0.125)};
+    const RECT actual = ChildRect(dialog, child);
+    EXPECT_TRUE(SameRect(actual, expected)) << item.id << " at " << dpi << ": " << actual.left << "," << actual.top
+                                            << " " << actual.right << "," << actual.bottom;
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), font) << item.id;
+    placed.push_back(actual);
+  }
+  return placed;
+}
+
+void ExpectSameAtBothDpis(std::map<int, std::vector<RECT>>& layouts) {
+  ASSERT_EQ(layouts[96].size(), layouts[120].size());
+  for (std::size_t i = 0; i < layouts[96].size(); ++i) EXPECT_TRUE(SameRect(layouts[96][i], layouts[120][i])) << i;
+}
+
 struct Form {
-  const char* path;
+  const char* path;  // null: the panel's own template
   const char16_t* face;
 };
 
 TEST(DialogFontScaler, RelaysTheDialogFromEitherTemplateFormAlikeAtAnyDpiAndRestores) {
-  for (const Form form : {Form{RELAYOUT_PLAIN_PATH, u"Microsoft Sans Serif"}, Form{RELAYOUT_EXTENDED_PATH, u"Tahoma"}}) {
+  for (const Form form : {Form{nullptr, u"Microsoft Sans Serif"}, Form{RELAYOUT_PLAIN_PATH, u"Microsoft Sans Serif"},
+                          Form{RELAYOUT_EXTENDED_PATH, u"Tahoma"}}) {
     std::map<int, std::vector<RECT>> layouts;
     for (int dpi : {96, 120}) {
       platform::TestMachine machine;
       machine->Get<platform::Screen>().SetDpi(dpi);
-      Plugin plugin(form.path);
-      ASSERT_NE(plugin.module, nullptr) << dlerror();
-      const platform::DialogTemplate dialogTemplate = TemplateOf(plugin.module);
-      HWND dialog = CreateDialogParamW(plugin.module, MAKEINTRESOURCEW(102), nullptr, NoDialogWork, 0);
+      // The panel's template names the trackbar and the rich edit.
+      const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+      InitCommonControlsEx(&controls);
+      AfxInitRichEdit2();
+      std::optional<Plugin> plugin;
+      if (form.path != nullptr) plugin.emplace(form.path);
+      const HMODULE module = plugin ? plugin->module : platform::MainModule();
+      ASSERT_NE(module, nullptr) << dlerror();
+      const platform::DialogTemplate dialogTemplate = TemplateOf(module);
+      HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(102), nullptr, NoDialogWork, 0);
       ASSERT_NE(dialog, nullptr);
       const auto oldFont = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
 
       DialogFontScaler scaler;
-      scaler.Relayout(dialog, 96.0, plugin.module);
+      scaler.Relayout(dialog, 96.0, module);
       LOGFONTW made{};
       ASSERT_NE(GetObjectW(scaler.Font(), sizeof(made), &made), 0);
       EXPECT_EQ(made.lfHeight, -11);
@@ -96,24 +140,7 @@ TEST(DialogFontScaler, RelaysTheDialogFromEitherTemplateFormAlikeAtAnyDpiAndRest
       const BaseUnits units = UnitsOf(form.face, -11);
       EXPECT_EQ(scaler.BaseUnitX(), units.x);
       EXPECT_EQ(scaler.BaseUnitY(), units.y);
-
-      RECT client{};
-      GetClientRect(dialog, &client);
-      EXPECT_EQ(client.right, Scaled(dialogTemplate.cx, units.x, 0.25)) << dpi;
-      EXPECT_EQ(client.bottom, Scaled(dialogTemplate.cy, units.y, 0.125)) << dpi;
-      std::vector<RECT>& placed = layouts[dpi];
-      placed.push_back(client);
-      for (const platform::DialogItem& item : dialogTemplate.items) {
-        HWND child = GetDlgItem(dialog, static_cast<int>(item.id));
-        const RECT expected{Scaled(item.x, units.x, 0.25), Scaled(item.y, units.y, 0.125),
-                            Scaled(item.x, units.x, 0.25) + Scaled(item.cx, units.x, 0.25),
-                            Scaled(item.y, units.y, 0.125) + Scaled(item.cy, units.y, 0.125)};
-        const RECT actual = ChildRect(dialog, child);
-        EXPECT_TRUE(SameRect(actual, expected)) << item.id << " at " << dpi << ": " << actual.left << "," << actual.top
-                                                << " " << actual.right << "," << actual.bottom;
-        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), scaler.Font());
-        placed.push_back(actual);
-      }
+      layouts[dpi] = ExpectLaidOut(dialog, dialogTemplate, units, scaler.Font(), dpi);
 
       const HFONT made102 = scaler.Font();
       scaler.Restore();
@@ -124,9 +151,51 @@ TEST(DialogFontScaler, RelaysTheDialogFromEitherTemplateFormAlikeAtAnyDpiAndRest
       EXPECT_EQ(GetObjectW(made102, sizeof(made), &made), 0);  // deleted
       DestroyWindow(dialog);
     }
-    ASSERT_EQ(layouts[96].size(), layouts[120].size());
-    for (std::size_t i = 0; i < layouts[96].size(); ++i) EXPECT_TRUE(SameRect(layouts[96][i], layouts[120][i])) << i;
+    ExpectSameAtBothDpis(layouts);
   }
+}
+
+// The program's own panel, started as a user starts it: re-laid from template 102 at the 96-dpi
+// font whatever the screen's dots per inch, and shown once its modal loop goes idle.
+TEST(CQuenbyDlg, TheRunningPanelIsReLaidFromItsTemplateAtAnyDpi) {
+  std::map<int, std::vector<RECT>> layouts;
+  std::map<int, platform::Surface> shots;
+  const platform::DialogTemplate dialogTemplate = TemplateOf(platform::MainModule());
+  for (int dpi : {96, 120}) {
+    panel_test::PanelSession session;
+    session.SetDpi(dpi);
+    session.SetScreenSize(1280, 1024);
+    session.Start(u"");
+    HWND panel = session.WaitForPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(session.AdvanceUntil([&] { return panel_test::PanelSession::Painted(panel); }));
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(panel, WM_GETFONT, 0, 0));
+    LOGFONTW made{};
+    ASSERT_NE(GetObjectW(font, sizeof(made), &made), 0);
+    EXPECT_EQ(made.lfHeight, -11);
+    layouts[dpi] = ExpectLaidOut(panel, dialogTemplate, UnitsOf(u"Microsoft Sans Serif", -11), font, dpi);
+
+    const platform::Surface shot = platform::Screenshot::Window(panel);
+    if (const char* keep = std::getenv("SONAVEL_KEEP_SCREENSHOTS"))
+      platform::Screenshot::WritePng(shot, std::filesystem::path(keep) / ("panel-" + std::to_string(dpi) + ".png"));
+    RECT frame{};
+    GetWindowRect(panel, &frame);
+    ASSERT_EQ(shot.Width(), frame.right - frame.left);
+    ASSERT_EQ(shot.Height(), frame.bottom - frame.top);
+    // A frameless popup: its top-left corner, where no item lies, is the dialog's face.
+    const COLORREF face = GetSysColor(COLOR_3DFACE);
+    const platform::Bgra corner = shot.At(2, 2);
+    EXPECT_EQ(RGB(corner.r, corner.g, corner.b), face);
+    shots.emplace(dpi, shot);
+    session.End();
+  }
+  ExpectSameAtBothDpis(layouts);
+  // Laid out at the 96-dpi font on either screen, the panel looks the same.
+  ASSERT_EQ(shots.at(96).ByteSize(), shots.at(120).ByteSize());
+  int differing = 0;
+  for (int y = 0; y < shots.at(96).Height(); ++y)
+    for (int x = 0; x < shots.at(96).Width(); ++x) differing += shots.at(96).At(x, y) == shots.at(120).At(x, y) ? 0 : 1;
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(DialogFontScaler, StopsAtTheFirstItemWithoutAWindow) {
