@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -59,6 +60,13 @@ DWORD FileObject::Transfer(bool write, BYTE* buffer, DWORD length, std::optional
 }
 
 DWORD FileObject::Read(BYTE* buffer, DWORD length, std::optional<ULONGLONG> at, DWORD& done) {
+  if (const auto fault = FileSystem::Current().FaultOf(opened_.host)) {
+    if (fault->readError != ERROR_SUCCESS) {
+      done = 0;
+      return fault->readError;
+    }
+    if (fault->readLimit) length = std::min(length, *fault->readLimit);
+  }
   return Transfer(false, buffer, length, at, done);
 }
 
@@ -100,6 +108,7 @@ DWORD FileObject::Size(ULONGLONG& size) {
   struct stat st {};
   if (::fstat(opened_.fd, &st) != 0) return WindowsErrorFromErrno(errno);
   size = static_cast<ULONGLONG>(st.st_size);
+  if (const auto fault = FileSystem::Current().FaultOf(opened_.host)) size += fault->extraSize;
   return ERROR_SUCCESS;
 }
 

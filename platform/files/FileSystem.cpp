@@ -176,4 +176,19 @@ DWORD FileSystem::TakeWrite(std::size_t length, std::size_t& taken) {
   return error;
 }
 
+bool FileSystem::SetFileFault(std::u16string_view path, FileFault fault) {
+  ResolvedPath file;
+  if (ResolveExisting(path, file) != ERROR_SUCCESS || file.isDirectory) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  fileFaults_[file.host] = fault;
+  return true;
+}
+
+std::optional<FileSystem::FileFault> FileSystem::FaultOf(const std::filesystem::path& host) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = fileFaults_.find(host);
+  if (it == fileFaults_.end()) return std::nullopt;
+  return it->second;
+}
+
 }  // namespace platform

@@ -82,6 +82,18 @@ class FileSystem : public Machine::Component {
   // For a write of length bytes: how many the disk takes, and ERROR_SUCCESS or why it stops.
   DWORD TakeWrite(std::size_t length, std::size_t& taken);
 
+  // Test control, one file that misbehaves through its handles: its size reported larger by
+  // extraSize (1 << 32 gives GetFileSize a high part), every read failing with readError, or
+  // each read giving at most readLimit bytes.
+  struct FileFault {
+    ULONGLONG extraSize = 0;
+    DWORD readError = 0;
+    std::optional<DWORD> readLimit;
+  };
+  // False when the path does not name an existing file.
+  bool SetFileFault(std::u16string_view path, FileFault fault);
+  std::optional<FileFault> FaultOf(const std::filesystem::path& host) const;
+
  private:
   std::filesystem::path driveRoot_;
   mutable std::mutex mutex_;
@@ -94,6 +106,7 @@ class FileSystem : public Machine::Component {
     DWORD error;
   };
   std::optional<WriteFault> writeFault_;
+  std::map<std::filesystem::path, FileFault> fileFaults_;
 };
 
 }  // namespace platform

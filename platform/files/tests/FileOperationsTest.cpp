@@ -355,6 +355,41 @@ TEST_F(FileOperations, DriveSpaceIsTheMachines) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+// A file made to misbehave, found by any spelling of its name; other files are untouched.
+TEST_F(FileOperations, AFaultyFileReportsAHighSizePartFailsOrShortensReads) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Art", nullptr));
+  Put(u"C:\\Art\\Faulty.png", "0123456789");
+  Put(u"C:\\Art\\fine.png", "abcdef");
+  EXPECT_FALSE(Fs().SetFileFault(u"C:\\Art\\missing.png", {}));
+  struct Case {
+    platform::FileSystem::FileFault fault;
+    DWORD high, low;
+    BOOL readOk;
+    DWORD error, read;
+  };
+  const Case cases[] = {
+      {{1ull << 32, 0, {}}, 1, 10, TRUE, ERROR_SUCCESS, 10},
+      {{0, ERROR_READ_FAULT, {}}, 0, 10, FALSE, ERROR_READ_FAULT, 0},
+      {{0, 0, 4}, 0, 10, TRUE, ERROR_SUCCESS, 4},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Fs().SetFileFault(u"c:\\ART\\faulty.PNG", c.fault));
+    HANDLE h = CreateFileW(u"C:\\Art\\Faulty.png", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD high = 7;
+    EXPECT_EQ(GetFileSize(h, &high), c.low);
+    EXPECT_EQ(high, c.high);
+    char buffer[16] = {};
+    DWORD read = 99;
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(ReadFile(h, buffer, 10, &read, nullptr), c.readOk);
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(read, c.read);
+    CloseHandle(h);
+  }
+  EXPECT_EQ(Get(u"C:\\Art\\fine.png"), "abcdef");
+}
+
 TEST(FileHandles, LeftOpenWhenTheMachineGoesAway) {
   // The kernel is made before the share table here, so it is taken down after it.
   platform::TestMachine machine;
