@@ -80,19 +80,20 @@ class SatelliteCrossovers {
     }
   }
 
-  // The block, four planes at a time: their samples turned into vectors of the four planes'
-  // values at each sample, filtered, and turned back.
-  void Run(std::size_t n) {
-    for (int group = 0; group * 4 < count_; ++group) {
-      float* const* planes = planes_ + 4 * group;
-      Lanes samples[kBlockSize];
-      Across(planes, samples, n, true);
-      Lanes state[2] = {state_[group][0], state_[group][1]};
-      for (std::size_t i = 0; i < n; ++i) samples[i] = BiquadStep(coeffs_, state, samples[i]);
-      state_[group][0] = state[0];
-      state_[group][1] = state[1];
-      Across(planes, samples, n, false);
-    }
+  // The block, four planes at a time, in three steps, so that a caller can run other stages beside
+  // the filters: Load turns the planes' samples into vectors of the four planes' values at each
+  // sample, Step(i) filters sample i, and Store turns the vectors back.
+  void Load(std::size_t n) {
+    for (int group = 0; group * 4 < count_; ++group) Across(planes_ + 4 * group, samples_[group], n, true);
+  }
+
+  [[gnu::always_inline]] void Step(std::size_t i) {
+    if (count_ > 0) samples_[0][i] = BiquadStep(coeffs_, state_[0], samples_[0][i]);
+    if (count_ > 4) samples_[1][i] = BiquadStep(coeffs_, state_[1], samples_[1][i]);
+  }
+
+  void Store(std::size_t n) {
+    for (int group = 0; group * 4 < count_; ++group) Across(planes_ + 4 * group, samples_[group], n, false);
   }
 
   void Finish() {
@@ -138,26 +139,18 @@ class SatelliteCrossovers {
   int count_ = 0;
   float* planes_[kGroups * 4] = {};
   Lanes state_[kGroups][2] = {};
+  Lanes samples_[kGroups][kBlockSize];
   float silent_[kBlockSize] = {};
 };
 
-// The satellite crossovers, then the high stages.
-void RenderCrossoversAndHighs(const RenderContext& c, bool frontPair, bool frontCrossover) {
-  const std::size_t n = c.n;
+// The high stages of the tail: the front pair's (on the general path) and the centre's.
+void RenderHighs(const RenderContext& c, bool frontPair, bool centre) {
   const FrontGroup& front = c.records.front;
-  const bool sub = c.Has(kMaskSub);
-  const bool centre = c.Has(kMaskCentre);
-  // L and R only on the general path without the front bass stage, the others whenever there is
-  // a subwoofer output.
-  const bool crossing[SatelliteCrossovers::kSatellites] = {frontCrossover, frontCrossover, sub && c.Has(kMaskSurrounds), sub && c.Has(kMaskSurrounds),
-                           sub && centre};
-  SatelliteCrossovers satellites(c.work.Crossover().satelliteHighPass, c.work.core, c, crossing);
   CrispelPairRun crispelPair(front.crispelLeft, front.crispelRight);
   StageAddition<CrispelRun> crispelCentre(c.records.crispelCenter, c.out[kOutC], c.out[kOutC]);
   float* const outL = c.out[kOutL];
   float* const outR = c.out[kOutR];
-  satellites.Run(n);
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < c.n; ++i) {
     if (frontPair) {
       const Lanes pair{outL[i], outR[i]};
       const Lanes sum = crispelPair.Add(pair, pair);
@@ -166,29 +159,39 @@ void RenderCrossoversAndHighs(const RenderContext& c, bool frontPair, bool front
     }
     if (centre) crispelCentre.Step(i);
   }
-  satellites.Finish();
   if (frontPair) crispelPair.Finish();
   if (centre) crispelCentre.Finish();
 }
 
 // The stages both paths end with, in two passes of one sample at a time: first the bass stages
 // (the subwoofer's, and on the general path the front pair's) in the lanes of one vector, whose
-// slow adaptive gains then run side by side; then the crossovers and the high stages. frontPair:
-// the general path, which leaves the front pair's bass stage (or its crossover) and high stages
-// to this tail.
+// slow adaptive gains then run side by side, and beside them the satellite crossovers, which
+// take none of their planes; then the subwoofer's crossover where its bass stage is off, and the
+// high stages. frontPair: the general path, which leaves the front pair's bass stage (or its
+// crossover) and high stages to this tail.
 void RenderCommonTail(const RenderContext& c, bool frontPair) {
   const std::size_t n = c.n;
   RenderCoreWork& core = c.work.core;
   const FrontGroup& front = c.records.front;
   const bool sub = c.Has(kMaskSub);
+  const bool centre = c.Has(kMaskCentre);
+  if (!frontPair && !sub && !centre) {
+    core.guard.Run();
+    return;
+  }
   const bool subBass = sub && c.records.lowvaneSub.enable.Get() != 0;
   const bool frontBass = frontPair && front.lowvane.enable.Get() != 0;
   const bool frontCrossover = frontPair && !frontBass && sub;
-  const bool centre = c.Has(kMaskCentre);
   float* const subPlane = c.out[kOutSub];
   float* const outL = c.out[kOutL];
   float* const outR = c.out[kOutR];
 
+  // L and R only on the general path without the front bass stage, the others whenever there is
+  // a subwoofer output.
+  const bool crossing[SatelliteCrossovers::kSatellites] = {frontCrossover, frontCrossover, sub && c.Has(kMaskSurrounds),
+                                                           sub && c.Has(kMaskSurrounds), sub && centre};
+  SatelliteCrossovers satellites(c.work.Crossover().satelliteHighPass, core, c, crossing);
+  satellites.Load(n);
   if (frontBass || subBass) {
     // Lane 0 the front pair's, lane 1 the subwoofer's; a lane without its stage runs on zeros.
     LowvanePairRun bass(frontBass ? &front.lowvane : nullptr, subBass ? &c.records.lowvaneSub : nullptr);
@@ -204,16 +207,20 @@ void RenderCommonTail(const RenderContext& c, bool frontPair) {
       }
       // The stage's bass output replaces the plane.
       if (subBass) subPlane[i] = low[1];
+      satellites.Step(i);
     }
     bass.Finish();
+  } else {
+    for (std::size_t i = 0; i < n; ++i) satellites.Step(i);
   }
+  satellites.Store(n);
   if (sub && !subBass) {
     BiquadRun subLowPass(c.work.Crossover().subLowPass, core.subCrossover);
     for (std::size_t i = 0; i < n; ++i) subPlane[i] = subLowPass(subPlane[i]) * -1.0f;
     subLowPass.Finish();
   }
-
-  if (frontPair || sub || centre) RenderCrossoversAndHighs(c, frontPair, frontCrossover);
+  RenderHighs(c, frontPair, centre);
+  satellites.Finish();
   core.guard.Run();
 }
 
