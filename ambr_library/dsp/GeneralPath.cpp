@@ -7,28 +7,46 @@ namespace ambr::dsp {
 namespace {
 
 // The difference (side) signal: a bass-free copy blended with its low band, plus its top.
-void ShapeDifference(const RenderContext& c, float* difference) {
-  const RateFamily& family = *c.work.family;
-  RenderCoreWork& core = c.work.core;
-  const bool headphones = c.settings.outputMask == (kMaskHeadphone | kMaskFront);
-  const float copyGain = headphones ? 0.158f : 0.5f;
-  const float lowGain = headphones ? 1.78f : 1.41f;
-  const float g0 = c.row.g0;
-  const FirstOrderCoeffs a = family.sectionA;
-  const FirstOrderCoeffs b = family.sectionB;
-  const FirstOrderCoeffs top = family.sectionC;
-  float stateA = core.sectionA;
-  float stateB = core.sectionB;
-  float stateC = core.sectionC;
-  for (std::size_t i = 0; i < c.n; ++i) {
-    const float copy = FirstOrderStep(a, stateA, difference[i] * g0);
-    const float low = FirstOrderStep(b, stateB, copy);
-    difference[i] = copy * copyGain + low * lowGain + FirstOrderStep(top, stateC, copy);
+class DifferenceShaping {
+ public:
+  explicit DifferenceShaping(const RenderContext& c)
+      : core_(c.work.core),
+        headphones_(c.settings.outputMask == (kMaskHeadphone | kMaskFront)),
+        copyGain_(headphones_ ? 0.158f : 0.5f),
+        lowGain_(headphones_ ? 1.78f : 1.41f),
+        g0_(c.row.g0),
+        a_(c.work.family->sectionA),
+        b_(c.work.family->sectionB),
+        top_(c.work.family->sectionC),
+        stateA_(core_.sectionA),
+        stateB_(core_.sectionB),
+        stateC_(core_.sectionC) {}
+
+  [[gnu::always_inline]] float operator()(float difference) {
+    const float copy = FirstOrderStep(a_, stateA_, difference * g0_);
+    const float low = FirstOrderStep(b_, stateB_, copy);
+    return copy * copyGain_ + low * lowGain_ + FirstOrderStep(top_, stateC_, copy);
   }
-  core.sectionA = stateA;
-  core.sectionB = stateB;
-  core.sectionC = stateC;
-}
+
+  void Finish() {
+    core_.sectionA = stateA_;
+    core_.sectionB = stateB_;
+    core_.sectionC = stateC_;
+  }
+
+ private:
+  RenderCoreWork& core_;
+  const bool headphones_;
+  const float copyGain_;
+  const float lowGain_;
+  const float g0_;
+  const FirstOrderCoeffs a_;
+  const FirstOrderCoeffs b_;
+  const FirstOrderCoeffs top_;
+  float stateA_;
+  float stateB_;
+  float stateC_;
+};
 
 // Two spatialiser sections in a row, blended with a third in parallel; the surround difference
 // in lane 0 and the surround sum in lane 1, which share the sections' coefficients.
@@ -57,20 +75,29 @@ class SpatialiserPair {
   Lanes state_[3];
 };
 
-// The surround difference and sum through their spatialisers, each scaled by its gain; a null
-// plane is left out.
-void Spatialise(const RenderContext& c, float* difference, float differenceGain, float* sum, float sumGain) {
+// The general path's recursive stages in one pass, so that their recursions overlap: the
+// difference shaped, the centre's Vantor stage added to it, and the surround difference and sum
+// through their spatialisers, each scaled by its gain; a null surround plane is left out.
+void RunRecursions(const RenderContext& c, float* difference, float* centre, float* surroundDifference,
+                   float surroundDifferenceGain, float* surroundSum, float surroundSumGain) {
   RenderCoreWork& core = c.work.core;
+  DifferenceShaping shaping(c);
+  StageAddition<VantorRun> vantor(c.records.vantorCenter, centre, centre);
   SpatialiserPair spatialisers(*c.work.family, core.differenceSpatialiser, core.sumSpatialiser);
-  const Lanes gains{differenceGain, sumGain};
+  const Lanes gains{surroundDifferenceGain, surroundSumGain};
   for (std::size_t i = 0; i < c.n; ++i) {
-    const Lanes x{difference != nullptr ? difference[i] : 0.0f, sum != nullptr ? sum[i] : 0.0f};
+    difference[i] = shaping(difference[i]);
+    vantor.Step(i);
+    const Lanes x{surroundDifference != nullptr ? surroundDifference[i] : 0.0f,
+                  surroundSum != nullptr ? surroundSum[i] : 0.0f};
     const Lanes y = spatialisers(x) * gains;
-    if (difference != nullptr) difference[i] = y[0];
-    if (sum != nullptr) sum[i] = y[1];
+    if (surroundDifference != nullptr) surroundDifference[i] = y[0];
+    if (surroundSum != nullptr) surroundSum[i] = y[1];
   }
-  if (difference != nullptr) spatialisers.Finish(0);
-  if (sum != nullptr) spatialisers.Finish(1);
+  shaping.Finish();
+  vantor.Finish();
+  if (surroundDifference != nullptr) spatialisers.Finish(0);
+  if (surroundSum != nullptr) spatialisers.Finish(1);
 }
 
 }  // namespace
@@ -120,20 +147,8 @@ void RenderGeneralPath(const RenderContext& c) {
     });
     if (!surroundOutputs) surroundDifferenceGain = 0.355f;
   }
-  ShapeDifference(c, difference);
-
   const float* centreSource = row.centre ? C : sum;
   ForEachSample(n, [=](std::size_t i) { centre[i] = row.g1 * centreSource[i]; });
-  StageAddition<VantorRun> vantor(c.records.vantorCenter, centre, centre);
-  for (std::size_t i = 0; i < n; ++i) vantor.Step(i);
-  vantor.Finish();
-  if (centreOutput) {
-    CopyPlane(centre, c.out[kOutC], n);
-    Scale(centre, 0.71f, n);
-  }
-  if (row.centre) AddScaled(centre, sum, 0.1f, n);
-  if (!subOutput && mode != kModeLfeSurrounds) Add(centre, LFE, n);
-
   const bool spatialisedDifference = !backCentreSurrounds;
   const bool spatialisedSum = mode != kModeLfeSurrounds && !row.derivedSurrounds;
   if (!spatialisedDifference) {
@@ -150,8 +165,16 @@ void RenderGeneralPath(const RenderContext& c) {
   } else {
     ForEachSample(n, [=](std::size_t i) { surroundSum[i] = Ls[i] + Rs[i]; });
   }
-  Spatialise(c, spatialisedDifference ? surroundDifference : nullptr, surroundDifferenceGain,
-             spatialisedSum ? surroundSum : nullptr, row.g3);
+  RunRecursions(c, difference, centre, spatialisedDifference ? surroundDifference : nullptr, surroundDifferenceGain,
+                spatialisedSum ? surroundSum : nullptr, row.g3);
+
+  if (centreOutput) {
+    CopyPlane(centre, c.out[kOutC], n);
+    Scale(centre, 0.71f, n);
+  }
+  if (row.centre) AddScaled(centre, sum, 0.1f, n);
+  if (!subOutput && mode != kModeLfeSurrounds) Add(centre, LFE, n);
+
   if (mode == kModeLfeSurrounds) {
     // The spatialised LFE multiplies the surround planes sample by sample.
     ForEachSample(n, [=](std::size_t i) {
