@@ -6,6 +6,7 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/Thread.h"
 #include "platform/process/Process.h"
+#include "platform/resources/VersionFile.h"
 #include "platform/text/NoCase.h"
 #include "platform/user/Processes.h"
 #include "platform/user/SimulatedProgram.h"
@@ -20,12 +21,14 @@ std::u16string ProcessLauncher::Key(std::u16string_view path) {
 }
 
 DWORD ProcessLauncher::Launch(const ProgramFile& file, ProcessStart start, PROCESS_INFORMATION& info) {
-  Factory factory;
+  Binding binding;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (auto it = bound_.find(Key(file.path)); it != bound_.end()) factory = it->second;
+    auto it = bound_.find(Key(file.path));
+    if (it == bound_.end()) return ERROR_BAD_EXE_FORMAT;
+    binding = it->second;
   }
-  if (!factory && !IsProgramImage(file.host)) return ERROR_BAD_EXE_FORMAT;
+  const Factory& factory = binding.factory;
 
   Kernel& kernel = Kernel::Current();
   start.module = file.path;
@@ -34,7 +37,7 @@ DWORD ProcessLauncher::Launch(const ProgramFile& file, ProcessStart start, PROCE
   start.end = [process](DWORD exitCode) { process->End(exitCode); };
   start.simulated = static_cast<bool>(factory);
   start.threadId = factory ? factory(start).ThreadId() : Thread::NewId();
-  if (!factory) process->End(0);
+  if (!factory) process->End(binding.exitCode);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     starts_.push_back(start);
@@ -58,7 +61,23 @@ void ProcessLauncher::Exit(UINT exitCode) {
 
 void ProcessLauncher::Bind(std::u16string_view path, Factory factory) {
   std::lock_guard<std::mutex> lock(mutex_);
-  bound_[Key(path)] = std::move(factory);
+  bound_[Key(path)] = Binding{std::move(factory), 0};
+}
+
+void ProcessLauncher::BindEnding(std::u16string_view path, DWORD exitCode) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  bound_[Key(path)] = Binding{nullptr, exitCode};
+}
+
+DWORD ProcessLauncher::PlantProgram(std::u16string_view path, DWORD exitCode) {
+  if (DWORD error = WriteProgramFile(path, nullptr); error != ERROR_SUCCESS) return error;
+  BindEnding(path, exitCode);
+  return ERROR_SUCCESS;
+}
+
+void ProcessLauncher::Unbind(std::u16string_view path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  bound_.erase(Key(path));
 }
 
 std::vector<ProcessStart> ProcessLauncher::Starts() const {

@@ -2,9 +2,10 @@
 // of every start, and what ExitProcess does.
 //
 // A start of a program file bound to a simulated program makes that program, which runs as the
-// new process until its message loop ends. Any other program image runs and ends at once with
-// exit code 0; a file that holds no program image does not start (ERROR_BAD_EXE_FORMAT). Tests
-// plant program files with WriteProgramFile or WriteVersionFile.
+// new process until its message loop ends; a file bound with an exit code runs and ends at once
+// with it. A file bound to no program does not start (ERROR_BAD_EXE_FORMAT), whatever it holds:
+// only what a test put on the machine runs there. Tests plant program files with
+// WriteProgramFile or WriteVersionFile and bind them.
 #pragma once
 
 #include <functional>
@@ -49,8 +50,7 @@ class ProcessLauncher : public Machine::Component {
   static ProcessLauncher& Current() { return Machine::Current().Get<ProcessLauncher>(); }
 
   // CreateProcessW's work once the program file is found: fills in the start's ids and `info`'s
-  // handles, or returns ERROR_BAD_EXE_FORMAT for a file that holds no program image and is bound
-  // to no simulated program.
+  // handles, or returns ERROR_BAD_EXE_FORMAT for a file bound to no program.
   DWORD Launch(const ProgramFile& file, ProcessStart start, PROCESS_INFORMATION& info);
 
   // ExitProcess: the handler a test set, else the host process ends.
@@ -59,6 +59,13 @@ class ProcessLauncher : public Machine::Component {
   // Test controls.
   // Starting the file at `path` (compared without regard to case) makes a simulated program.
   void Bind(std::u16string_view path, Factory factory);
+  // Starting the file at `path` runs a program that ends at once with `exitCode`.
+  void BindEnding(std::u16string_view path, DWORD exitCode = 0);
+  // Writes a program file at `path` (WriteProgramFile) and binds it as BindEnding does; the
+  // error of the write, or ERROR_SUCCESS.
+  DWORD PlantProgram(std::u16string_view path, DWORD exitCode = 0);
+  // Starting the file at `path` fails again (ERROR_BAD_EXE_FORMAT).
+  void Unbind(std::u16string_view path);
   std::vector<ProcessStart> Starts() const;
   // Tests make it throw, so that the code after ExitProcess is never run.
   void SetExitHandler(ExitHandler handler);
@@ -67,7 +74,11 @@ class ProcessLauncher : public Machine::Component {
   static std::u16string Key(std::u16string_view path);
 
   mutable std::mutex mutex_;
-  std::map<std::u16string, Factory> bound_;
+  struct Binding {
+    Factory factory;  // null: the program ends at once with exitCode
+    DWORD exitCode = 0;
+  };
+  std::map<std::u16string, Binding> bound_;
   std::vector<ProcessStart> starts_;
   ExitHandler exitHandler_;
 };

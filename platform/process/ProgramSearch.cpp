@@ -1,14 +1,11 @@
 #include "platform/process/ProgramSearch.h"
 
-#include <array>
-#include <fstream>
 #include <vector>
 
 #include "platform/files/FileSystem.h"
 #include "platform/files/KnownFolders.h"
 #include "platform/files/RunningProgram.h"
 #include "platform/process/Environment.h"
-#include "platform/resources/ResFile.h"
 #include "win/errors.h"
 #include "win/files.h"
 
@@ -90,15 +87,6 @@ DWORD FindCommandProgram(std::u16string_view line, ProgramFile& out) {
     if (error == ERROR_SUCCESS) return error;
   }
   return error;
-}
-
-bool IsProgramImage(const std::filesystem::path& host) {
-  std::array<BYTE, 32> head{};
-  std::ifstream in(host, std::ios::binary);
-  in.read(reinterpret_cast<char*>(head.data()), head.size());
-  const auto count = static_cast<size_t>(in.gcount());
-  if (count >= 2 && head[0] == 'M' && head[1] == 'Z') return true;
-  return ResFile::BeginsWithMarker(std::span<const BYTE>(head.data(), count));
 }
 
 }  // namespace platform

@@ -26,8 +26,4 @@ DWORD SearchProgram(std::u16string_view name, ProgramFile& out);
 // error is that of the last name tried.
 DWORD FindCommandProgram(std::u16string_view commandLine, ProgramFile& out);
 
-// Whether a file holds a program image: an executable's header, or the resource data that
-// stands for a program on this machine.
-bool IsProgramImage(const std::filesystem::path& host);
-
 }  // namespace platform

@@ -26,7 +26,7 @@ using platform::ProcessStart;
 using platform::SimulatedProgram;
 using platform::TestMachine;
 
-void Plant(std::u16string_view path) { ASSERT_EQ(platform::WriteProgramFile(path, nullptr), ERROR_SUCCESS); }
+void Plant(std::u16string_view path) { ASSERT_EQ(ProcessLauncher::Current().PlantProgram(path), ERROR_SUCCESS); }
 
 void PlantText(std::u16string_view path) {
   auto& files = platform::FileSystem::Current();
@@ -153,7 +153,10 @@ TEST_F(CreateProcess, ABareNameIsSearchedForAsWindowsDoes) {
 
 TEST_F(CreateProcess, FailuresSayWhyAndLeaveNoHandle) {
   PlantText(u"C:\\Data\\notes.exe");
+  ASSERT_EQ(platform::WriteProgramFile(u"C:\\Data\\image.exe", nullptr), ERROR_SUCCESS);
   Plant(u"C:\\Data\\run.exe");
+  Plant(u"C:\\Data\\gone.exe");
+  ProcessLauncher::Current().Unbind(u"C:\\Data\\gone.exe");
   const size_t before = handles_.Count();
   const struct {
     std::u16string_view line;
@@ -165,6 +168,8 @@ TEST_F(CreateProcess, FailuresSayWhyAndLeaveNoHandle) {
       {u"\"C:\\No Folder\\x.exe\"", nullptr, nullptr, ERROR_PATH_NOT_FOUND},
       {u"nowhere-to-be-found", nullptr, nullptr, ERROR_FILE_NOT_FOUND},
       {u"C:\\Data\\notes.exe", nullptr, nullptr, ERROR_BAD_EXE_FORMAT},  // a file bound to no program
+      {u"C:\\Data\\image.exe", nullptr, nullptr, ERROR_BAD_EXE_FORMAT},  // a program image, but bound to none
+      {u"C:\\Data\\gone.exe", nullptr, nullptr, ERROR_BAD_EXE_FORMAT},
       {u"", u"C:\\Data", nullptr, ERROR_ACCESS_DENIED},
       {u"C:\\Data\\run.exe", nullptr, u"C:\\Data\\run.exe", ERROR_DIRECTORY},
       {u"C:\\Data\\run.exe", nullptr, u"C:\\Nowhere", ERROR_DIRECTORY},
@@ -184,8 +189,9 @@ TEST_F(CreateProcess, FailuresSayWhyAndLeaveNoHandle) {
   EXPECT_TRUE(ProcessLauncher::Current().Starts().empty());
 }
 
-TEST_F(CreateProcess, AProgramImageEndsAtOnceWithExitCodeZero) {
+TEST_F(CreateProcess, AFileBoundToAnExitCodeEndsAtOnceWithIt) {
   ASSERT_EQ(platform::WriteVersionFile(u"C:\\Tools\\versioned.exe", platform::VersionResource{}), ERROR_SUCCESS);
+  ProcessLauncher::Current().BindEnding(u"C:\\Tools\\versioned.exe", 9);
   const size_t before = handles_.Count();
   Started started = Start(u"C:\\Tools\\versioned.exe a b", nullptr, u"C:\\Tools");
   ASSERT_TRUE(started.ok);
@@ -194,7 +200,7 @@ TEST_F(CreateProcess, AProgramImageEndsAtOnceWithExitCodeZero) {
   EXPECT_EQ(WaitForSingleObject(started.info.hThread, 0), WAIT_OBJECT_0);
   DWORD code = 1;
   EXPECT_TRUE(GetExitCodeProcess(started.info.hProcess, &code));
-  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(code, 9u);
   EXPECT_NE(started.info.dwProcessId, GetCurrentProcessId());
   EXPECT_NE(started.info.dwThreadId, 0u);
   const ProcessStart record = ProcessLauncher::Current().Starts().back();

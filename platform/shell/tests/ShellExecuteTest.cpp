@@ -9,7 +9,6 @@
 #include "platform/process/Environment.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/registry/Registry.h"
-#include "platform/resources/VersionFile.h"
 #include "win/errors.h"
 #include "win/shell.h"
 #include "win/user.h"
@@ -21,7 +20,7 @@ using platform::TestMachine;
 
 class ShellExecute : public ::testing::Test {
  protected:
-  void Plant(std::u16string_view path) { ASSERT_EQ(platform::WriteProgramFile(path, nullptr), ERROR_SUCCESS); }
+  void Plant(std::u16string_view path) { ASSERT_EQ(ProcessLauncher::Current().PlantProgram(path), ERROR_SUCCESS); }
   void PlantText(std::u16string_view path) {
     auto& files = platform::FileSystem::Current();
     ASSERT_TRUE(files.MakeFolders(std::u16string(path.substr(0, path.rfind(u'\\')))));
