@@ -92,7 +92,7 @@ LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return platform::SendToWindow(hWnd, Msg, wParam, lParam);
+  return platform::SendToWindow(hWnd, Msg, wParam, lParam, true);
 }
 
 BOOL InSendMessage() {

@@ -104,7 +104,7 @@ std::vector<std::shared_ptr<SentMessage>> MessageQueue::Forget(HWND hwnd) {
                 timers_.end());
   std::vector<std::shared_ptr<SentMessage>> unanswered;
   for (auto it = sent_.begin(); it != sent_.end();) {
-    if ((*it)->hwnd == hwnd) {
+    if ((*it)->hwnd == hwnd && !(*it)->task) {
       unanswered.push_back(std::move(*it));
       it = sent_.erase(it);
     } else {

@@ -25,6 +25,11 @@ struct SentMessage {
   LPARAM lParam = 0;
   LRESULT result = 0;
   bool done = false;
+  bool ansi = false;  // sent through SendMessageA
+  // A call into the receiving thread (a COM call into its apartment) instead of a message: run
+  // where a sent message would be handled. `ran` tells a run call from one dropped unanswered.
+  std::function<LRESULT()> task;
+  bool ran = false;
 };
 
 // Which messages a retrieval accepts.

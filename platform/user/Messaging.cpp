@@ -46,6 +46,23 @@ void FollowInput(MessageQueue& queue, const MSG& message) {
 
 MachineClock::Duration Milliseconds(DWORD ms) { return std::chrono::milliseconds(ms); }
 
+thread_local bool ansiSend = false;
+
+// Calls a window procedure for a send, marking it ANSI or wide for InAnsiSend.
+LRESULT CallForSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool ansi) {
+  const bool outer = ansiSend;
+  ansiSend = ansi;
+  const LRESULT result = CallProcedure(hwnd, message, wParam, lParam);
+  ansiSend = outer;
+  return result;
+}
+
+// Waits for a send delivered to another thread to be answered.
+void AwaitAnswer(WindowManager& manager, const std::shared_ptr<SentMessage>& sent) {
+  manager.GetKernel().WakeWaiters();
+  WaitAnswering(manager, [&](const WindowManager::Locked&) { return sent->done; }, INFINITE);
+}
+
 DWORD CeilMilliseconds(MachineClock::Duration d) {
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
   return ms <= 0 ? 0 : static_cast<DWORD>(std::min<long long>(ms, INFINITE - 1));
@@ -75,7 +92,9 @@ void Notify(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CallProcedure(hwnd, message, wParam, lParam);
 }
 
-LRESULT SendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+bool InAnsiSend() { return ansiSend; }
+
+LRESULT SendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool ansi) {
   auto& manager = WindowManager::Current();
   if (hwnd == HWND_BROADCAST) {
     std::vector<HWND> targets;
@@ -83,11 +102,16 @@ LRESULT SendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       const auto locked = manager.Lock();
       targets = manager.TopLevel(locked);
     }
-    for (HWND target : targets) SendToWindow(target, message, wParam, lParam);
+    for (HWND target : targets) SendToWindow(target, message, wParam, lParam, ansi);
     return 0;
   }
   const DWORD self = GetCurrentThreadId();
-  auto sent = std::make_shared<SentMessage>(SentMessage{hwnd, message, wParam, lParam});
+  auto sent = std::make_shared<SentMessage>();
+  sent->hwnd = hwnd;
+  sent->message = message;
+  sent->wParam = wParam;
+  sent->lParam = lParam;
+  sent->ansi = ansi;
   bool crossThread = false;
   {
     const auto locked = manager.Lock();
@@ -102,10 +126,28 @@ LRESULT SendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       crossThread = true;
     }
   }
-  if (!crossThread) return CallProcedure(hwnd, message, wParam, lParam);
-  manager.GetKernel().WakeWaiters();
-  WaitAnswering(manager, [&](const WindowManager::Locked&) { return sent->done; }, INFINITE);
+  if (!crossThread) return CallForSend(hwnd, message, wParam, lParam, ansi);
+  AwaitAnswer(manager, sent);
   const auto locked = manager.Lock();
+  return sent->result;
+}
+
+std::optional<LRESULT> SendToThread(DWORD threadId, std::function<LRESULT()> task) {
+  auto& manager = WindowManager::Current();
+  const DWORD self = GetCurrentThreadId();
+  if (threadId == self) return task();
+  auto sent = std::make_shared<SentMessage>();
+  sent->task = std::move(task);
+  {
+    const auto locked = manager.Lock();
+    manager.Queue(locked, self);
+    MessageQueue* target = manager.ExistingQueue(locked, threadId);
+    if (target == nullptr) return std::nullopt;
+    target->Receive(sent);
+  }
+  AwaitAnswer(manager, sent);
+  const auto locked = manager.Lock();
+  if (!sent->ran) return std::nullopt;
   return sent->result;
 }
 
@@ -144,10 +186,12 @@ void AnswerSentMessages(WindowManager& manager) {
       if (!sent) return;
       ++queue->sendsBeingHandled;
     }
-    const LRESULT result = CallProcedure(sent->hwnd, sent->message, sent->wParam, sent->lParam);
+    const LRESULT result =
+        sent->task ? sent->task() : CallForSend(sent->hwnd, sent->message, sent->wParam, sent->lParam, sent->ansi);
     {
       const auto locked = manager.Lock();
       sent->result = result;
+      sent->ran = true;
       sent->done = true;
       if (MessageQueue* queue = manager.ExistingQueue(locked, self)) --queue->sendsBeingHandled;
     }

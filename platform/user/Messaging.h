@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -21,8 +22,16 @@ LRESULT CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // that is not taking messages.
 void Notify(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// SendMessageW's work.
-LRESULT SendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// SendMessageW's work (SendMessageA's with `ansi`).
+LRESULT SendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool ansi = false);
+// Whether the message the calling thread's window procedure handles now came through
+// SendMessageA (false outside a procedure and for posted messages).
+bool InAnsiSend();
+
+// Runs `task` on thread `threadId` where that thread handles sent messages, and waits for it as a
+// send does (answering what is sent to the caller meanwhile); on the calling thread it runs at
+// once. The result, or nothing when the thread has no queue or ended before running it.
+std::optional<LRESULT> SendToThread(DWORD threadId, std::function<LRESULT()> task);
 // Posts to a window's queue (ERROR_NOT_ENOUGH_QUOTA when it is full) and wakes its thread.
 BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

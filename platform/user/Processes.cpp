@@ -23,11 +23,22 @@ bool Processes::BindCurrentThread(DWORD processId) {
   return true;
 }
 
-DWORD Processes::CurrentId() const {
-  const DWORD thread = GetCurrentThreadId();
+DWORD Processes::CurrentId() const { return ProcessOfThread(GetCurrentThreadId()); }
+
+DWORD Processes::ProcessOfThread(DWORD threadId) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = threadProcess_.find(thread);
+  auto it = threadProcess_.find(threadId);
   return it == threadProcess_.end() ? kProgramId : it->second;
+}
+
+void Processes::End(DWORD processId) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ended_.insert(processId);
+}
+
+bool Processes::Ended(DWORD processId) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return ended_.count(processId) != 0;
 }
 
 std::u16string Processes::ImageName(DWORD processId) const {

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -27,11 +28,17 @@ class Processes : public Machine::Component {
   DWORD CurrentId() const;
   // The image name a program was started with ("" for the program under test or an unknown id).
   std::u16string ImageName(DWORD processId) const;
+  // The process a thread runs for (the program under test for a thread never bound).
+  DWORD ProcessOfThread(DWORD threadId) const;
+  // A program that has ended, or is ending after a crash: what it served answers no more.
+  void End(DWORD processId);
+  bool Ended(DWORD processId) const;
 
  private:
   mutable std::mutex mutex_;
   std::unordered_map<DWORD, DWORD> threadProcess_;  // thread id -> process id
   std::map<DWORD, std::u16string> names_;
+  std::set<DWORD> ended_;
   DWORD next_ = kProgramId + 4;
 };
 

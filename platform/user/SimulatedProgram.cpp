@@ -77,6 +77,7 @@ void SimulatedProgram::Loop() {
     finished_ = true;
   }
   AnswerWithZero(manager, unanswered);
+  manager.GetProcesses().End(processId_);
   manager.GetKernel().WakeWaiters();
   if (ended_) ended_(exitCode);
 }
@@ -119,10 +120,19 @@ HWND SimulatedProgram::CreateWindow(const std::u16string& className, const std::
   return created;
 }
 
-void SimulatedProgram::Stop() {
+void SimulatedProgram::Crash(DWORD exitCode) {
+  WindowManager::Current().GetProcesses().End(processId_);
+  if (GetCurrentThreadId() == threadId_) {
+    PostThreadMessageW(threadId_, WM_QUIT, exitCode, 0);  // its loop ends once the running call returns
+    return;
+  }
+  Stop(exitCode);
+}
+
+void SimulatedProgram::Stop(DWORD exitCode) {
   if (!thread_.joinable()) return;
   auto& manager = WindowManager::Current();
-  PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+  PostThreadMessageW(threadId_, WM_QUIT, exitCode, 0);
   WaitAnswering(manager, [&](const WindowManager::Locked&) { return finished_; }, INFINITE);
   thread_.join();
 }

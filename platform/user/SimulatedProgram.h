@@ -39,8 +39,13 @@ class SimulatedProgram {
   // Registers `className` for the program (once) and creates a top-level window of it there.
   HWND CreateWindow(const std::u16string& className, const std::u16string& title, Handler handler,
                     DWORD style = WS_OVERLAPPEDWINDOW, DWORD exStyle = 0);
-  // Ends the program: its windows are destroyed on its thread and the thread ends.
-  void Stop();
+  // Ends the program: its windows are destroyed on its thread and the thread ends with
+  // `exitCode`.
+  void Stop(DWORD exitCode = 0);
+  // Ends it as a crash does: from this moment on the program counts as ended, so that nothing
+  // it served answers, then it stops with `exitCode`. On the program's own thread (a crash in
+  // the middle of a call it serves) the program ends once that call returns.
+  void Crash(DWORD exitCode);
 
  private:
   static LRESULT Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

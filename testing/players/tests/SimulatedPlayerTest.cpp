@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/kernel/MachineClock.h"
+#include "platform/machine/TestMachine.h"
+#include "platform/registry/Registry.h"
+#include "testing/players/WindowOnlyPlayer.h"
+#include "win/errors.h"
+#include "win/kernel.h"
+#include "win/process.h"
+#include "win/resources.h"
+#include "win/time.h"
+#include "win/user.h"
+
+namespace {
+
+using players::Playback;
+using players::PlayerSetup;
+using players::Track;
+using players::WindowOnlyPlayer;
+
+constexpr const char16_t* kExecutable = u"C:\\Program Files\\Tunes\\tunes.exe";
+
+PlayerSetup TunesSetup() {
+  PlayerSetup setup;
+  setup.windowClass = u"TunesFrame";
+  setup.executable = kExecutable;
+  setup.fileVersionMS = 0x00040005;
+  setup.fileVersionLS = 0x00020001;
+  setup.registry = {{u"HKLM\\SOFTWARE\\Tunes", u"path", kExecutable}};
+  return setup;
+}
+
+// Answers WM_USER with its own number and counts what it was told.
+class AnsweringPlayer : public WindowOnlyPlayer {
+ public:
+  AnsweringPlayer() : WindowOnlyPlayer(TunesSetup(), ArtistDashTitle(u"Tunes")) {}
+  int started = 0;
+  int ending = 0;
+  std::vector<std::u16string> opened;
+
+ protected:
+  void OnStarted(HWND) override { ++started; }
+  void OnEnding() override { ++ending; }
+  void OnOpened(const std::u16string& line) override { opened.push_back(line); }
+  std::optional<LRESULT> OnMessage(HWND, UINT message, WPARAM, LPARAM) override {
+    if (message == WM_USER) return 42;
+    return std::nullopt;
+  }
+};
+
+struct Started {
+  BOOL ok = FALSE;
+  DWORD error = 0;
+  PROCESS_INFORMATION info{};
+};
+
+Started StartFile(std::u16string line) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  Started started;
+  started.ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
+                              &startup, &started.info);
+  started.error = GetLastError();
+  return started;
+}
+
+class SimulatedPlayerTest : public ::testing::Test {
+ protected:
+  platform::TestMachine machine_;
+  AnsweringPlayer player_;
+};
+
+TEST_F(SimulatedPlayerTest, InstalledItStartsThroughCreateProcessWithItsVersionAndKeys) {
+  Started absent = StartFile(u"\"C:\\Program Files\\Tunes\\tunes.exe\"");
+  EXPECT_FALSE(absent.ok);
+  EXPECT_EQ(absent.error, ERROR_PATH_NOT_FOUND);
+
+  player_.Install();
+  DWORD ignored = 0;
+  std::vector<BYTE> version(GetFileVersionInfoSizeW(kExecutable, &ignored));
+  ASSERT_FALSE(version.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(kExecutable, 0, static_cast<DWORD>(version.size()), version.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT size = 0;
+  ASSERT_TRUE(VerQueryValueW(version.data(), u"\\", reinterpret_cast<LPVOID*>(&fixed), &size));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00040005u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 0x00020001u);
+  auto path = machine_->Get<platform::Registry>().ValueAt(u"HKLM\\SOFTWARE\\Tunes", u"path");
+  ASSERT_TRUE(path.has_value());
+
+  Started started = StartFile(u"\"C:\\Program Files\\Tunes\\tunes.exe\" /play");
+  ASSERT_TRUE(started.ok) << started.error;
+  EXPECT_TRUE(player_.Running());
+  EXPECT_EQ(player_.started, 1);
+  HWND window = FindWindowW(u"TunesFrame", nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window, player_.MainWindow());
+  DWORD process = 0;
+  EXPECT_EQ(GetWindowThreadProcessId(window, &process), started.info.dwThreadId);
+  EXPECT_EQ(process, started.info.dwProcessId);
+  EXPECT_EQ(player_.Title(), u"Tunes");
+
+  // A second start hands its line to the running player and ends at once.
+  Started second = StartFile(u"\"C:\\Program Files\\Tunes\\tunes.exe\" http://radio.example/stream");
+  ASSERT_TRUE(second.ok);
+  EXPECT_EQ(WaitForSingleObject(second.info.hProcess, 5000), WAIT_OBJECT_0);
+  ASSERT_EQ(player_.opened.size(), 1u);
+  EXPECT_EQ(player_.opened[0], player_.CommandLines().back());
+  EXPECT_EQ(player_.CommandLines().size(), 2u);
+  EXPECT_EQ(FindWindowW(u"TunesFrame", nullptr), window);
+  EXPECT_EQ(WaitForSingleObject(started.info.hProcess, 0), WAIT_TIMEOUT);
+  for (const Started* s : {&started, &second}) {
+    CloseHandle(s->info.hProcess);
+    CloseHandle(s->info.hThread);
+  }
+}
+
+TEST_F(SimulatedPlayerTest, PlaybackShowsInTheTitle) {
+  ASSERT_TRUE(player_.Start());
+  EXPECT_FALSE(player_.Start());
+  Track track;
+  track.title = u"Song";
+  track.artist = u"Band";
+  track.length = 200;
+  struct Step {
+    std::function<void()> act;
+    Playback state;
+    const char16_t* title;
+  } steps[] = {
+      {[&] { player_.Play(track); }, Playback::Playing, u"Band - Song"},
+      {[&] { player_.Seek(12); }, Playback::Playing, u"Band - Song"},
+      {[&] { player_.Pause(); }, Playback::Paused, u"Band - Song"},
+      {[&] { player_.Stop(); }, Playback::Stopped, u"Tunes"},
+      {[&] { player_.Pause(); }, Playback::Stopped, u"Tunes"},  // nothing to pause
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(player_.State(), step.state);
+    EXPECT_EQ(player_.Title(), step.title);
+  }
+  EXPECT_EQ(player_.Current().position, 0);
+}
+
+TEST_F(SimulatedPlayerTest, AMainWindowWithAClassVisibilityAndAPlaceInTheZOrder) {
+  ASSERT_TRUE(player_.Start());
+  HWND main = player_.MainWindow();
+  WCHAR name[64] = {};
+  GetClassNameW(main, name, 64);
+  EXPECT_EQ(std::u16string(name), u"TunesFrame");
+  EXPECT_TRUE(IsWindowVisible(main));
+  player_.SetVisible(false);
+  EXPECT_FALSE(IsWindowVisible(main));
+  player_.SetVisible(true);
+
+  HWND dialog = player_.AddWindow(u"TunesDialog", u"Options");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(GetTopWindow(nullptr), dialog);
+  player_.BringToTop();
+  EXPECT_EQ(GetTopWindow(nullptr), main);
+  EXPECT_EQ(GetWindow(main, GW_HWNDNEXT), dialog);
+}
+
+TEST_F(SimulatedPlayerTest, WmCloseEndsItUnlessItsUserCancelsTheSavePrompt) {
+  player_.Install();
+  Started started = StartFile(kExecutable);
+  ASSERT_TRUE(started.ok);
+  HWND main = player_.MainWindow();
+
+  player_.StayOnClose(true);
+  EXPECT_EQ(SendMessageW(main, WM_CLOSE, 0, 0), 0);
+  EXPECT_TRUE(IsWindow(main));
+  EXPECT_TRUE(player_.Running());
+  EXPECT_EQ(player_.Messages(WM_CLOSE).size(), 1u);
+  EXPECT_EQ(player_.ending, 0);
+
+  player_.StayOnClose(false);
+  SendMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(started.info.hProcess, 5000), WAIT_OBJECT_0);
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_FALSE(player_.Running());
+  EXPECT_EQ(player_.ending, 1);
+  DWORD code = 1;
+  GetExitCodeProcess(started.info.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  CloseHandle(started.info.hProcess);
+  CloseHandle(started.info.hThread);
+
+  // It starts again with a new window.
+  ASSERT_TRUE(player_.Start());
+  EXPECT_NE(player_.MainWindow(), nullptr);
+  EXPECT_EQ(player_.started, 2);
+}
+
+TEST_F(SimulatedPlayerTest, ACrashTakesEveryWindowAtOnceWithNothingOnTheWayOut) {
+  player_.Install();
+  Started started = StartFile(kExecutable);
+  ASSERT_TRUE(started.ok);
+  HWND main = player_.MainWindow();
+  HWND other = player_.AddWindow(u"TunesMini", u"");
+  player_.ClearMessages();
+
+  player_.Crash();
+  EXPECT_TRUE(player_.Crashed());
+  EXPECT_FALSE(player_.Running());
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_FALSE(IsWindow(other));
+  EXPECT_TRUE(player_.Messages().empty());
+  EXPECT_EQ(player_.ending, 0);
+  EXPECT_EQ(WaitForSingleObject(started.info.hProcess, 0), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeProcess(started.info.hProcess, &code);
+  EXPECT_EQ(code, AnsweringPlayer::kCrashExitCode);
+  EXPECT_EQ(SendMessageW(main, WM_USER, 0, 0), 0);
+  CloseHandle(started.info.hProcess);
+  CloseHandle(started.info.hThread);
+}
+
+TEST_F(SimulatedPlayerTest, ItLogsMessagesAsAnsiOrWideAndAnswersAfterItsDelay) {
+  auto& clock = machine_->Get<platform::MachineClock>();
+  clock.SetMode(platform::MachineClock::Mode::AutoAdvance);
+  ASSERT_TRUE(player_.Start());
+  HWND main = player_.MainWindow();
+  player_.ClearMessages();
+
+  EXPECT_EQ(SendMessageA(main, WM_COMMAND, 40045, 0), 0);
+  const DWORD before = GetTickCount();
+  EXPECT_EQ(SendMessageW(main, WM_USER, 7, 104), 42);
+  EXPECT_EQ(GetTickCount() - before, 0u);
+  player_.SetAnswerDelay(750);
+  EXPECT_EQ(SendMessageW(main, WM_USER, 0, 105), 42);
+  EXPECT_EQ(GetTickCount() - before, 750u);
+
+  auto log = player_.Messages();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].message, static_cast<UINT>(WM_COMMAND));
+  EXPECT_EQ(log[0].wParam, 40045u);
+  EXPECT_TRUE(log[0].ansi);
+  EXPECT_EQ(log[1].message, static_cast<UINT>(WM_USER));
+  EXPECT_EQ(log[1].lParam, 104);
+  EXPECT_FALSE(log[1].ansi);
+}
+
+}  // namespace
