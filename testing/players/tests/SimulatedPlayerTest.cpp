@@ -199,14 +199,13 @@ TEST_F(SimulatedPlayerTest, ACrashTakesEveryWindowAtOnceWithNothingOnTheWayOut) 
   ASSERT_TRUE(started.ok);
   HWND main = player_.MainWindow();
   HWND other = player_.AddWindow(u"TunesMini", u"");
-  player_.ClearMessages();
 
   player_.Crash();
   EXPECT_TRUE(player_.Crashed());
   EXPECT_FALSE(player_.Running());
   EXPECT_FALSE(IsWindow(main));
   EXPECT_FALSE(IsWindow(other));
-  EXPECT_TRUE(player_.Messages().empty());
+  for (UINT last : {WM_CLOSE, WM_DESTROY, WM_NCDESTROY}) EXPECT_TRUE(player_.Messages(last).empty()) << last;
   EXPECT_EQ(player_.ending, 0);
   EXPECT_EQ(WaitForSingleObject(started.info.hProcess, 0), WAIT_OBJECT_0);
   DWORD code = 0;
@@ -232,14 +231,16 @@ TEST_F(SimulatedPlayerTest, ItLogsMessagesAsAnsiOrWideAndAnswersAfterItsDelay) {
   EXPECT_EQ(SendMessageW(main, WM_USER, 0, 105), 42);
   EXPECT_EQ(GetTickCount() - before, 750u);
 
-  auto log = player_.Messages();
-  ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[0].message, static_cast<UINT>(WM_COMMAND));
-  EXPECT_EQ(log[0].wParam, 40045u);
-  EXPECT_TRUE(log[0].ansi);
-  EXPECT_EQ(log[1].message, static_cast<UINT>(WM_USER));
-  EXPECT_EQ(log[1].lParam, 104);
-  EXPECT_FALSE(log[1].ansi);
+  // Only what was sent counts: painting and activation may come in between.
+  auto commands = player_.Messages(WM_COMMAND);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].wParam, 40045u);
+  EXPECT_TRUE(commands[0].ansi);
+  auto queries = player_.Messages(WM_USER);
+  ASSERT_EQ(queries.size(), 2u);
+  EXPECT_EQ(queries[0].lParam, 104);
+  EXPECT_FALSE(queries[0].ansi);
+  EXPECT_EQ(queries[1].lParam, 105);
 }
 
 }  // namespace
