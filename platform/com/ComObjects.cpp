@@ -48,8 +48,13 @@ void ComObjects::OverReleased(const ServedObject& object) {
 }
 
 ServedObject::ServedObject(std::string kind)
-    : objects_(Machine::Current().Get<ComObjects>()), kind_(std::move(kind)) {
+    : objects_(Machine::Current().Get<ComObjects>()), kind_(std::move(kind)), home_(Apartment::Current()) {
   objects_.Born(*this);
+}
+
+HRESULT ServedObject::Serve(const std::function<HRESULT()>& body) {
+  if (!home_.IsCurrent() && disconnected_ && !home_.Ended()) return RPC_E_DISCONNECTED;
+  return home_.Call(body);
 }
 
 ULONG ServedObject::AddReference() { return references_.fetch_add(1) + 1; }

@@ -1,24 +1,19 @@
 // Objects the machine serves through COM: the reference count, the interface query over the
-// interfaces an object implements, and the accounting of live objects that tests read.
+// interfaces an object implements, the accounting of live objects that tests read, and the
+// apartment each lives in, where calls from other apartments run (Serve).
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 
+#include "platform/com/Apartment.h"
 #include "win/com.h"
 #include "win/propidl.h"
 
 namespace platform {
 
 class ComObjects;
-
-// The IID of each interface a served object answers for; specialised beside its declaration.
-template <class Interface>
-inline constexpr const IID* kInterfaceId = nullptr;
-template <>
-inline constexpr const IID* kInterfaceId<IUnknown> = &IID_IUnknown;
-template <>
-inline constexpr const IID* kInterfaceId<IPropertyStore> = &IID_IPropertyStore;
 
 class ServedObject {
  public:
@@ -27,10 +22,19 @@ class ServedObject {
   virtual ~ServedObject() = default;
 
   const std::string& Kind() const { return kind_; }
+  // The apartment of the thread that made it.
+  const Apartment& Home() const { return home_; }
+  // CoDisconnectObject: other apartments' calls answer RPC_E_DISCONNECTED from now on.
+  void Disconnect() { disconnected_ = true; }
 
  protected:
   // Made with one reference, counted live on the current machine under `kind`.
   explicit ServedObject(std::string kind);
+
+  // A method's body, run as a call through a proxy: at once in the object's own apartment,
+  // otherwise on its thread while the caller waits (Apartment::Call), or not at all once the
+  // object is disconnected.
+  HRESULT Serve(const std::function<HRESULT()>& body);
 
   ULONG AddReference();
   // The last reference lets go of what the object holds (Released) and ends its life; a release
@@ -43,6 +47,8 @@ class ServedObject {
   ComObjects& objects_;
   std::string kind_;
   std::atomic<ULONG> references_{1};
+  const Apartment home_;
+  std::atomic<bool> disconnected_{false};
 };
 
 template <class... Interfaces>

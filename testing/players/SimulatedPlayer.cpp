@@ -46,6 +46,9 @@ void SimulatedPlayer::Install() {
   auto& registry = platform::Machine::Current().Get<platform::Registry>();
   for (const RegistryText& value : setup_.registry)
     registry.SetValueAt(value.key, value.name, REG_SZ, platform::StringValueBytes(value.text));
+  for (const CLSID& clsid : setup_.comClasses)
+    registry.SetValueAt(u"HKLM\\SOFTWARE\\Classes\\CLSID\\{" + platform::GuidToText(clsid, true) + u"}\\LocalServer32", u"",
+                        REG_SZ, platform::StringValueBytes(u"\"" + setup_.executable + u"\""));
   {
     std::lock_guard<std::mutex> lock(mutex_);
     installed_ = true;
@@ -134,6 +137,15 @@ void SimulatedPlayer::OnPlayer(const std::function<void()>& task) {
     return;
   }
   program_->Run(task);
+}
+
+void SimulatedPlayer::ServeClass(REFCLSID clsid, platform::ServedClassFactory::Maker make) {
+  auto* factory = new platform::ServedClassFactory(std::move(make));
+  DWORD cookie = 0;
+  if (SUCCEEDED(CoRegisterClassObject(clsid, static_cast<IClassFactory*>(factory), CLSCTX_LOCAL_SERVER,
+                                      REGCLS_MULTIPLEUSE, &cookie)))
+    classCookies_.push_back(cookie);
+  factory->Release();
 }
 
 void SimulatedPlayer::SetVisible(bool visible) {
@@ -251,6 +263,8 @@ std::optional<LRESULT> SimulatedPlayer::Handle(HWND hwnd, UINT message, WPARAM w
   if (message == WM_CLOSE && stay) return 0;
   if (message == WM_DESTROY) {
     OnEnding();
+    for (DWORD cookie : classCookies_) CoRevokeClassObject(cookie);
+    classCookies_.clear();
     PostQuitMessage(0);
     return 0;
   }

@@ -3,7 +3,7 @@
 // answers to window messages, COM state) through the hooks below. A player is installed (its
 // program file with a version, registry values, COM classes) or not, and runs as a simulated
 // program, started by the test, by CreateProcessW of its program file (the shell and COM
-// activation start it that way too) or not at all. It has a main window, logs the messages that
+// activation, with "-Embedding", start it that way too) or not at all. It has a main window, logs the messages that
 // window receives, may stay open on WM_CLOSE (its user cancelled a save prompt), may answer slowly
 // (on the machine clock) and may crash. Its threads end with it, at the latest in its destructor,
 // which must run before the test's machine goes.
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/com/ConnectionPoint.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/user/SimulatedProgram.h"
 #include "win/types.h"
@@ -49,6 +50,9 @@ struct PlayerSetup {
   DWORD fileVersionMS = 0x00010000;
   DWORD fileVersionLS = 0;
   std::vector<RegistryText> registry;
+  // Classes the installation registers with the executable as their local server; the running
+  // player serves those it registers with ServeClass.
+  std::vector<CLSID> comClasses;
   bool visible = true;  // the main window as the player shows it when it starts
 };
 
@@ -131,6 +135,9 @@ class SimulatedPlayer {
 
   // Runs `task` on the player's thread (at once when called there); nothing when it does not run.
   void OnPlayer(const std::function<void()>& task);
+  // On the player's thread (in OnStarted): serves a class to other programs until the player
+  // ends; `make` runs on this thread for each object asked for.
+  void ServeClass(REFCLSID clsid, platform::ServedClassFactory::Maker make);
   // The answer delay, spent on the player's thread; a crash cuts it short.
   void AnswerDelay();
 
@@ -156,6 +163,7 @@ class SimulatedPlayer {
   std::atomic<bool> crashed_{false};
   HANDLE crashEvent_ = nullptr;
   std::atomic<HWND> mainWindow_{nullptr};
+  std::vector<DWORD> classCookies_;  // the player's thread only
   // Made and replaced on the test's thread or in CreateProcessW; the instances a second start
   // made stay until the player goes.
   std::unique_ptr<platform::SimulatedProgram> program_;

@@ -4,7 +4,7 @@
 Deliverables stand on their subsystems, which stand on platform/:
 - a file under platform/ includes only files under platform/;
 - product code (speaker/, ambr_library/, Coinstaller/, registration/) includes its own headers and
-  the Windows-shaped ones (win/..., afx/...), never platform internals. Its tests may also include
+  the Windows-shaped ones (win/..., afx/..., atl/...), never platform internals. Its tests may also include
   the machine's test controls.
 
 Each include is resolved as the compiler would: a quoted name beside the including file first, then
@@ -20,7 +20,7 @@ import sys
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp", ".inl", ".rc")
 PRODUCT_FOLDERS = ("speaker", "ambr_library", "Coinstaller", "registration")
-PUBLIC_PLATFORM = ("platform/include/win/", "platform/include/afx/")
+PUBLIC_PLATFORM = ("platform/include/win/", "platform/include/afx/", "platform/include/atl/")
 SKIPPED_FOLDERS = {".git", "build", "node_modules"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

@@ -2,11 +2,7 @@
 #pragma once
 
 #include "win/com.h"
-
-using VARTYPE = WORD;
-constexpr VARTYPE VT_EMPTY = 0;
-constexpr VARTYPE VT_UI4 = 19;
-constexpr VARTYPE VT_LPWSTR = 31;
+#include "win/oleauto.h"
 
 struct PROPVARIANT {
   VARTYPE vt;
@@ -43,3 +39,5 @@ struct IPropertyStore : IUnknown {
  protected:
   ~IPropertyStore() = default;
 };
+template <>
+inline constexpr const IID* platform::kInterfaceId<IPropertyStore> = &IID_IPropertyStore;

@@ -8,6 +8,7 @@
 #include "testing/players/WindowOnlyPlayer.h"
 #include "win/errors.h"
 #include "win/kernel.h"
+#include "win/oleauto.h"
 #include "win/process.h"
 #include "win/resources.h"
 #include "win/time.h"
@@ -241,6 +242,103 @@ TEST_F(SimulatedPlayerTest, ItLogsMessagesAsAnsiOrWideAndAnswersAfterItsDelay) {
   EXPECT_EQ(queries[0].lParam, 104);
   EXPECT_FALSE(queries[0].ansi);
   EXPECT_EQ(queries[1].lParam, 105);
+}
+
+// {3E1F0A52-8C47-4B3D-A1E6-5F2C9D7B0A01}
+constexpr CLSID kTunesApp{0x3E1F0A52, 0x8C47, 0x4B3D, {0xA1, 0xE6, 0x5F, 0x2C, 0x9D, 0x7B, 0x0A, 0x01}};
+
+// A player whose application object tells the title it plays, slowly when the player is slow.
+class ComPlayer : public WindowOnlyPlayer {
+ public:
+  ComPlayer() : WindowOnlyPlayer(ComSetup(), ArtistDashTitle(u"Tunes")) {}
+
+  class Application final : public platform::Served<IDispatch> {
+   public:
+    explicit Application(ComPlayer& player) : Served("TunesApplication"), player_(player) {}
+    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
+      return Serve([&] {
+        player_.AnswerDelay();
+        result->vt = VT_BSTR;
+        result->bstrVal = SysAllocString(player_.Current().title.c_str());
+        player_.servedOn = GetCurrentThreadId();
+        return S_OK;
+      });
+    }
+
+   private:
+    ComPlayer& player_;
+  };
+
+  std::atomic<DWORD> servedOn{0};
+
+ private:
+  static PlayerSetup ComSetup() {
+    PlayerSetup setup = TunesSetup();
+    setup.comClasses = {kTunesApp};
+    return setup;
+  }
+  void OnStarted(HWND) override {
+    ServeClass(kTunesApp, [this](REFIID riid, void** object) {
+      auto* application = new Application(*this);
+      HRESULT hr = application->QueryInterface(riid, object);
+      application->Release();
+      return hr;
+    });
+  }
+};
+
+HRESULT AskTitle(IDispatch* application, std::u16string& title) {
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  VARIANT result;
+  VariantInit(&result);
+  const HRESULT hr = application->Invoke(1, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr);
+  if (SUCCEEDED(hr)) title.assign(result.bstrVal, SysStringLen(result.bstrVal));
+  VariantClear(&result);
+  return hr;
+}
+
+TEST(SimulatedComPlayer, COMActivationStartsItAndItsObjectsGoWithItsCrash) {
+  platform::TestMachine machine;
+  ComPlayer player;
+  ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  IDispatch* application = nullptr;
+  EXPECT_EQ(CoCreateInstance(kTunesApp, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                             reinterpret_cast<void**>(&application)),
+            REGDB_E_CLASSNOTREG);  // not installed
+
+  player.Install();
+  ASSERT_EQ(CoCreateInstance(kTunesApp, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                             reinterpret_cast<void**>(&application)),
+            S_OK);
+  EXPECT_TRUE(player.Running());
+  ASSERT_EQ(player.CommandLines().size(), 1u);
+  EXPECT_EQ(player.CommandLines()[0], u"\"C:\\Program Files\\Tunes\\tunes.exe\" -Embedding");
+
+  Track track;
+  track.title = u"Song";
+  player.Play(track);
+  machine->Get<platform::MachineClock>().SetMode(platform::MachineClock::Mode::AutoAdvance);
+  player.SetAnswerDelay(300);
+  const DWORD before = GetTickCount();
+  std::u16string title;
+  EXPECT_EQ(AskTitle(application, title), S_OK);
+  EXPECT_EQ(title, u"Song");
+  EXPECT_EQ(GetTickCount() - before, 300u);
+  EXPECT_NE(player.servedOn, GetCurrentThreadId());
+
+  player.Crash();
+  EXPECT_EQ(AskTitle(application, title), HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE));
+  EXPECT_EQ(application->Release(), 0u);
+  // Started again, it serves again.
+  ASSERT_EQ(CoCreateInstance(kTunesApp, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                             reinterpret_cast<void**>(&application)),
+            S_OK);
+  EXPECT_EQ(player.CommandLines().size(), 2u);
+  application->Release();
+  CoUninitialize();
 }
 
 }  // namespace
