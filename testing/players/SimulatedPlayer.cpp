@@ -23,7 +23,7 @@ SimulatedPlayer::SimulatedPlayer(PlayerSetup setup)
 
 SimulatedPlayer::~SimulatedPlayer() {
   if (Installed()) platform::ProcessLauncher::Current().Unbind(setup_.executable);
-  EndProgram();
+  End();
   others_.clear();
   CloseHandle(crashEvent_);
 }
@@ -88,7 +88,7 @@ bool SimulatedPlayer::Start() {
 }
 
 bool SimulatedPlayer::Begin(std::unique_ptr<platform::SimulatedProgram> program) {
-  EndProgram();
+  End();
   crashed_ = false;
   ResetEvent(crashEvent_);
   program_ = std::move(program);
@@ -106,7 +106,7 @@ bool SimulatedPlayer::Begin(std::unique_ptr<platform::SimulatedProgram> program)
   return true;
 }
 
-void SimulatedPlayer::EndProgram() {
+void SimulatedPlayer::End() {
   program_.reset();  // stops it: its main window's WM_DESTROY tells the player
   mainWindow_ = nullptr;
 }

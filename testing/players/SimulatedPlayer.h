@@ -70,7 +70,8 @@ class SimulatedPlayer {
   static constexpr DWORD kCrashExitCode = 0xC0000005;
 
   explicit SimulatedPlayer(PlayerSetup setup);
-  // Ends the player if it runs and forgets its program file's binding.
+  // Ends the player if it runs and forgets its program file's binding. A class that overrides the
+  // hooks calls End() in its own destructor, so that no hook runs on a part of it already gone.
   virtual ~SimulatedPlayer();
   SimulatedPlayer(const SimulatedPlayer&) = delete;
   SimulatedPlayer& operator=(const SimulatedPlayer&) = delete;
@@ -85,6 +86,9 @@ class SimulatedPlayer {
   // Starts the player as the test's own act (no CreateProcessW); false when it already runs.
   bool Start();
   bool Running() const;
+  // Stops the program in order: its windows are destroyed and OnEnding runs. Nothing when it does
+  // not run.
+  void End();
   DWORD ProcessId() const;
   // The command lines of every start of the program file, in order.
   std::vector<std::u16string> CommandLines() const;
@@ -147,7 +151,6 @@ class SimulatedPlayer {
   bool Begin(std::unique_ptr<platform::SimulatedProgram> program);
   std::optional<LRESULT> Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void Changed();
-  void EndProgram();
 
   const PlayerSetup setup_;
   mutable std::mutex mutex_;

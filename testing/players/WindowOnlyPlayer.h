@@ -13,6 +13,7 @@ class WindowOnlyPlayer : public SimulatedPlayer {
   using TitleFormat = std::function<std::u16string(const Track& track, Playback state)>;
 
   WindowOnlyPlayer(PlayerSetup setup, TitleFormat format);
+  ~WindowOnlyPlayer() override { End(); }
 
   // "artist - title" while a track plays or pauses, `idle` when stopped.
   static TitleFormat ArtistDashTitle(std::u16string idle);

@@ -255,24 +255,30 @@ TEST_F(CrossProgram, AnEventFiredWhileTheClientSleepsWaitsForItsNextPump) {
   CComPtr<IUnknown> holder(sink->GetUnknown());
   DWORD cookie = Advise(jukebox, sink);
 
-  std::atomic<bool> fired{false};
+  // The server fires from a message of its own, outside any call from this thread.
+  HANDLE firing = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE fired = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SimulatedProgram& server = *programs_[0];
   HWND window = server.CreateWindow(u"JukeboxWindow", u"", [&](HWND, UINT message, WPARAM, LPARAM) {
     if (message != WM_USER) return std::optional<LRESULT>();
-    fired = true;
+    SetEvent(firing);
     jukebox_->FireLater();
+    SetEvent(fired);
     return std::optional<LRESULT>(0);
   });
   ASSERT_TRUE(PostMessageW(window, WM_USER, 0, 0));
-  while (!fired) Sleep(1);
-  Sleep(20);  // the server now waits for this thread to take messages
+  // This thread takes no message meanwhile: the event cannot run, and the server waits for it.
+  ASSERT_EQ(WaitForSingleObject(firing, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(fired, 0), static_cast<DWORD>(WAIT_TIMEOUT));
   EXPECT_TRUE(sink->events.empty());
 
+  // Its next pump runs it.
   MSG message{};
-  for (int i = 0; i < 5000 && sink->events.empty(); ++i) {
+  while (MsgWaitForMultipleObjects(1, &fired, FALSE, 5000, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1)
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-    if (sink->events.empty()) Sleep(1);
-  }
+  EXPECT_EQ(WaitForSingleObject(fired, 0), WAIT_OBJECT_0);
+  CloseHandle(firing);
+  CloseHandle(fired);
   ASSERT_EQ(sink->events.size(), 1u);
   EXPECT_EQ(sink->events[0].member, kLater);
   EXPECT_EQ(sink->events[0].thread, GetCurrentThreadId());

@@ -37,6 +37,7 @@ PlayerSetup TunesSetup() {
 class AnsweringPlayer : public WindowOnlyPlayer {
  public:
   AnsweringPlayer() : WindowOnlyPlayer(TunesSetup(), ArtistDashTitle(u"Tunes")) {}
+  ~AnsweringPlayer() override { End(); }
   int started = 0;
   int ending = 0;
   std::vector<std::u16string> opened;
@@ -251,6 +252,7 @@ constexpr CLSID kTunesApp{0x3E1F0A52, 0x8C47, 0x4B3D, {0xA1, 0xE6, 0x5F, 0x2C, 0
 class ComPlayer : public WindowOnlyPlayer {
  public:
   ComPlayer() : WindowOnlyPlayer(ComSetup(), ArtistDashTitle(u"Tunes")) {}
+  ~ComPlayer() override { End(); }
 
   class Application final : public platform::Served<IDispatch> {
    public:
