@@ -1,5 +1,7 @@
 #include "registration/kit/HgStrStream.h"
 
+#include <algorithm>
+
 HgStrStream::HgStrStream(const char16_t* text, std::size_t length)
     : text_(text != nullptr ? std::u16string(text, length) : std::u16string()) {}
 
@@ -24,4 +26,9 @@ std::u16string HgStrStream::GetLine(std::size_t max, char16_t delimiter) {
     if (line.size() + 1 < max) line.push_back(static_cast<char16_t>(c));
   if (delimiter == u'\n' && !line.empty() && line.back() == u'\r') line.pop_back();
   return line;
+}
+
+int HgStrStream::LineAt(std::size_t position) const {
+  const auto end = text_.begin() + static_cast<std::ptrdiff_t>(std::min(position, text_.size()));
+  return 1 + static_cast<int>(std::count(text_.begin(), end, u'\n'));
 }

@@ -32,6 +32,8 @@ class HgStrStream {
   void Fail(std::size_t resumeAt);
 
   std::size_t Position() const { return position_; }
+  // The line, from 1, that holds the character at position.
+  int LineAt(std::size_t position) const;
   // The next character begins a line (or the text).
   bool AtLineStart() const { return position_ == 0 || (position_ <= text_.size() && text_[position_ - 1] == u'\n'); }
 
