@@ -80,7 +80,7 @@ class ArgumentReader {
     return *this;
   }
   ArgumentReader& Text() {
-    if (ok_) arguments_.text = ReadTextArgument(stream_);
+    if (ok_) arguments_.text = ReadLineTextArgument(stream_);
     return *this;
   }
   // The rest of the line after blanks, at most max characters, trailing white space removed;

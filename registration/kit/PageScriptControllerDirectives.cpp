@@ -274,7 +274,7 @@ void PageScriptReader::ControllerDirective(int code) {
 
 void PageScriptReader::FieldDirective(WCHAR list) {
   const FourCharCode field = FourCharCode::Read(*stream_);
-  std::u16string value = ReadTextArgument(*stream_);
+  std::u16string value = ReadLineTextArgument(*stream_);
   if (value == u"_") value.clear();
   TrimSpace(value);
   if (value.empty() || !NeedController()) return;

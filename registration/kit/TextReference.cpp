@@ -14,8 +14,19 @@ std::u16string ResolveTextReference(std::u16string_view text) {
   return GetTableStringAt(FourCharCode(text.substr(1, 4)), ReadNumber(number).value_or(0));
 }
 
-std::u16string ReadTextArgument(HgStrStream& stream) {
-  SkipWhiteSpace(stream);
+namespace {
+std::u16string ReadRestAsTextArgument(HgStrStream& stream) {
   std::u16string text = ReadScriptLine(stream, kMaxTextArgument);
   return ResolveTextReference(DecodeHexEscapes(text));
+}
+}  // namespace
+
+std::u16string ReadTextArgument(HgStrStream& stream) {
+  SkipWhiteSpace(stream);
+  return ReadRestAsTextArgument(stream);
+}
+
+std::u16string ReadLineTextArgument(HgStrStream& stream) {
+  SkipBlanksOnLine(stream);
+  return ReadRestAsTextArgument(stream);
 }

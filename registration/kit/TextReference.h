@@ -14,3 +14,6 @@ std::u16string ResolveTextReference(std::u16string_view text);
 // The rest of a line as a text argument: white space skipped, at most 1023 characters, trailing
 // white space removed, \x escapes decoded, a reference resolved.
 std::u16string ReadTextArgument(HgStrStream& stream);
+// The same from the rest of this line only: where the line holds nothing more, the text is empty
+// and the next line stays unread.
+std::u16string ReadLineTextArgument(HgStrStream& stream);

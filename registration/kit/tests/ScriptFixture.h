@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/files/FileSystem.h"
 #include "platform/machine/TestMachine.h"
 #include "registration/kit/AccessibilitySettings.h"
 #include "registration/kit/AttachmentRegistry.h"
@@ -21,6 +23,13 @@
 namespace kittest {
 
 using Log = std::vector<std::string>;
+
+// Writes the bytes as a file of the machine, making its folder.
+inline void PlantFile(std::u16string_view path, std::string_view bytes) {
+  auto& files = platform::FileSystem::Current();
+  files.MakeFolders(path.substr(0, path.rfind(u'\\')));
+  std::ofstream(files.HostPath(path), std::ios::binary) << bytes;
+}
 
 inline void ResetScriptRegistries() {
   DeleteAllAttachments();
