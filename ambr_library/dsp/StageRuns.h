@@ -371,7 +371,7 @@ struct StageAddition : Switched<Run> {
 // widening, Crispel, Vantor, limiter; in two halves, which a caller may run on different samples.
 class FrontChainRun {
  public:
-  explicit FrontChainRun(const FrontGroup& front)
+  [[gnu::always_inline]] explicit FrontChainRun(const FrontGroup& front)
       : limit_(front.limiter),
         bass_(front.lowvane, limit_.on ? 4.0f : 0.0f),
         widen_(front.surround),
