@@ -26,7 +26,7 @@ TEST_F(PageScriptReaders, BuildsPagesAndControlsInScriptOrder) {
       u"\xFEFF>CMNT page before the controller\r\n"
       u">PAGE -OLD 0 0 10 10 1 lost\r\n"
       u">CAPTION -CAP 1 1 5 5 dropped\r\n"
-      u">WIND HOLD 0 0 616 480 0x00400000 =CAPT:1\r\n"
+      u">WIND HOLD 0 0 600 400 0x00400000 =CAPT:1\r\n"
       u">FONT MSFont8 MS_Shell_Dlg 8  L\r\n"
       u">PAGE -RGM 0 0 616 480 1201 Title\r\n"
       u">CAPTION -CAP 10 55 600 40 Welcome\r\n"
@@ -36,7 +36,7 @@ TEST_F(PageScriptReaders, BuildsPagesAndControlsInScriptOrder) {
       u">PUSHBUTTON -OTH 501 430 75 24 -1 2001 8 Next\r\n"
       u">END\r\n");
   EXPECT_EQ(log, (Log{
-                     "Create WIND HOLD 0,0,616,480 flags=4194304 title==CAPT:1",
+                     "Create WIND HOLD 0,0,600,400 flags=4194304 title==CAPT:1",
                      "SetReader",
                      "SetFlagsText FLAGS=X",
                      "SetNumberSourceLocation ",
