@@ -5,6 +5,7 @@
 #include "speaker/device/QuenbyRegManager.h"
 #include "speaker/panel/CQuenbyDlg.h"
 #include "speaker/panel/LangMFC.h"
+#include "speaker/panel/SkinArt.h"
 
 std::atomic<bool> g_bTrebleBassHack{true};
 std::atomic<bool> g_bMediaCenter{false};
@@ -30,6 +31,7 @@ void ResetPanelGlobals() {
   g_nLangIndex = 0;
   g_pMainDlg = nullptr;
   g_bStartMinimized = false;
+  g_bInstallErrorShown = false;
   ResetPodCommandTable();
   g_RegManager.Reset();
 }

@@ -2,6 +2,9 @@
 #pragma once
 
 #define IDS_SOCKETS_FAILED 104
+// Language strings.
+#define IDS_INSTALLATION_CORRUPT 57382
+#define IDS_ERROR_CAPTION 57411
 #define IDD_QUENBY_DIALOG 102
 #define IDD_ABOUTBOX 103
 #define IDR_MAINFRAME 128
