@@ -46,12 +46,20 @@ class LowvaneRunOf {
     if (lane1 != nullptr) Load(1, 0.0f);
   }
 
-  [[gnu::always_inline]] T operator()(T& a, T& b) {
-    T m = FirstOrderStep(lowPass_, lowPass1_, a + b);
+  [[gnu::always_inline]] T operator()(T& a, T& b) { return Adapt(TakeLow(a, b)); }
+
+  // The stage in two halves, which a caller may run on different samples: the low band taken out
+  // of a and b, then the adapted bass made from it.
+  [[gnu::always_inline]] T TakeLow(T& a, T& b) {
+    const T m = FirstOrderStep(lowPass_, lowPass1_, a + b);
     // Each input carries half of the low-passed sum, so half is what leaves each.
     a = a - 0.5f * m;
     b = b - 0.5f * m;
-    m = FirstOrderStep(lowPass_, lowPass2_, m);
+    return m;
+  }
+
+  [[gnu::always_inline]] T Adapt(T low) {
+    const T m = FirstOrderStep(lowPass_, lowPass2_, low);
     const T h1 = BandPassStep(band1_, bandPass1_, m);
     const T h2 = BandPassStep(band2_, bandPass2_, m);
     const T h = -(h1 + h2);
@@ -368,7 +376,7 @@ struct StageAddition : Switched<Run> {
 };
 
 // The front chain, for stereo input played on stereo outputs: limiter pre-scale, Lowvane,
-// widening, Crispel, Vantor, limiter; in two halves, which a caller may run on different samples.
+// widening, Crispel, Vantor, limiter; in three parts, which a caller may run on different samples.
 class FrontChainRun {
  public:
   [[gnu::always_inline]] explicit FrontChainRun(const FrontGroup& front)
@@ -381,21 +389,27 @@ class FrontChainRun {
   // Every stage on, as by default: the passes can then leave out the tests of the switches.
   bool AllOn() const { return limit_.on && bass_.on && widen_.on && crispel_.Both() && vantor_.Both(); }
 
-  // The first half: the limiter's pre-scale, the bass taken out of the pair and the widening.
-  // Returns the bass.
+  // The first of three parts: the limiter's pre-scale, the low band taken out of the pair and the
+  // widening. Returns the low band.
   template <bool AllOn>
-  [[gnu::always_inline]] float TakeBassAndWiden(float& left, float& right) {
+  [[gnu::always_inline]] float TakeLowAndWiden(float& left, float& right) {
     if (AllOn || limit_.on) {
       left = left * 0.25f;
       right = right * 0.25f;
     }
-    const float low = AllOn || bass_.on ? bass_.run(left, right) : 0.0f;
+    const float low = AllOn || bass_.on ? bass_.run.TakeLow(left, right) : 0.0f;
     if (AllOn || widen_.on) widen_.run(left, right);
     return low;
   }
 
-  // The second half: the bass back in, the high stages on the pair as the first half left it,
-  // and the limiter.
+  // The second: the bass adapted from the low band.
+  template <bool AllOn>
+  [[gnu::always_inline]] float AdaptBass(float low) {
+    return AllOn || bass_.on ? bass_.run.Adapt(low) : 0.0f;
+  }
+
+  // The third: the bass back in, the high stages on the pair as the first part left it, and the
+  // limiter.
   template <bool AllOn>
   [[gnu::always_inline]] void AddBassAndHighsThenLimit(float& left, float& right, float low) {
     const Lanes copy{left, right};
