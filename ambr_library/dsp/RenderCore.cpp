@@ -192,23 +192,38 @@ void RenderCommonTail(const RenderContext& c, bool frontPair) {
                                                            sub && c.Has(kMaskSurrounds), sub && centre};
   SatelliteCrossovers satellites(c.work.Crossover().satelliteHighPass, core, c, crossing);
   satellites.Load(n);
-  if (frontBass || subBass) {
+  if ((frontBass || subBass) && n > 0) {
     // Lane 0 the front pair's, lane 1 the subwoofer's; a lane without its stage runs on zeros.
     LowvanePairRun bass(frontBass ? &front.lowvane : nullptr, subBass ? &c.records.lowvaneSub : nullptr);
-    for (std::size_t i = 0; i < n; ++i) {
+    // The stage's low band taken on sample i while its adaptive gain works on sample i - 1.
+    struct Taken {
+      Lanes a, b, low;
+    };
+    const auto take = [&](std::size_t i) {
       // The subwoofer's stage takes half the plane on both inputs.
       const float half = subBass ? subPlane[i] * 0.5f : 0.0f;
-      Lanes a{frontBass ? outL[i] : 0.0f, half};
-      Lanes b{frontBass ? outR[i] : 0.0f, half};
-      const Lanes low = bass(a, b);
+      Taken t{Lanes{frontBass ? outL[i] : 0.0f, half}, Lanes{frontBass ? outR[i] : 0.0f, half}, Lanes{}};
+      t.low = bass.TakeLow(t.a, t.b);
+      return t;
+    };
+    const auto adapt = [&](const Taken& t, std::size_t i) {
+      const Lanes low = bass.Adapt(t.low);
       if (frontBass) {
-        outL[i] = a[0] + low[0];
-        outR[i] = b[0] + low[0];
+        outL[i] = t.a[0] + low[0];
+        outR[i] = t.b[0] + low[0];
       }
       // The stage's bass output replaces the plane.
       if (subBass) subPlane[i] = low[1];
-      satellites.Step(i);
+    };
+    Taken pending = take(0);
+    for (std::size_t i = 1; i < n; ++i) {
+      const Taken next = take(i);
+      adapt(pending, i - 1);
+      satellites.Step(i - 1);
+      pending = next;
     }
+    adapt(pending, n - 1);
+    satellites.Step(n - 1);
     bass.Finish();
   } else {
     for (std::size_t i = 0; i < n; ++i) satellites.Step(i);
