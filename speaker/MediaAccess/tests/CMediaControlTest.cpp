@@ -16,7 +16,7 @@
 #include "speaker/MediaAccess/MediaITPlayer.h"
 #include "speaker/MediaAccess/MediaWMPlayer.h"
 #include "speaker/MediaAccess/TrackInfo.h"
-#include "speaker/MediaAccess/tests/PlayerWindows.h"
+#include "speaker/MediaAccess/tests/TestPlayers.h"
 #include "win/errors.h"
 
 namespace {
@@ -204,7 +204,6 @@ class WindowOnlyManagers : public ::testing::Test {
   }
 
   platform::TestMachine machine_;
-  PlayerWindows players_;
 };
 
 TEST_F(WindowOnlyManagers, ConnectNeedsTheHandedWindowAndDisconnectDropsIt) {
@@ -223,7 +222,8 @@ TEST_F(WindowOnlyManagers, ConnectNeedsTheHandedWindowAndDisconnectDropsIt) {
     EXPECT_EQ(manager->GetState(), CMediaControl::NotRunning);
     EXPECT_EQ(TakeTraces(), (std::vector<std::string>{name + ": Connect\n", name + ": Done Connect\n"}));
 
-    const HWND window = players_.Open(id.windowClass);
+    const auto player = StartPlayer(id.windowClass);
+    const HWND window = player->MainWindow();
     EXPECT_EQ(manager->FindPlayerWindow(), window);
     manager->SetPlayerWindow(window);
     EXPECT_EQ(manager->GetPlayerWindow(), window);
@@ -237,7 +237,7 @@ TEST_F(WindowOnlyManagers, ConnectNeedsTheHandedWindowAndDisconnectDropsIt) {
               (std::vector<std::string>{name + ": " + id.disconnectWord + "\n", name + ": Done Disconnect\n"}));
     // Disconnected while the player runs; NotRunning once its window is gone.
     EXPECT_EQ(manager->GetState(), CMediaControl::Disconnected);
-    players_.Close(window);
+    Quit(*player);
     EXPECT_EQ(manager->GetState(), CMediaControl::NotRunning);
 
     // A connected manager keeps its state whatever the window does; the poll acts on that.
@@ -251,19 +251,20 @@ TEST_F(WindowOnlyManagers, ClosePlayerOnlyAsksTheWindowToClose) {
   CSoniquePlayerManager manager;
   EXPECT_EQ(manager.ClosePlayer(), E_FAIL);  // no window handed: nothing is sent
 
-  const HWND closes = players_.Open(u"Sonique Window Class");
-  manager.SetPlayerWindow(closes);
-  EXPECT_EQ(manager.ClosePlayer(), S_OK);
-  EXPECT_FALSE(IsWindow(closes));
-  EXPECT_EQ(players_.Received(closes), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));  // its own destruction
-
-  // A player whose user chose to stay gets nothing more.
-  const HWND stays = players_.Open(u"Sonique Window Class", u"Player", true, PlayerWindows::OnClose::Stay);
-  manager.SetPlayerWindow(stays);
-  EXPECT_EQ(manager.ClosePlayer(), S_OK);
-  EXPECT_TRUE(IsWindow(stays));
-  EXPECT_EQ(players_.Received(stays), (std::vector<UINT>{WM_CLOSE}));
-  EXPECT_EQ(manager.FindPlayerWindow(), stays);
+  for (const bool stays : {false, true}) {
+    SCOPED_TRACE(stays ? "a player that stays" : "a player that closes");
+    const auto player = StartPlayer(u"Sonique Window Class");
+    player->StayOnClose(stays);  // its user cancels the save prompt
+    const HWND window = player->MainWindow();
+    manager.SetPlayerWindow(window);
+    EXPECT_EQ(manager.ClosePlayer(), S_OK);
+    EXPECT_EQ(player->Messages(WM_CLOSE).size(), 1u);
+    EXPECT_TRUE(player->Messages(WM_QUIT).empty());
+    // Only its own destruction, when it chose to close, brings WM_DESTROY.
+    EXPECT_EQ(player->Messages(WM_DESTROY).size(), stays ? 0u : 1u);
+    EXPECT_EQ(IsWindow(window) != FALSE, stays);
+    EXPECT_EQ(manager.FindPlayerWindow(), stays ? window : nullptr);
+  }
 }
 
 }  // namespace

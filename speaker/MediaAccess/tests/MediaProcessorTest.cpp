@@ -8,7 +8,7 @@
 #include "platform/kernel/MachineClock.h"
 #include "platform/machine/TestMachine.h"
 #include "speaker/MediaAccess/MediaProcessor.h"
-#include "speaker/MediaAccess/tests/PlayerWindows.h"
+#include "speaker/MediaAccess/tests/TestPlayers.h"
 #include "win/errors.h"
 #include "win/time.h"
 
@@ -44,7 +44,6 @@ class MediaProcessorTest : public ::testing::Test {
 
   platform::TestMachine machine_;
   platform::MachineClock& clock_ = machine_->Get<platform::MachineClock>();
-  PlayerWindows players_;
   MediaProcessor processor_;
 };
 
@@ -57,8 +56,9 @@ TEST_F(MediaProcessorTest, APollScriptOfStartsClosesRestartsAndTheTenSecondRule)
   const DWORD disconnectTick = 0xFFFFF060u;
   clock_.SetUptime(milliseconds(disconnectTick));
   CMediaControl& winamp = Manager(u"Winamp");
-  HWND first = nullptr, second = nullptr, third = nullptr;
-  const auto open = [&](HWND& window) { window = players_.Open(u"Winamp v1.x"); };
+  const auto player = StartPlayer(u"Winamp v1.x");
+  Quit(*player);
+  HWND second = nullptr;
   const auto wait = [&](int ms) { return [&, ms] { clock_.Advance(milliseconds(ms)); }; };
   const auto none = [] {};
 
@@ -75,11 +75,12 @@ TEST_F(MediaProcessorTest, APollScriptOfStartsClosesRestartsAndTheTenSecondRule)
                   kNotRunning = CMediaControl::NotRunning;
   const Step script[] = {
       {"nothing runs", none, true, false, kNotRunning, kNotRunning, {}},
-      {"the player starts", [&] { open(first); }, true, true, kNotRunning, kConnected, kConnect},
+      {"the player starts", [&] { player->Start(); }, true, true, kNotRunning, kConnected, kConnect},
       {"it keeps running", none, true, true, kConnected, kConnected, {}},
       // Disconnected by the poll, then NotRunning by its own rule as the window is gone.
-      {"it closes", [&] { players_.Close(first); }, true, false, kConnected, kNotRunning, kDisconnect},
-      {"it starts again", [&] { open(second); }, true, true, kNotRunning, kConnected, kConnect},
+      {"it closes", [&] { Quit(*player); }, true, false, kConnected, kNotRunning, kDisconnect},
+      {"it starts again", [&] { player->Start(), second = player->MainWindow(); }, true, true, kNotRunning,
+       kConnected, kConnect},
       {"it keeps running", none, true, true, kConnected, kConnected, {}},
       {"the dialog disconnects it", [&] { winamp.Disconnect(); }, true, true, kDisconnected, kDisconnected,
        kDisconnect},
@@ -87,7 +88,7 @@ TEST_F(MediaProcessorTest, APollScriptOfStartsClosesRestartsAndTheTenSecondRule)
       {"10 s on, not more", wait(4000), true, true, kDisconnected, kDisconnected, {}},
       {"15 s on with the same window: for good", wait(5000), true, true, kDisconnected, kDisconnected, {}},
       // Another window than the one handed over: NotRunning, and connected in the same poll.
-      {"restarted with a new window", [&] { players_.Close(second), open(third); }, false, false, kNotRunning,
+      {"restarted with a new window", [&] { player->Crash(), player->Start(); }, false, false, kNotRunning,
        kConnected, kConnect},
       {"the next tick chooses it", none, true, true, kConnected, kConnected, {}},
   };
@@ -104,13 +105,14 @@ TEST_F(MediaProcessorTest, APollScriptOfStartsClosesRestartsAndTheTenSecondRule)
     EXPECT_EQ(TakeTraces(), step.traces);
   }
   EXPECT_EQ(winamp.GetDisconnectTick(), disconnectTick);
-  EXPECT_EQ(winamp.GetPlayerWindow(), third);
+  EXPECT_NE(second, player->MainWindow());
+  EXPECT_EQ(winamp.GetPlayerWindow(), player->MainWindow());
 }
 
 TEST_F(MediaProcessorTest, ADisconnectedManagerWaitsMoreThanTenSecondsForAnotherWindow) {
   using std::chrono::milliseconds;
   CMediaControl& sonique = Manager(u"Sonique");
-  HWND old = players_.Open(u"Sonique Window Class");
+  const auto player = StartPlayer(u"Sonique Window Class");
   ASSERT_EQ(Tick(), &sonique);
   ASSERT_EQ(Tick(), &sonique);
   sonique.Disconnect();
@@ -118,8 +120,8 @@ TEST_F(MediaProcessorTest, ADisconnectedManagerWaitsMoreThanTenSecondsForAnother
   ASSERT_EQ(Tick(), &sonique);
   ASSERT_EQ(sonique.GetDisconnectTick(), 0xFFFFFFFFu);
   // The window handed over last stays the old one; the player now shows a new one.
-  players_.Close(old);
-  const HWND restarted = players_.Open(u"Sonique Window Class");
+  Quit(*player);
+  player->Start();
   for (const auto& [advance, state] :
        {std::pair{10000, CMediaControl::Disconnected}, std::pair{1, CMediaControl::Connected}}) {
     clock_.Advance(milliseconds(advance));
@@ -127,51 +129,55 @@ TEST_F(MediaProcessorTest, ADisconnectedManagerWaitsMoreThanTenSecondsForAnother
     EXPECT_EQ(sonique.GetState(), state) << GetTickCount();
   }
   EXPECT_EQ(processor_.ChooseActivePlayer(), &sonique);
-  EXPECT_EQ(sonique.GetPlayerWindow(), restarted);
+  EXPECT_EQ(sonique.GetPlayerWindow(), player->MainWindow());
 }
 
 TEST_F(MediaProcessorTest, TheHighestPlayerInTheZOrderIsChosen) {
   EXPECT_EQ(processor_.ChooseActivePlayer(), nullptr);
-  const HWND vistrel = players_.Open(u"Vistrel Zorve GDI Class");
-  const HWND sonique2 = players_.Open(u"Scarab WindowClass");
-  const HWND other = players_.Open(u"Notepad");
+  const auto vistrel = StartPlayer(u"Vistrel Zorve GDI Class");
+  const auto sonique2 = StartPlayer(u"Scarab WindowClass");
+  const auto other = StartPlayer(u"Notepad");
   EXPECT_EQ(processor_.ChooseActivePlayer(), &Manager(u"Sonique 2 Beta"));
-  players_.Raise(vistrel);
+  vistrel->BringToTop();
   EXPECT_EQ(processor_.ChooseActivePlayer(), &Manager(u"Vistrel"));
-  players_.Raise(sonique2);
-  players_.Raise(other);  // not a player: passed over
+  sonique2->BringToTop();
+  other->BringToTop();  // not a player: passed over
   EXPECT_EQ(processor_.ChooseActivePlayer(), &Manager(u"Sonique 2 Beta"));
   // Every running player got its window on the way.
-  EXPECT_EQ(Manager(u"Vistrel").GetPlayerWindow(), vistrel);
-  EXPECT_EQ(Manager(u"Sonique 2 Beta").GetPlayerWindow(), sonique2);
+  EXPECT_EQ(Manager(u"Vistrel").GetPlayerWindow(), vistrel->MainWindow());
+  EXPECT_EQ(Manager(u"Sonique 2 Beta").GetPlayerWindow(), sonique2->MainWindow());
   EXPECT_EQ(Manager(u"Winamp").GetPlayerWindow(), nullptr);
 }
 
 TEST_F(MediaProcessorTest, AnIdleRealPlayerWindowIsNeverChosen) {
   CMediaControl& real = Manager(u"RealPlayer");
-  const HWND playing = players_.Open(u"GeminiWindowClass", u"Artist - Song");
-  EXPECT_EQ(processor_.ChooseActivePlayer(), &real);
-  EXPECT_TRUE(TakeTraces().empty());
+  const auto sonique = StartPlayer(u"Sonique Window Class");
   for (const char16_t* idle : {u"Message Center", u"RealPlayer Install Wizard"}) {
-    players_.SetTitle(playing, idle);
-    players_.Open(u"Sonique Window Class");
-    players_.Raise(playing);
+    SCOPED_TRACE(std::string(idle, idle + std::char_traits<char16_t>::length(idle)));
+    const auto player = StartPlayer(u"GeminiWindowClass", idle);
+    players::Track track;
+    track.title = u"Song";
+    track.artist = u"Artist";
+    player->Play(track);
+    EXPECT_EQ(processor_.ChooseActivePlayer(), &real);
+    const HWND playing = player->MainWindow();
+    EXPECT_TRUE(TakeTraces().empty());
+    // Stopped, it shows its idle window: passed over, and its manager keeps the window it had.
+    player->Stop();
     EXPECT_EQ(processor_.ChooseActivePlayer(), &Manager(u"Sonique"));
     EXPECT_EQ(TakeTraces(), Lines{"WARNING: Realplayer window present but not currently playing music\n"});
+    EXPECT_EQ(real.GetPlayerWindow(), playing);
   }
-  // Its manager keeps the window it had; a title near the idle ones counts as playing.
-  players_.Close(playing);
-  const HWND centre = players_.Open(u"GeminiWindowClass", u"Message Center");
-  EXPECT_EQ(processor_.ChooseActivePlayer(), &Manager(u"Sonique"));
-  EXPECT_EQ(real.GetPlayerWindow(), playing);
-  players_.SetTitle(centre, u"Message Center ");
+  // Only those exact titles are idle.
+  const auto near = StartPlayer(u"GeminiWindowClass", u"Message Center ");
   EXPECT_EQ(processor_.ChooseActivePlayer(), &real);
-  EXPECT_EQ(real.GetPlayerWindow(), centre);
+  EXPECT_EQ(real.GetPlayerWindow(), near->MainWindow());
 }
 
 TEST_F(MediaProcessorTest, AnOlderMusicMatchWindowIsChosenButNeverConnected) {
   CMediaControl& musicMatch = Manager(u"MusicMatch");
-  const HWND window = players_.Open(u"MMJB:MAINWND");
+  const auto older = StartPlayer(u"MMJB:MAINWND");
+  const HWND window = older->MainWindow();
   TrackInfo info;
   info.title = u"stale";
   for (int tick = 0; tick < 3; ++tick) {
@@ -183,10 +189,10 @@ TEST_F(MediaProcessorTest, AnOlderMusicMatchWindowIsChosenButNeverConnected) {
     EXPECT_EQ(TakeTraces(), Lines{"WARNING: trying to process a player that is not connected.\n"});
   }
   // The current window class is preferred and connected.
-  const HWND current = players_.Open(u"YMPFrame");
-  players_.Raise(window);
+  const auto current = StartPlayer(u"YMPFrame");
+  older->BringToTop();
   EXPECT_EQ(Tick(), &musicMatch);
-  EXPECT_EQ(musicMatch.GetPlayerWindow(), current);
+  EXPECT_EQ(musicMatch.GetPlayerWindow(), current->MainWindow());
   EXPECT_EQ(musicMatch.GetState(), CMediaControl::Connected);
 }
 
@@ -194,15 +200,15 @@ TEST_F(MediaProcessorTest, AHiddenWindowsMediaPlayerStaysConnectedWhileMediaCent
   CMediaControl& wmp = Manager(u"Windows Media Player 9+");
   const Lines disconnect = {"CWindowsMediaPlayerManager: Disconnect\n",
                             "CWindowsMediaPlayerManager: Done Disconnect\n"};
-  const HWND render = players_.Open(u"eHome Render Window", u"");
-  players_.Open(u"WMPlayerApp", u"Windows Media Player", false);
+  const auto mediaCenter = StartPlayer(u"eHome Render Window");
+  const auto player = StartPlayer(u"WMPlayerApp", u"Windows Media Player", false);
   for (int tick = 0; tick < 3; ++tick) {
     EXPECT_EQ(Tick(), &wmp);
     EXPECT_EQ(wmp.GetState(), CMediaControl::Connected);
     EXPECT_TRUE(g_bWmpHidden);
   }
   TakeTraces();
-  players_.Close(render);
+  Quit(*mediaCenter);
   EXPECT_EQ(Tick(), &wmp);
   EXPECT_FALSE(g_bWmpHidden);
   EXPECT_EQ(wmp.GetState(), CMediaControl::Disconnected);
@@ -215,7 +221,7 @@ TEST_F(MediaProcessorTest, AHiddenWindowsMediaPlayerStaysConnectedWhileMediaCent
 
 TEST_F(MediaProcessorTest, AHiddenWindowsMediaPlayerWithoutMediaCenterIsDroppedAtTheNextPoll) {
   CMediaControl& wmp = Manager(u"Windows Media Player 9+");
-  players_.Open(u"WMPlayerApp", u"Windows Media Player", false);
+  const auto player = StartPlayer(u"WMPlayerApp", u"Windows Media Player", false);
   EXPECT_EQ(Tick(), &wmp);
   EXPECT_EQ(wmp.GetState(), CMediaControl::Connected);
   EXPECT_TRUE(g_bWmpHidden);
@@ -230,7 +236,7 @@ TEST_F(MediaProcessorTest, AHiddenWindowsMediaPlayerWithoutMediaCenterIsDroppedA
 }
 
 TEST_F(MediaProcessorTest, AVisibleWindowsMediaPlayerLeavesTheFlagAlone) {
-  players_.Open(u"WMPlayerApp");
+  const auto player = StartPlayer(u"WMPlayerApp");
   for (int tick = 0; tick < 2; ++tick) {
     EXPECT_EQ(Tick(), &Manager(u"Windows Media Player 9+"));
     EXPECT_FALSE(g_bWmpHidden);
@@ -251,7 +257,7 @@ TEST_F(MediaProcessorTest, ProcessPlayerFillsOnlyFromAConnectedManager) {
   EXPECT_EQ(info, TrackInfo());
   EXPECT_EQ(TakeTraces(), Lines{"WARNING: trying to process a player that is not connected.\n"});
 
-  players_.Open(u"Sonique Window Class");
+  const auto player = StartPlayer(u"Sonique Window Class");
   ASSERT_EQ(Tick(), &sonique);
   TakeTraces();
   info.title = u"kept";
@@ -262,10 +268,10 @@ TEST_F(MediaProcessorTest, ProcessPlayerFillsOnlyFromAConnectedManager) {
 
 TEST_F(MediaProcessorTest, RefreshStatesAppliesEachManagersOwnRule) {
   CMediaControl& winamp = Manager(u"Winamp");
-  const HWND window = players_.Open(u"Winamp v1.x");
+  const auto player = StartPlayer(u"Winamp v1.x");
   ASSERT_EQ(Tick(), &winamp);
   winamp.Disconnect();
-  players_.Close(window);
+  Quit(*player);
   processor_.RefreshStates();
   EXPECT_EQ(winamp.GetState(), CMediaControl::NotRunning);
 }
