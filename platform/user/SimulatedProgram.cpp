@@ -131,10 +131,16 @@ void SimulatedProgram::Crash(DWORD exitCode) {
 
 void SimulatedProgram::Stop(DWORD exitCode) {
   if (!thread_.joinable()) return;
-  auto& manager = WindowManager::Current();
   PostThreadMessageW(threadId_, WM_QUIT, exitCode, 0);
-  WaitAnswering(manager, [&](const WindowManager::Locked&) { return finished_; }, INFINITE);
-  thread_.join();
+  WaitUntilEnded(INFINITE);
+}
+
+bool SimulatedProgram::WaitUntilEnded(DWORD timeoutMs) {
+  if (!thread_.joinable()) return true;
+  if (!WaitAnswering(WindowManager::Current(), [&](const WindowManager::Locked&) { return finished_; }, timeoutMs))
+    return false;
+  thread_.join();  // the rest of its ending does not wait for anyone
+  return true;
 }
 
 }  // namespace platform

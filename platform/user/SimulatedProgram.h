@@ -42,6 +42,10 @@ class SimulatedProgram {
   // Ends the program: its windows are destroyed on its thread and the thread ends with
   // `exitCode`.
   void Stop(DWORD exitCode = 0);
+  // Waits, answering what is sent to the calling thread, until the program has ended on its own
+  // (WM_QUIT after its user closed it, a crash): its thread is gone and its process counts as
+  // ended. False when `timeoutMs` passed first on the machine clock. By the owning thread.
+  bool WaitUntilEnded(DWORD timeoutMs);
   // Ends it as a crash does: from this moment on the program counts as ended, so that nothing
   // it served answers, then it stops with `exitCode`. On the program's own thread (a crash in
   // the middle of a call it serves) the program ends once that call returns.

@@ -115,6 +115,10 @@ bool SimulatedPlayer::Running() const {
   return program_ != nullptr && !Processes().Ended(program_->ProcessId());
 }
 
+bool SimulatedPlayer::WaitUntilEnded(DWORD milliseconds) {
+  return program_ == nullptr || program_->WaitUntilEnded(milliseconds);
+}
+
 DWORD SimulatedPlayer::ProcessId() const { return program_ ? program_->ProcessId() : 0; }
 
 std::vector<std::u16string> SimulatedPlayer::CommandLines() const {

@@ -86,6 +86,10 @@ class SimulatedPlayer {
   // Starts the player as the test's own act (no CreateProcessW); false when it already runs.
   bool Start();
   bool Running() const;
+  // Waits until the program has ended on its own (closed by its user, crashed): it no longer
+  // runs and its process handles are signalled. False when `milliseconds` passed first on the
+  // machine clock; true when it never started.
+  bool WaitUntilEnded(DWORD milliseconds);
   // Stops the program in order: its windows are destroyed and OnEnding runs. Nothing when it does
   // not run.
   void End();

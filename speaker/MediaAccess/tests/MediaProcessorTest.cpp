@@ -75,12 +75,16 @@ TEST_F(MediaProcessorTest, APollScriptOfStartsClosesRestartsAndTheTenSecondRule)
                   kNotRunning = CMediaControl::NotRunning;
   const Step script[] = {
       {"nothing runs", none, true, false, kNotRunning, kNotRunning, {}},
-      {"the player starts", [&] { player->Start(); }, true, true, kNotRunning, kConnected, kConnect},
+      {"the player starts", [&] { EXPECT_TRUE(player->Start()); }, true, true, kNotRunning, kConnected, kConnect},
       {"it keeps running", none, true, true, kConnected, kConnected, {}},
       // Disconnected by the poll, then NotRunning by its own rule as the window is gone.
       {"it closes", [&] { Quit(*player); }, true, false, kConnected, kNotRunning, kDisconnect},
-      {"it starts again", [&] { player->Start(), second = player->MainWindow(); }, true, true, kNotRunning,
-       kConnected, kConnect},
+      {"it starts again",
+       [&] {
+         EXPECT_TRUE(player->Start());
+         second = player->MainWindow();
+       },
+       true, true, kNotRunning, kConnected, kConnect},
       {"it keeps running", none, true, true, kConnected, kConnected, {}},
       {"the dialog disconnects it", [&] { winamp.Disconnect(); }, true, true, kDisconnected, kDisconnected,
        kDisconnect},
@@ -88,8 +92,12 @@ TEST_F(MediaProcessorTest, APollScriptOfStartsClosesRestartsAndTheTenSecondRule)
       {"10 s on, not more", wait(4000), true, true, kDisconnected, kDisconnected, {}},
       {"15 s on with the same window: for good", wait(5000), true, true, kDisconnected, kDisconnected, {}},
       // Another window than the one handed over: NotRunning, and connected in the same poll.
-      {"restarted with a new window", [&] { player->Crash(), player->Start(); }, false, false, kNotRunning,
-       kConnected, kConnect},
+      {"restarted with a new window",
+       [&] {
+         player->Crash();
+         EXPECT_TRUE(player->Start());
+       },
+       false, false, kNotRunning, kConnected, kConnect},
       {"the next tick chooses it", none, true, true, kConnected, kConnected, {}},
   };
   for (const Step& step : script) {
@@ -121,7 +129,7 @@ TEST_F(MediaProcessorTest, ADisconnectedManagerWaitsMoreThanTenSecondsForAnother
   ASSERT_EQ(sonique.GetDisconnectTick(), 0xFFFFFFFFu);
   // The window handed over last stays the old one; the player now shows a new one.
   Quit(*player);
-  player->Start();
+  ASSERT_TRUE(player->Start());
   for (const auto& [advance, state] :
        {std::pair{10000, CMediaControl::Disconnected}, std::pair{1, CMediaControl::Connected}}) {
     clock_.Advance(milliseconds(advance));

@@ -2,6 +2,8 @@
 // "artist - title" while it plays and the idle title otherwise.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -20,5 +22,8 @@ inline std::unique_ptr<players::WindowOnlyPlayer> StartPlayer(const std::u16stri
   return player;
 }
 
-// Its user closes it.
-inline void Quit(players::SimulatedPlayer& player) { SendMessageW(player.MainWindow(), WM_CLOSE, 0, 0); }
+// Its user closes it; its program has ended on return.
+inline void Quit(players::SimulatedPlayer& player) {
+  SendMessageW(player.MainWindow(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(player.WaitUntilEnded(5000));
+}

@@ -193,6 +193,22 @@ TEST_F(SimulatedPlayerTest, WmCloseEndsItUnlessItsUserCancelsTheSavePrompt) {
   ASSERT_TRUE(player_.Start());
   EXPECT_NE(player_.MainWindow(), nullptr);
   EXPECT_EQ(player_.started, 2);
+
+  // The test waits for its end on the machine clock, without a process handle.
+  auto& clock = machine_->Get<platform::MachineClock>();
+  clock.SetMode(platform::MachineClock::Mode::AutoAdvance);
+  player_.StayOnClose(true);
+  SendMessageW(player_.MainWindow(), WM_CLOSE, 0, 0);
+  const DWORD before = GetTickCount();
+  EXPECT_FALSE(player_.WaitUntilEnded(750));
+  EXPECT_EQ(GetTickCount() - before, 750u);
+  EXPECT_TRUE(player_.Running());
+  player_.StayOnClose(false);
+  SendMessageW(player_.MainWindow(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(player_.WaitUntilEnded(INFINITE));
+  EXPECT_FALSE(player_.Running());
+  EXPECT_EQ(player_.ending, 2);
+  EXPECT_TRUE(player_.Start());
 }
 
 TEST_F(SimulatedPlayerTest, ACrashTakesEveryWindowAtOnceWithNothingOnTheWayOut) {
