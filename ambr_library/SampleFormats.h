@@ -47,11 +47,8 @@ void WriteEach(const float* in, BYTE* out, std::size_t count) {
 // The lanes limited to [low, high], NaN lanes 0; as ClampOrZero, whose double-precision limits
 // the single-precision ones equal exactly.
 inline dsp::Lanes ClampOrZeroLanes(dsp::Lanes x, float low, float high) {
-  const dsp::Lanes lowLanes = dsp::Lanes{} + low;
-  const dsp::Lanes highLanes = dsp::Lanes{} + high;
   x = x == x ? x : dsp::Lanes{};
-  x = lowLanes > x ? lowLanes : x;
-  return highLanes < x ? highLanes : x;
+  return dsp::Min(dsp::Max(x, dsp::Lanes{} + low), dsp::Lanes{} + high);
 }
 
 // Unsigned, 128 for silence.

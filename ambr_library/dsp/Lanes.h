@@ -18,6 +18,24 @@ using LaneInts = std::int32_t __attribute__((vector_size(16)));
 inline float Abs(float x) { return std::fabs(x); }
 inline Lanes Abs(Lanes x) { return std::bit_cast<Lanes>(std::bit_cast<LaneInts>(x) & 0x7FFFFFFF); }
 
+// Per lane x where x > y, else y; and x where x < y, else y (so y where either is NaN). On
+// processors with SSE each is the one instruction that computes exactly that.
+inline Lanes Max(Lanes x, Lanes y) {
+#if defined(__SSE__)
+  return __builtin_ia32_maxps(x, y);
+#else
+  return x > y ? x : y;
+#endif
+}
+
+inline Lanes Min(Lanes x, Lanes y) {
+#if defined(__SSE__)
+  return __builtin_ia32_minps(x, y);
+#else
+  return x < y ? x : y;
+#endif
+}
+
 inline float Lane(float x, int) { return x; }
 inline float Lane(Lanes x, int lane) { return x[lane]; }
 inline void SetLane(float& x, int, float value) { x = value; }
