@@ -2,6 +2,27 @@
 
 #include "afx/CWnd.h"
 
+namespace {
+
+CSize ReadExtent(BOOL (*get)(HDC, LPSIZE), HDC dc) {
+  CSize size;
+  get(dc, &size);
+  return size;
+}
+
+CSize ReplaceExtent(BOOL (*set)(HDC, int, int, LPSIZE), HDC dc, SIZE size) {
+  CSize old;
+  set(dc, size.cx, size.cy, &old);
+  return old;
+}
+
+}  // namespace
+
+CSize CDC::GetWindowExt() const { return ReadExtent(::GetWindowExtEx, m_hAttribDC); }
+CSize CDC::SetWindowExt(SIZE size) { return ReplaceExtent(::SetWindowExtEx, m_hDC, size); }
+CSize CDC::GetViewportExt() const { return ReadExtent(::GetViewportExtEx, m_hAttribDC); }
+CSize CDC::SetViewportExt(SIZE size) { return ReplaceExtent(::SetViewportExtEx, m_hDC, size); }
+
 CDC::~CDC() {
   if (m_bOwned) DeleteDC();
 }

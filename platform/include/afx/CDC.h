@@ -63,6 +63,16 @@ class CDC {
 
   int GetClipBox(LPRECT lpRect) const { return ::GetClipBox(m_hDC, lpRect); }
   int SetMapMode(int nMapMode) { return ::SetMapMode(m_hDC, nMapMode); }
+  int GetMapMode() const { return ::GetMapMode(m_hAttribDC); }
+  CSize GetWindowExt() const;
+  CSize SetWindowExt(SIZE size);
+  CSize GetViewportExt() const;
+  CSize SetViewportExt(SIZE size);
+  CPoint SetWindowOrg(int x, int y) {
+    CPoint old;
+    ::SetWindowOrgEx(m_hDC, x, y, &old);
+    return old;
+  }
   void LPtoDP(LPPOINT lpPoints, int nCount = 1) const { ::LPtoDP(m_hAttribDC, lpPoints, nCount); }
   void LPtoDP(LPRECT lpRect) const { LPtoDP(reinterpret_cast<LPPOINT>(lpRect), 2); }
   void DPtoLP(LPPOINT lpPoints, int nCount = 1) const { ::DPtoLP(m_hAttribDC, lpPoints, nCount); }
