@@ -44,7 +44,7 @@ StoredValue TakeValue(fuzz::FuzzInput& input, const fuzz::AmbrSetting& setting) 
 
 void Store(platform::Registry& registry, HKEY key, const fuzz::AmbrSetting& setting, const StoredValue& value) {
   if (value.present)
-    registry.SetValueAt(kKeyPath, setting.name, value.type, value.data);
+    fuzz::Check(registry.SetValue(key, setting.name, value.type, value.data) == ERROR_SUCCESS, "a setting cannot be stored");
   else
     registry.DeleteValue(key, setting.name);
 }
@@ -104,5 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   manager->Release();
   fuzz::Check(pool.LiveCount() == 0, "the effect library left pool blocks behind");
+  // Each input starts from no values: one that made values the last one deleted would look to
+  // the fuzzer like a leak, and be run again to find it.
+  for (std::size_t i = 0; i < kStored; ++i) registry.DeleteValue(key, fuzz::kAmbrSettings[i].name);
   return 0;
 }

@@ -5,14 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "fuzz/common/FuzzCheck.h"
+#include "fuzz/common/FuzzFolder.h"
 #include "fuzz/common/FuzzInput.h"
-#include "fuzz/common/FuzzMachine.h"
 #include "platform/registry/HiveLog.h"
 #include "platform/registry/Registry.h"
 #include "win/byteorder.h"
@@ -52,11 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(again == std::vector<BYTE>(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(records.end)),
               "the records read do not encode back to the bytes they came from");
 
-  const std::filesystem::path folder = fuzz::FuzzMachine().Folder() / "log";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder / "Registry.reg.log", std::ios::binary)
-      .write(reinterpret_cast<const char*>(log.data()), static_cast<std::streamsize>(log.size()));
+  // The log alone: the hive the last input's replay wrote goes.
+  static const std::filesystem::path folder = fuzz::ScratchFolder("log");
+  std::filesystem::remove(folder / "Registry.reg");
+  fuzz::PutFile(folder / "Registry.reg.log", log);
   std::u16string replayed;
   {
     platform::Machine machine(folder);

@@ -51,11 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto& registry = machine->Get<platform::Registry>();
   fuzz::FuzzInput input(data, size);
 
-  HKEY parent = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Tellvarn", 0, KEY_ALL_ACCESS, &parent) == ERROR_SUCCESS) {
-    RegDeleteKeyW(parent, u"Sonavel");
-    RegCloseKey(parent);
-  }
+  HKEY key = nullptr;
+  fuzz::Check(registry.OpenSystemKey(kKeyPath, true, &key) == ERROR_SUCCESS, "the settings key cannot be made");
   std::vector<std::vector<BYTE>> values;
   std::vector<DWORD> types;
   for (const Stored& stored : kStored) {
@@ -63,10 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Long values now and then, so the buffer's limit is crossed.
     std::vector<BYTE> value = input.BlockCopy();
     if (input.Pick(8) == 0) value.resize(4000 + input.Word16() % 300, static_cast<BYTE>(input.Byte() | 1));
-    registry.SetValueAt(kKeyPath, stored.name, type, value);
+    fuzz::Check(registry.SetValue(key, stored.name, type, value) == ERROR_SUCCESS, "a setting cannot be stored");
     values.push_back(std::move(value));
     types.push_back(type);
   }
+  registry.CloseKey(key);
 
   QuenbyRegManager loaded;
   fuzz::Check(Serialize(loaded, false), "the settings key did not open");
@@ -102,5 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
       fuzz::Check(again.*stored.text == loaded.*stored.text, "a text changed on its way through the registry");
   }
+  // Each input starts with no settings key: one that made values the last one deleted would look
+  // to the fuzzer like a leak, and be run again to find it.
+  HKEY parent = nullptr;
+  fuzz::Check(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Tellvarn", 0, KEY_ALL_ACCESS, &parent) == ERROR_SUCCESS,
+              "the settings key's parent cannot be opened");
+  fuzz::Check(RegDeleteKeyW(parent, u"Sonavel") == ERROR_SUCCESS, "the settings key cannot be deleted");
+  RegCloseKey(parent);
   return 0;
 }

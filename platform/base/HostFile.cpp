@@ -24,6 +24,52 @@ bool SyncPath(const std::filesystem::path& path, int flags) {
 
 }  // namespace
 
+std::optional<std::vector<BYTE>> ReadHostFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat status {};
+  std::vector<BYTE> bytes;
+  if (::fstat(fd, &status) == 0 && status.st_size > 0) bytes.resize(static_cast<std::size_t>(status.st_size));
+  bytes.resize(ReadAt(fd, bytes, 0));
+  // Whatever lies past the size seen, when something writes meanwhile.
+  BYTE more[4096];
+  ssize_t n = 0;
+  while ((n = ::pread(fd, more, sizeof more, static_cast<off_t>(bytes.size()))) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    bytes.insert(bytes.end(), more, more + n);
+  }
+  const int error = errno;
+  ::close(fd);
+  if (n < 0) {
+    errno = error;
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::size_t ReadAt(int fd, std::span<BYTE> bytes, std::uint64_t offset) {
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+bool WriteAllAt(int fd, std::span<const BYTE> bytes, std::uint64_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
 bool WriteAll(int fd, std::span<const BYTE> bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());

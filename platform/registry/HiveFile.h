@@ -9,10 +9,14 @@
 //
 // Processes take turns through a lock file beside the hive ("Registry.reg.lock"): a change is
 // made under the exclusive lock, a read of the hive under the shared one. The hive itself cannot
-// carry the lock, as every write replaces it with a new file. The lock file also holds the
-// hive's generation, a count every writer raises before it replaces the hive. A process finds
-// out cheaply whether another has written since it last read: the generation moved (read it
-// all again), or the log grew past what it has read (read the new records).
+// carry the lock, as every write replaces it with a new file. The lock file also holds, mapped
+// into every process, the hive's generation (a count every writer raises before it replaces the
+// hive) and where the log's last announced record ends (every writer moves it after its
+// record). A process finds out with two reads of memory whether another has written since it
+// last read: the generation moved (read it all again), or the log's end moved (read the new
+// records). A writer, under the exclusive lock, also looks at the log itself, so a record whose
+// writer died before announcing it is read then rather than lost. The log is opened when there
+// is one, and made by the first change.
 #pragma once
 
 #include <cstdint>
@@ -43,15 +47,15 @@ class HiveFile {
   // Holds the lock file for its lifetime.
   class Lock {
    public:
-    Lock(Lock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Lock(Lock&& other) noexcept : file_(std::exchange(other.file_, nullptr)) {}
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
     ~Lock();
 
    private:
     friend class HiveFile;
-    explicit Lock(int fd) : fd_(fd) {}
-    int fd_;
+    explicit Lock(HiveFile* file) : file_(file) {}
+    HiveFile* file_;
   };
   Lock Exclusive();
   Lock Shared();
@@ -62,7 +66,7 @@ class HiveFile {
     Changes,  // records in the log: ReadChanges
     Hive      // a new hive: Load, then ReadChanges
   };
-  News Check() const;
+  News Check();
 
   // The file's sections; none when there is no file. A file that cannot be read or does not
   // parse (Reject tells why) is renamed aside, and nothing is returned; when even that fails,
@@ -92,15 +96,29 @@ class HiveFile {
   const std::optional<std::filesystem::path>& RejectedPath() const { return rejected_; }
 
  private:
+  // What the lock file holds, in the host's byte order.
+  struct Counts {
+    std::uint64_t generation;
+    std::uint64_t logEnd;
+  };
+  Lock Take(int operation);
   std::uint64_t StoredGeneration() const;
-  std::uint64_t LogFileSize() const;
+  std::uint64_t AnnouncedLogEnd() const;
+  void Announce(std::uint64_t logEnd);
+  // Opens the log when it exists, or makes it; false when there is none to be had.
+  bool OpenLog(bool make);
+  std::uint64_t LogFileSize();
 
   std::filesystem::path path_;
   Reporter report_;
   int lockFd_ = -1;  // -1 when the folder cannot hold a lock file: this process is then alone
+  Counts* shared_ = nullptr;  // the lock file's contents, mapped; null when this process is alone
+  bool writing_ = false;      // the exclusive lock is held
   std::uint64_t generation_ = 0;
   int logFd_ = -1;
   std::uint64_t logOffset_ = 0;  // the end of the last record read or written
+  std::uint64_t seenLogEnd_ = 0;  // the announced end when this process last read or wrote the log
+  std::uint64_t logFileSize_ = 0;  // the log's size as a writer last saw it
   bool wantsSave_ = false;
   std::vector<BYTE> record_;  // kept to spare an allocation per change
   bool unsynced_ = false;

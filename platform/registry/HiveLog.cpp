@@ -35,9 +35,12 @@ void PutDword(std::vector<BYTE>& out, std::uint32_t value) {
 
 void PutText(std::vector<BYTE>& out, std::u16string_view text) {
   PutDword(out, static_cast<std::uint32_t>(text.size()));
+  const std::size_t start = out.size();
+  out.resize(start + 2 * text.size());
+  BYTE* units = out.data() + start;
   for (char16_t c : text) {
-    out.push_back(static_cast<BYTE>(c & 0xFF));
-    out.push_back(static_cast<BYTE>(c >> 8));
+    PutLittleEndian(units, c);
+    units += 2;
   }
 }
 

@@ -1,13 +1,16 @@
 #include "platform/registry/KeyName.h"
 
+#include <algorithm>
+
 #include "win/errors.h"
 
 namespace platform {
 
-LONG SplitKeyPath(std::u16string_view path, std::vector<std::u16string>& names) {
+LONG SplitKeyPath(std::u16string_view path, std::vector<std::u16string_view>& names) {
   names.clear();
   if (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
   if (path.empty()) return ERROR_SUCCESS;
+  names.reserve(static_cast<std::size_t>(std::count(path.begin(), path.end(), u'\\')) + 1);
   std::size_t start = 0;
   while (true) {
     std::size_t end = path.find(u'\\', start);
@@ -15,7 +18,7 @@ LONG SplitKeyPath(std::u16string_view path, std::vector<std::u16string>& names) 
     if (name.empty()) return ERROR_BAD_PATHNAME;
     if (name.size() > kMaxKeyNameLength || name.find_first_of(u"\r\n") != std::u16string_view::npos)
       return ERROR_INVALID_PARAMETER;
-    names.emplace_back(name);
+    names.push_back(name);
     if (end == std::u16string_view::npos) return ERROR_SUCCESS;
     start = end + 1;
   }

@@ -18,7 +18,8 @@ constexpr std::size_t kMaxValueNameLength = 16383;
 // Splits a relative key path "a\b\c" into its names. A single trailing backslash is allowed.
 // ERROR_BAD_PATHNAME for a leading or doubled backslash; ERROR_INVALID_PARAMETER for a name
 // longer than kMaxKeyNameLength or holding a line break (the hive file keeps one key per line).
-LONG SplitKeyPath(std::u16string_view path, std::vector<std::u16string>& names);
+// The names are views into path.
+LONG SplitKeyPath(std::u16string_view path, std::vector<std::u16string_view>& names);
 
 // Whether path names top or a key below it, without regard to case.
 bool PathIsAtOrBelow(std::u16string_view path, std::u16string_view top);

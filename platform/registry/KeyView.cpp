@@ -4,19 +4,17 @@
 
 namespace platform {
 
-std::u16string JoinKeyPath(std::u16string_view path, const std::vector<std::u16string>& names) {
-  std::u16string joined(path);
+std::u16string JoinKeyPath(std::u16string_view path, std::span<const std::u16string_view> names) {
+  std::size_t length = path.size();
+  for (auto name : names) length += 1 + name.size();
+  std::u16string joined;
+  joined.reserve(length);
+  joined += path;
   for (const auto& name : names) {
     joined.push_back(u'\\');
     joined += name;
   }
   return joined;
-}
-
-std::vector<std::u16string_view> KeyView::Paths() const {
-  std::vector<std::u16string_view> paths{path_};
-  for (const auto& layer : layers_) paths.push_back(layer.path);
-  return paths;
 }
 
 const KeyLayer* KeyView::LiveLayer() const {
@@ -58,11 +56,12 @@ std::vector<std::u16string> KeyView::SubkeyNames() const {
   return names;
 }
 
-KeyView KeyView::Child(const std::vector<std::u16string>& names) const {
+KeyView KeyView::Child(std::span<const std::u16string_view> names) const {
   std::vector<KeyLayer> layers;
+  layers.reserve(layers_.size());
   for (const auto& layer : layers_) {
     std::shared_ptr<RegistryKey> node = layer.Live() ? layer.node : nullptr;
-    for (const auto& name : names) {
+    for (auto name : names) {
       if (!node) break;
       node = node->FindSubkey(name);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,14 @@ class KeyView {
 
   const std::u16string& Path() const { return path_; }
   const std::vector<KeyLayer>& Layers() const { return layers_; }
-  // The path as the caller named it, then each layer's own path.
-  std::vector<std::u16string_view> Paths() const;
+  // Whether test holds for the path as the caller named it or for a layer's own path.
+  template <class Test>
+  bool AnyPath(Test test) const {
+    if (test(path_)) return true;
+    for (const auto& layer : layers_)
+      if (test(layer.path)) return true;
+    return false;
+  }
 
   bool Live() const { return LiveLayer() != nullptr; }
   // Values are read from and written to the first layer that holds the key; new keys go to the
@@ -41,7 +48,7 @@ class KeyView {
   std::vector<std::u16string> SubkeyNames() const;
 
   // The view of a key below this one; its layers hold null where the key is missing.
-  KeyView Child(const std::vector<std::u16string>& names) const;
+  KeyView Child(std::span<const std::u16string_view> names) const;
 
  private:
   std::u16string path_;
@@ -49,6 +56,6 @@ class KeyView {
 };
 
 // path + "\" + each name.
-std::u16string JoinKeyPath(std::u16string_view path, const std::vector<std::u16string>& names);
+std::u16string JoinKeyPath(std::u16string_view path, std::span<const std::u16string_view> names);
 
 }  // namespace platform

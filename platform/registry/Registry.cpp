@@ -59,7 +59,7 @@ std::optional<std::u16string_view> PredefinedRoot(HKEY key) {
 }
 
 // "ROOT\a\b" into the canonical root name and the key names below it.
-LONG ParseFullPath(std::u16string_view path, std::u16string_view& root, std::vector<std::u16string>& names) {
+LONG ParseFullPath(std::u16string_view path, std::u16string_view& root, std::vector<std::u16string_view>& names) {
   std::size_t slash = path.find(u'\\');
   std::u16string_view rootPart = path.substr(0, slash);
   for (const auto& entry : kRootNames) {
@@ -73,7 +73,7 @@ LONG ParseFullPath(std::u16string_view path, std::u16string_view& root, std::vec
 
 std::u16string CanonicalPath(std::u16string_view path) {
   std::u16string_view root;
-  std::vector<std::u16string> names;
+  std::vector<std::u16string_view> names;
   if (ParseFullPath(path, root, names) != ERROR_SUCCESS)
     throw std::invalid_argument("not a registry key path");
   return JoinKeyPath(root, names);
@@ -111,18 +111,17 @@ Registry::Registry(Machine& machine)
   Load();
 }
 
-std::optional<std::map<std::u16string, std::shared_ptr<RegistryKey>>> Registry::BuildRoots(
-    const std::vector<RegFileSection>& sections) {
-  std::map<std::u16string, std::shared_ptr<RegistryKey>> roots;
+std::optional<Registry::Roots> Registry::BuildRoots(const std::vector<RegFileSection>& sections) {
+  Roots roots;
   for (auto root : kStoredRoots) roots[std::u16string(root)] = std::make_shared<RegistryKey>(std::u16string(root));
   for (const auto& section : sections) {
     std::u16string_view root;
-    std::vector<std::u16string> names;
+    std::vector<std::u16string_view> names;
     if (ParseFullPath(section.path, root, names) != ERROR_SUCCESS || !IsStoredRoot(root)) {
       file_.Reject(section.line, "a key path is not valid");
       return std::nullopt;
     }
-    std::shared_ptr<RegistryKey> node = roots.at(std::u16string(root));
+    std::shared_ptr<RegistryKey> node = roots.find(root)->second;
     for (const auto& name : names) node = node->AddSubkey(name);
     for (const auto& value : section.values) node->SetValue(value.name, value.type, value.data);
   }
@@ -131,10 +130,13 @@ std::optional<std::map<std::u16string, std::shared_ptr<RegistryKey>>> Registry::
 
 void Registry::Load() {
   auto hold = file_.Shared();
-  std::optional<std::map<std::u16string, std::shared_ptr<RegistryKey>>> loaded;
+  std::optional<Roots> loaded;
   if (auto sections = file_.Load()) loaded = BuildRoots(*sections);
   if (!loaded) loaded = BuildRoots({});
   roots_ = std::move(*loaded);
+  // The roots stay while the registry lives (a reload adopts into them), and so do their views.
+  for (const auto& [name, root] : roots_)
+    rootViews_.emplace(name, std::make_shared<const KeyView>(name, std::vector<KeyLayer>{KeyLayer{name, root}}));
   // The classes view needs both of its layers.
   CreatePath(kUserClasses);
   CreatePath(kMachineClasses);
@@ -143,6 +145,8 @@ void Registry::Load() {
 
 Registry::~Registry() {
   std::lock_guard<std::mutex> lock(mutex_);
+  // The log is folded into the hive; with no log to fold there is nothing to lock.
+  if (file_.LogSize() == 0 && file_.Check() == HiveFile::News::None) return;
   auto change = BeginChange();
   if (file_.LogSize() > 0) SaveWhole();
 }
@@ -163,7 +167,7 @@ void Registry::Reload() {
 void Registry::Replay() {
   for (const HiveChange& change : file_.ReadChanges()) {
     std::u16string_view root;
-    std::vector<std::u16string> names;
+    std::vector<std::u16string_view> names;
     // A record that names no stored key was not written by a registry; it changes nothing.
     if (ParseFullPath(change.path, root, names) != ERROR_SUCCESS || !IsStoredRoot(root)) continue;
     const KeyLayer* live = nullptr;
@@ -214,40 +218,39 @@ HiveFile::Lock Registry::BeginChange() {
 
 std::shared_ptr<RegistryKey> Registry::CreatePath(std::u16string_view fullPath) {
   std::u16string_view root;
-  std::vector<std::u16string> names;
+  std::vector<std::u16string_view> names;
   if (ParseFullPath(fullPath, root, names) != ERROR_SUCCESS || !IsStoredRoot(root))
     throw std::logic_error("a registry layer path is not a stored key path");
-  std::shared_ptr<RegistryKey> node = roots_.at(std::u16string(root));
+  std::shared_ptr<RegistryKey> node = roots_.find(root)->second;
   for (const auto& name : names) node = node->AddSubkey(name);
   return node;
 }
 
-KeyView Registry::RootView(std::u16string_view root) const {
-  if (root != kClasses)
-    return KeyView(std::u16string(root), {KeyLayer{std::u16string(root), roots_.at(std::u16string(root))}});
+std::shared_ptr<const KeyView> Registry::RootView(std::u16string_view root) const {
+  if (root != kClasses) return rootViews_.find(root)->second;
   std::vector<KeyLayer> layers;
   for (auto layerPath : {kUserClasses, kMachineClasses}) {
     std::u16string_view layerRoot;
-    std::vector<std::u16string> names;
+    std::vector<std::u16string_view> names;
     ParseFullPath(layerPath, layerRoot, names);
-    layers.push_back(RootView(layerRoot).Child(names).Layers().front());
+    layers.push_back(RootView(layerRoot)->Child(names).Layers().front());
   }
-  return KeyView(std::u16string(kClasses), std::move(layers));
+  return std::make_shared<const KeyView>(std::u16string(kClasses), std::move(layers));
 }
 
 std::optional<KeyView> Registry::ViewOfPath(std::u16string_view fullPath) const {
   std::u16string_view root;
-  std::vector<std::u16string> names;
+  std::vector<std::u16string_view> names;
   if (ParseFullPath(fullPath, root, names) != ERROR_SUCCESS) return std::nullopt;
-  return RootView(root).Child(names);
+  return RootView(root)->Child(names);
 }
 
 REGSAM Registry::Allowed(const KeyView& view) const {
   REGSAM allowed = KEY_ALL_ACCESS;
   const std::u16string& writePath = view.WriteLayer().path;
   for (const auto& denial : denials_) {
-    for (auto path : view.Paths())
-      if (denial.read && PathIsAtOrBelow(path, denial.path)) allowed &= ~kReadRights;
+    if (denial.read && view.AnyPath([&](std::u16string_view path) { return PathIsAtOrBelow(path, denial.path); }))
+      allowed &= ~kReadRights;
     if (denial.write && (PathIsAtOrBelow(view.Path(), denial.path) || PathIsAtOrBelow(writePath, denial.path)))
       allowed &= ~kWriteRights;
   }
@@ -256,14 +259,11 @@ REGSAM Registry::Allowed(const KeyView& view) const {
 }
 
 LONG Registry::TakeInjectedFailure(const KeyView& view) {
-  auto paths = view.Paths();
   for (auto& injection : injections_) {
     if (injection.remaining <= 0) continue;
-    for (auto path : paths) {
-      if (EqualNoCase(path, injection.path)) {
-        --injection.remaining;
-        return injection.error;
-      }
+    if (view.AnyPath([&](std::u16string_view path) { return EqualNoCase(path, injection.path); })) {
+      --injection.remaining;
+      return injection.error;
     }
   }
   return ERROR_SUCCESS;
@@ -272,7 +272,7 @@ LONG Registry::TakeInjectedFailure(const KeyView& view) {
 LONG Registry::Resolve(HKEY key, Handle& out) const {
   if (auto root = PredefinedRoot(key)) {
     out.view = RootView(*root);
-    out.access = Allowed(out.view);
+    out.access = Allowed(*out.view);
     return ERROR_SUCCESS;
   }
   auto it = handles_.find(reinterpret_cast<ULONG_PTR>(key));
@@ -281,29 +281,29 @@ LONG Registry::Resolve(HKEY key, Handle& out) const {
   return ERROR_SUCCESS;
 }
 
-LONG Registry::Use(HKEY key, REGSAM right, KeyView& view) {
+LONG Registry::Use(HKEY key, REGSAM right, std::shared_ptr<const KeyView>& view) {
   Handle handle;
   if (LONG error = Resolve(key, handle)) return error;
-  if (!handle.view.Live()) return ERROR_KEY_DELETED;
+  if (!handle.view->Live()) return ERROR_KEY_DELETED;
   if ((handle.access & right) != right) return ERROR_ACCESS_DENIED;
-  if (LONG error = TakeInjectedFailure(handle.view)) return error;
+  if (LONG error = TakeInjectedFailure(*handle.view)) return error;
   view = std::move(handle.view);
   return ERROR_SUCCESS;
 }
 
 LONG Registry::Target(HKEY parent, std::u16string_view subKey, Handle& parentHandle, KeyView& target) {
   if (LONG error = Resolve(parent, parentHandle)) return error;
-  if (!parentHandle.view.Live()) return ERROR_KEY_DELETED;
-  std::vector<std::u16string> names;
+  if (!parentHandle.view->Live()) return ERROR_KEY_DELETED;
+  std::vector<std::u16string_view> names;
   if (LONG error = SplitKeyPath(subKey, names)) return error;
-  target = parentHandle.view.Child(names);
+  target = parentHandle.view->Child(names);
   return TakeInjectedFailure(target);
 }
 
 HKEY Registry::AddHandle(KeyView view, REGSAM access) {
   ULONG_PTR value = nextHandle_;
   nextHandle_ += 4;
-  handles_.emplace(value, Handle{std::move(view), access});
+  handles_.emplace(value, Handle{std::make_shared<const KeyView>(std::move(view)), access});
   return reinterpret_cast<HKEY>(value);
 }
 
@@ -314,14 +314,14 @@ void Registry::Changed(const HiveChangeRef& change) {
 void Registry::SaveWhole() {
   StoredPieces stored;
   stored.pieces.push_back(stored.keyLines.emplace_back(RegFile::StoredHeader()));
-  for (auto root : kStoredRoots) stored.AddTree(std::u16string(root), *roots_.at(std::u16string(root)));
+  for (auto root : kStoredRoots) stored.AddTree(std::u16string(root), *roots_.find(root)->second);
   file_.Save(stored.pieces);
 }
 
 std::vector<RegFileSection> Registry::Sections(std::u16string_view fromPath) const {
   std::vector<RegFileSection> sections;
   if (fromPath.empty()) {
-    for (auto root : kStoredRoots) AppendTree(std::u16string(root), *roots_.at(std::u16string(root)), sections);
+    for (auto root : kStoredRoots) AppendTree(std::u16string(root), *roots_.find(root)->second, sections);
     return sections;
   }
   if (auto view = ViewOfPath(fromPath))
@@ -384,9 +384,9 @@ LONG Registry::CloseKey(HKEY key) {
 LONG Registry::QueryValue(HKEY key, std::u16string_view name, RegistryValue& out) {
   std::lock_guard<std::mutex> lock(mutex_);
   Refresh();
-  KeyView view;
+  std::shared_ptr<const KeyView> view;
   if (LONG error = Use(key, KEY_QUERY_VALUE, view)) return error;
-  const RegistryValue* value = view.FindValue(name);
+  const RegistryValue* value = view->FindValue(name);
   if (value == nullptr) return ERROR_FILE_NOT_FOUND;
   out = *value;
   return ERROR_SUCCESS;
@@ -395,20 +395,20 @@ LONG Registry::QueryValue(HKEY key, std::u16string_view name, RegistryValue& out
 LONG Registry::SetValue(HKEY key, std::u16string_view name, DWORD type, std::span<const BYTE> data) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto change = BeginChange();
-  KeyView view;
+  std::shared_ptr<const KeyView> view;
   if (LONG error = Use(key, KEY_SET_VALUE, view)) return error;
   if (name.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
-  SetValueIn(*view.LiveLayer(), name, type, data);
+  SetValueIn(*view->LiveLayer(), name, type, data);
   return ERROR_SUCCESS;
 }
 
 LONG Registry::DeleteValue(HKEY key, std::u16string_view name) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto change = BeginChange();
-  KeyView view;
+  std::shared_ptr<const KeyView> view;
   if (LONG error = Use(key, KEY_SET_VALUE, view)) return error;
-  if (!view.LiveLayer()->node->DeleteValue(name)) return ERROR_FILE_NOT_FOUND;
-  Changed(HiveChangeRef(HiveChange::Kind::DeleteValue, view.LiveLayer()->path, name));
+  if (!view->LiveLayer()->node->DeleteValue(name)) return ERROR_FILE_NOT_FOUND;
+  Changed(HiveChangeRef(HiveChange::Kind::DeleteValue, view->LiveLayer()->path, name));
   return ERROR_SUCCESS;
 }
 
@@ -421,7 +421,7 @@ LONG Registry::DeleteKey(HKEY key, std::u16string_view subKey) {
   const KeyLayer* layer = target.LiveLayer();
   if (layer == nullptr) return ERROR_FILE_NOT_FOUND;
   std::u16string_view root;
-  std::vector<std::u16string> targetNames;
+  std::vector<std::u16string_view> targetNames;
   ParseFullPath(target.Path(), root, targetNames);
   if (targetNames.empty() || (Allowed(target) & kDelete) == 0 || !layer->node->SubkeyMap().empty())
     return ERROR_ACCESS_DENIED;
@@ -434,9 +434,9 @@ LONG Registry::DeleteKey(HKEY key, std::u16string_view subKey) {
 LONG Registry::EnumKey(HKEY key, DWORD index, std::u16string& name) {
   std::lock_guard<std::mutex> lock(mutex_);
   Refresh();
-  KeyView view;
+  std::shared_ptr<const KeyView> view;
   if (LONG error = Use(key, KEY_ENUMERATE_SUB_KEYS, view)) return error;
-  auto names = view.SubkeyNames();
+  auto names = view->SubkeyNames();
   if (index >= names.size()) return ERROR_NO_MORE_ITEMS;
   name = std::move(names[index]);
   return ERROR_SUCCESS;
@@ -445,9 +445,9 @@ LONG Registry::EnumKey(HKEY key, DWORD index, std::u16string& name) {
 LONG Registry::EnumValue(HKEY key, DWORD index, RegistryValue& out) {
   std::lock_guard<std::mutex> lock(mutex_);
   Refresh();
-  KeyView view;
+  std::shared_ptr<const KeyView> view;
   if (LONG error = Use(key, KEY_QUERY_VALUE, view)) return error;
-  auto values = view.Values();
+  auto values = view->Values();
   if (index >= values.size()) return ERROR_NO_MORE_ITEMS;
   out = *values[index];
   return ERROR_SUCCESS;
@@ -456,14 +456,14 @@ LONG Registry::EnumValue(HKEY key, DWORD index, RegistryValue& out) {
 LONG Registry::QueryInfo(HKEY key, KeyInfo& out) {
   std::lock_guard<std::mutex> lock(mutex_);
   Refresh();
-  KeyView view;
+  std::shared_ptr<const KeyView> view;
   if (LONG error = Use(key, KEY_QUERY_VALUE, view)) return error;
   out = KeyInfo{};
-  for (const auto& name : view.SubkeyNames()) {
+  for (const auto& name : view->SubkeyNames()) {
     ++out.subkeys;
     out.maxSubkeyLength = std::max(out.maxSubkeyLength, static_cast<DWORD>(name.size()));
   }
-  for (const RegistryValue* value : view.Values()) {
+  for (const RegistryValue* value : view->Values()) {
     ++out.values;
     out.maxValueNameLength = std::max(out.maxValueNameLength, static_cast<DWORD>(value->name.size()));
     out.maxValueSize = std::max(out.maxValueSize, static_cast<DWORD>(value->data.size()));

@@ -101,10 +101,12 @@ class Registry : public Machine::Component {
   std::optional<std::filesystem::path> RejectedHivePath() const;
 
  private:
+  // Handles share their view: a call copies the handle, not the key paths.
   struct Handle {
-    KeyView view;
+    std::shared_ptr<const KeyView> view;
     REGSAM access = 0;
   };
+  using Roots = std::map<std::u16string, std::shared_ptr<RegistryKey>, std::less<>>;  // by canonical root name
   struct Denial {
     std::u16string path;
     bool read = false;
@@ -119,11 +121,11 @@ class Registry : public Machine::Component {
   // Everything below runs with mutex_ held.
   LONG Resolve(HKEY key, Handle& out) const;
   // A handle's view, checked to be live and to hold the right.
-  LONG Use(HKEY key, REGSAM right, KeyView& view);
+  LONG Use(HKEY key, REGSAM right, std::shared_ptr<const KeyView>& view);
   // The key named by subKey below a live parent handle, once no injected failure stops it.
   LONG Target(HKEY parent, std::u16string_view subKey, Handle& parentHandle, KeyView& target);
   std::optional<KeyView> ViewOfPath(std::u16string_view fullPath) const;
-  KeyView RootView(std::u16string_view canonicalRoot) const;
+  std::shared_ptr<const KeyView> RootView(std::u16string_view canonicalRoot) const;
   std::shared_ptr<RegistryKey> CreatePath(std::u16string_view fullPath);
   REGSAM Allowed(const KeyView& view) const;
   LONG TakeInjectedFailure(const KeyView& view);
@@ -132,8 +134,7 @@ class Registry : public Machine::Component {
   std::vector<RegFileSection> Sections(std::u16string_view fromPath) const;
   // The stored roots the sections describe; none when a section names no stored key (the file
   // is then rejected).
-  std::optional<std::map<std::u16string, std::shared_ptr<RegistryKey>>> BuildRoots(
-      const std::vector<RegFileSection>& sections);
+  std::optional<Roots> BuildRoots(const std::vector<RegFileSection>& sections);
   void Load();
   // Brings the hive up to date when another process wrote the file: reads take the shared lock
   // for it; a change holds the exclusive lock from before it looks at the hive until it is saved.
@@ -151,7 +152,8 @@ class Registry : public Machine::Component {
 
   mutable std::mutex mutex_;
   HiveFile file_;
-  std::map<std::u16string, std::shared_ptr<RegistryKey>> roots_;  // by canonical root name
+  Roots roots_;
+  std::map<std::u16string, std::shared_ptr<const KeyView>, std::less<>> rootViews_;  // the stored roots'
   std::unordered_map<ULONG_PTR, Handle> handles_;
   ULONG_PTR nextHandle_ = 0x1000;
   bool administrator_ = false;

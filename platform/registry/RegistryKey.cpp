@@ -38,18 +38,19 @@ std::vector<BYTE> DwordValueBytes(DWORD value) { return LittleEndianBytes(value)
 std::vector<BYTE> QwordValueBytes(ULONGLONG value) { return LittleEndianBytes(value); }
 
 std::shared_ptr<RegistryKey> RegistryKey::FindSubkey(std::u16string_view name) const {
-  auto it = subkeys_.find(Upcase(name));
+  auto it = subkeys_.find(name);
   return it == subkeys_.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<RegistryKey> RegistryKey::AddSubkey(std::u16string_view name) {
-  auto& slot = subkeys_[Upcase(name)];
-  if (!slot) slot = std::make_shared<RegistryKey>(std::u16string(name));
-  return slot;
+  auto it = subkeys_.lower_bound(name);
+  if (it == subkeys_.end() || CompareNoCase(it->first, name) != 0)
+    it = subkeys_.emplace_hint(it, Upcase(name), std::make_shared<RegistryKey>(std::u16string(name)));
+  return it->second;
 }
 
 void RegistryKey::RemoveSubkey(std::u16string_view name) {
-  auto it = subkeys_.find(Upcase(name));
+  auto it = subkeys_.find(name);
   if (it == subkeys_.end()) return;
   it->second->MarkDeleted();
   subkeys_.erase(it);

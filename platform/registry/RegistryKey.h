@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/NoCase.h"
 #include "win/registry.h"
 #include "win/types.h"
 
@@ -26,7 +27,7 @@ struct RegistryValue {
 
 class RegistryKey {
  public:
-  using Subkeys = std::map<std::u16string, std::shared_ptr<RegistryKey>>;  // by upper-cased name
+  using Subkeys = std::map<std::u16string, std::shared_ptr<RegistryKey>, NoCaseLess>;  // by upper-cased name
 
   explicit RegistryKey(std::u16string name) : name_(std::move(name)) {}
 

@@ -24,4 +24,15 @@ bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
+int CompareNoCase(std::u16string_view a, std::u16string_view b) {
+  const size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < common; ++i) {
+    if (a[i] == b[i]) continue;
+    const char16_t upperA = UpcaseUnit(a[i]);
+    const char16_t upperB = UpcaseUnit(b[i]);
+    if (upperA != upperB) return upperA < upperB ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 }  // namespace platform

@@ -11,5 +11,11 @@ namespace platform {
 char16_t UpcaseUnit(char16_t c);
 std::u16string Upcase(std::u16string_view text);
 bool EqualNoCase(std::u16string_view a, std::u16string_view b);
+// Orders as the upper-case forms compare, without making them.
+int CompareNoCase(std::u16string_view a, std::u16string_view b);
+struct NoCaseLess {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const { return CompareNoCase(a, b) < 0; }
+};
 
 }  // namespace platform

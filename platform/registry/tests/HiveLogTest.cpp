@@ -114,6 +114,31 @@ TEST(HiveLog, ATornLastRecordIsIgnoredAndWrittenOver) {
   EXPECT_FALSE(last.Get<Registry>().ValueAt(u"HKCU\\Software\\T", u"torn"));
 }
 
+// A writer that died after writing a whole record but before announcing it: processes that only
+// read need not see it, but the next change takes it in rather than writing over it, and from
+// then on everyone sees both.
+TEST(HiveLog, AWholeRecordNeverAnnouncedIsKeptByTheNextChange) {
+  TestMachine machine;
+  Registry& reader = machine->Get<Registry>();
+  const auto log = machine.Folder() / "Registry.reg.log";
+  reader.SetValueAt(u"HKCU\\Software\\T", u"first", REG_DWORD, platform::DwordValueBytes(1));
+  Machine other(machine.Folder());
+  Registry& writer = other.Get<Registry>();
+  ASSERT_TRUE(writer.ValueAt(u"HKCU\\Software\\T", u"first"));
+
+  std::vector<BYTE> record;
+  HiveLog::Append(record, HiveChange{HiveChange::Kind::SetValue, u"HKEY_CURRENT_USER\\Software\\T",
+                                     {u"orphan", REG_DWORD, {2, 0, 0, 0}}});
+  std::ofstream(log, std::ios::binary | std::ios::app).write(reinterpret_cast<const char*>(record.data()),
+                                                            static_cast<std::streamsize>(record.size()));
+  writer.SetValueAt(u"HKCU\\Software\\T", u"next", REG_DWORD, platform::DwordValueBytes(3));
+  for (Registry* registry : {&writer, &reader}) {
+    EXPECT_TRUE(registry->ValueAt(u"HKCU\\Software\\T", u"orphan"));
+    EXPECT_TRUE(registry->ValueAt(u"HKCU\\Software\\T", u"next"));
+  }
+  EXPECT_EQ(HiveLog::Read(FileBytes(log)).changes.size(), 3u);
+}
+
 // Values go to the log alone until it grows large; then the hive is written whole and the log
 // starts again, and nothing is lost on the way.
 TEST(HiveLog, ALargeLogIsFoldedIntoTheHive) {

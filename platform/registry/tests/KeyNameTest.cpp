@@ -49,10 +49,10 @@ TEST(KeyName, SplitsRelativePaths) {
       {u"a\nb", ERROR_INVALID_PARAMETER, {}},
   };
   for (const auto& c : cases) {
-    std::vector<std::u16string> names;
+    std::vector<std::u16string_view> names;
     EXPECT_EQ(SplitKeyPath(c.path, names), c.result);
     if (c.result == ERROR_SUCCESS) {
-      EXPECT_EQ(names, c.names);
+      EXPECT_EQ(std::vector<std::u16string>(names.begin(), names.end()), c.names);
     }
   }
 }
