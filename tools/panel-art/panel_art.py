@@ -148,7 +148,7 @@ def decode_png(data):
     for y in range(height):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
+        for i in range(stride if kind != 0 else 0):
             left = line[i - 4] if i >= 4 else 0
             up = prev[i]
             upleft = prev[i - 4] if i >= 4 else 0
@@ -203,15 +203,20 @@ def check(folder):
     return 1 if bad else 0
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("folder", help="the panel's resource folder (speaker/panel/res)")
-    parser.add_argument("--check", action="store_true", help="compare instead of writing")
+def command_line(description, folder_help, write, check_folder):
+    """The tools' shared command line: draw into a folder, or check it with --check."""
+    parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("folder", help=folder_help)
+    parser.add_argument("--check", action="store_true", help="compare (and check) instead of writing")
     args = parser.parse_args()
     if args.check:
-        return check(args.folder)
-    write_all(args.folder)
+        return check_folder(args.folder)
+    write(args.folder)
     return 0
+
+
+def main():
+    return command_line(__doc__, "the panel's resource folder (speaker/panel/res)", write_all, check)
 
 
 if __name__ == "__main__":

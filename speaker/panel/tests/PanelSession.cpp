@@ -1,6 +1,9 @@
 #include "PanelSession.h"
 
+#include <filesystem>
+
 #include "afx/CWinApp.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/RunningProgram.h"
 #include "platform/kernel/MachineClock.h"
 #include "platform/resources/ResourceLanguages.h"
@@ -59,6 +62,9 @@ BOOL NeedsPaint(HWND window, LPARAM param) {
 PanelSession::PanelSession() {
   machine_->Get<platform::MachineClock>().SetMode(platform::MachineClock::Mode::Manual);
   platform::WriteProgramFile(kProgram, platform::MainModule());
+  auto& files = machine_->Get<platform::FileSystem>();
+  files.MakeFolders(kArtFolder);
+  std::filesystem::copy(PANEL_ART_FOLDER, files.HostPath(kArtFolder), std::filesystem::copy_options::recursive);
 }
 
 PanelSession::~PanelSession() {

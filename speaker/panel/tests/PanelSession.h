@@ -1,5 +1,5 @@
 // The control program installed on a fresh test machine and started as a user would start it:
-// the program file in "C:\Program Files\Sonavel", the machine's version, screen and language set,
+// the program file in "C:\Program Files\Sonavel" with its art beside it, the machine's version, screen and language set,
 // and each start run with its command line on a thread of its own, as a process of its own, on a
 // manual clock that the test moves on. Later panel tests extend it.
 #pragma once
@@ -21,6 +21,8 @@ class PanelSession {
  public:
   static constexpr char16_t kFolder[] = u"C:\\Program Files\\Sonavel";
   static constexpr char16_t kProgram[] = u"C:\\Program Files\\Sonavel\\Sonavel.exe";
+  // The skin art, copied from speaker/panel/Art.
+  static constexpr char16_t kArtFolder[] = u"C:\\Program Files\\Sonavel\\Art";
 
   PanelSession();
   ~PanelSession();

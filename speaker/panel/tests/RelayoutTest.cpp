@@ -17,6 +17,8 @@
 #include "platform/resources/DialogTemplate.h"
 #include "platform/user/Screen.h"
 #include "speaker/panel/DialogFontScaler.h"
+#include "speaker/panel/PngBitmap.h"
+#include "win/errors.h"
 #include "win/commctrl.h"
 #include "win/gdi.h"
 #include "win/resources.h"
@@ -196,6 +198,18 @@ TEST(CQuenbyDlg, TheRunningPanelIsReLaidFromItsTemplateAtAnyDpi) {
   for (int y = 0; y < shots.at(96).Height(); ++y)
     for (int x = 0; x < shots.at(96).Width(); ++x) differing += shots.at(96).At(x, y) == shots.at(120).At(x, y) ? 0 : 1;
   EXPECT_EQ(differing, 0);
+}
+
+// The skin's background is drawn for the panel's re-laid client size: template 102's size at the
+// base units the platform's font gives its font at 11 pixels.
+TEST(CQuenbyDlg, TheSkinBackgroundIsTheReLaidClientSize) {
+  panel_test::PanelSession session;
+  const platform::DialogTemplate dialogTemplate = TemplateOf(platform::MainModule());
+  const BaseUnits units = UnitsOf(u"Microsoft Sans Serif", -11);
+  PngBitmap background;
+  ASSERT_EQ(background.LoadPNGFromFile(u"C:\\Program Files\\Sonavel\\Art\\New_window_base.png", nullptr), S_OK);
+  EXPECT_EQ(background.width, Scaled(dialogTemplate.cx, units.x, 0.25));
+  EXPECT_EQ(background.height, Scaled(dialogTemplate.cy, units.y, 0.125));
 }
 
 TEST(DialogFontScaler, StopsAtTheFirstItemWithoutAWindow) {
