@@ -29,6 +29,13 @@ std::u16string HgStrStream::GetLine(std::size_t max, char16_t delimiter) {
 }
 
 int HgStrStream::LineAt(std::size_t position) const {
-  const auto end = text_.begin() + static_cast<std::ptrdiff_t>(std::min(position, text_.size()));
-  return 1 + static_cast<int>(std::count(text_.begin(), end, u'\n'));
+  position = std::min(position, text_.size());
+  if (position < countedTo_) {
+    countedTo_ = 0;
+    countedLines_ = 1;
+  }
+  const auto from = text_.begin() + static_cast<std::ptrdiff_t>(countedTo_);
+  countedLines_ += static_cast<int>(std::count(from, text_.begin() + static_cast<std::ptrdiff_t>(position), u'\n'));
+  countedTo_ = position;
+  return countedLines_;
 }

@@ -32,7 +32,8 @@ class HgStrStream {
   void Fail(std::size_t resumeAt);
 
   std::size_t Position() const { return position_; }
-  // The line, from 1, that holds the character at position.
+  // The line, from 1, that holds the character at position. Asked in text order, each call
+  // counts only from the last one's position on.
   int LineAt(std::size_t position) const;
   // The next character begins a line (or the text).
   bool AtLineStart() const { return position_ == 0 || (position_ <= text_.size() && text_[position_ - 1] == u'\n'); }
@@ -47,4 +48,6 @@ class HgStrStream {
   std::u16string text_;
   std::size_t position_ = 0;
   bool failed_ = false;
+  mutable std::size_t countedTo_ = 0;
+  mutable int countedLines_ = 1;
 };

@@ -4,40 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/files/FileSystem.h"
 #include "platform/machine/TestMachine.h"
-#include "registration/kit/AccessibilitySettings.h"
-#include "registration/kit/AttachmentRegistry.h"
-#include "registration/kit/Constraint.h"
 #include "registration/kit/HgStrStream.h"
 #include "registration/kit/PageScriptReader.h"
-#include "registration/kit/PageScriptSettings.h"
-#include "registration/kit/StringTableMgr.h"
 #include "registration/kit/tests/RecordingBuilder.h"
 #include "registration/kit/tests/RecordingController.h"
+#include "registration/kit/tests/ScriptTestSupport.h"
 
 namespace kittest {
 
 using Log = std::vector<std::string>;
-
-// Writes the bytes as a file of the machine, making its folder.
-inline void PlantFile(std::u16string_view path, std::string_view bytes) {
-  auto& files = platform::FileSystem::Current();
-  files.MakeFolders(path.substr(0, path.rfind(u'\\')));
-  std::ofstream(files.HostPath(path), std::ios::binary) << bytes;
-}
-
-inline void ResetScriptRegistries() {
-  DeleteAllAttachments();
-  Constraint::DeleteAll();
-  StringTableMgr::Instance().DeleteAll();
-  PageScriptSettings::Get().ResetAll();
-  AccessibilitySettings::Get().ModifyFlags(0, 0xFFFFFFFF);
-}
 
 class ScriptFixture : public ::testing::Test {
  protected:
