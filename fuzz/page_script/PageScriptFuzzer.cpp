@@ -24,6 +24,7 @@ namespace {
 
 // The controller, a page and the groups above a control, at most.
 constexpr int kMaxDepth = 2 + PageScriptReader::kMaxGroupNesting;
+constexpr std::size_t kMaxLine = 2048;
 
 bool InRange(LONG value) {
   return value >= -PageScriptSettings::kMaxCoordinate && value <= PageScriptSettings::kMaxCoordinate;
@@ -69,7 +70,8 @@ class CheckingBuilder : public kittest::RecordingBuilder {
     for (LONG value : {r.left, r.top, r.right, r.bottom})
       fuzz::Check(InRange(value), "a rectangle beyond the coordinate range");
     fuzz::Check(arguments.minimum <= 0x7FFFFFFF && arguments.maximum <= 0x7FFFFFFF, "a check group bound below 0");
-    fuzz::Check(arguments.text.size() <= 1024 && arguments.title.size() <= 2048, "a text beyond its maximum");
+    // A text is a line, or the string-table entry it names, which is a line too.
+    fuzz::Check(arguments.text.size() <= kMaxLine && arguments.title.size() <= kMaxLine, "a text beyond its maximum");
   }
   HgWind* Keep(HgWind* node) {
     made_.push_back(node);
