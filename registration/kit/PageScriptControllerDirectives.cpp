@@ -329,9 +329,7 @@ void PageScriptReader::SystemInfo() {
   const auto parameter = ReadHexNumber(*stream_);
   if (!parameter) return Note(Kind::Refused);
   SkipRest(*stream_, 199);
-  int number = -1;
-  for (int i = 0; i < static_cast<int>(std::size(kSystemInfoCodes)); ++i)
-    if (kSystemInfoCodes[i] == item && item != u"????") number = number < 0 ? i : number;
+  const int number = item == u"????" ? -1 : FindStringIndex(kSystemInfoCodes, item, true);
   if (number < 0) return Note(Kind::MissingReference, item);
   if (!NeedController()) return;
   controller_->SetListField(u'U', FourCharCode(item), controller_->GetSystemInfo(number, *parameter));

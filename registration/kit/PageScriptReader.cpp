@@ -78,11 +78,7 @@ std::u16string FileKey(std::u16string_view path) {
 
 }  // namespace
 
-int FindPageScriptCode(std::u16string_view keyword) {
-  std::u16string_view keywords[kDirectiveCount];
-  for (int i = 0; i < kDirectiveCount; ++i) keywords[i] = PageScriptKeywords[static_cast<std::size_t>(i)];
-  return FindStringIndex(keywords, keyword, true);
-}
+int FindPageScriptCode(std::u16string_view keyword) { return FindStringIndex(PageScriptKeywords, keyword, true); }
 
 std::unique_ptr<HgStrStream> PageScriptReader::OpenPageScript(const LangCode& language) {
   HRSRC resource = FindLocalizedResource(u"PAGES", u"TEXT", LookupLanguageAlias(language));
