@@ -305,6 +305,27 @@ TEST_F(PageScriptPages, IncludedFilesAreParsedInPlace) {
                             "10 missing INCLUDE: " + kittest::Narrow(folder) + "missing.txt"}));
 }
 
+TEST_F(PageScriptPages, FilesOverOneMebibyteAreRefused) {
+  const std::string big(kMaxScriptFileBytes + 1, ' ');
+  kittest::PlantFile(ExecutableFolder() + u"big.txt", big);
+  kittest::PlantFile(TemporaryFolder() + u"big.txt", big);
+  kittest::PlantFile(ExecutableFolder() + u"edge.txt", std::string(kMaxScriptFileBytes - 30, ' ') + ">CAPTION -EDG 0 0 1 1 e");
+  EXPECT_EQ(Run(u">INCLUDE big.txt\n>GETEXTERNALFIELDS a big.txt b 0\n>INCLUDE edge.txt\n"),
+            (Log{"Create CAPTION -EDG 0,0,1,1 'e' in -PG1", "SetVersionHeaders", "SetVersionHeaders", "ShowFirstPage"}));
+  EXPECT_EQ(Notes(), (Texts{"1 refused INCLUDE: a file over 1 MiB", "2 refused GETEXTERNALFIELDS: a file over 1 MiB"}));
+}
+
+TEST_F(PageScriptReaders, AnUpdateLoadedInAnIncludedFileEndsTheIncluderToo) {
+  kittest::PlantFile(ExecutableFolder() + u"pages.txt", ">PAGE -INC 0 0 1 1 1 x\r\n>CAPTION -NOT 0 0 1 1 x\r\n");
+  controller_.onAddPage = [](HgWind*) { throw RegWindLoadedUpdate{}; };
+  const Log log = Run(u">WIND HOLD 0 0 10 10 0 T\n>INCLUDE pages.txt\n>CAPTION -NOT 0 0 1 1 y\n>END");
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 4, log.end()),
+            (Log{"Create PAGE -INC 0,0,1,1 id=1 'x'", "AddPage -INC 0", "SetVersionHeaders", "SetVersionHeaders",
+                 "ShowFirstPage"}));
+  EXPECT_EQ(reader_.GetCurrentPage(), nullptr);
+  EXPECT_EQ(reader_.GetCurrentParent(), nullptr);
+}
+
 std::vector<std::string> Fields(const FieldList* list) {
   std::vector<std::string> fields;
   for (const auto& field : *list) fields.push_back(kittest::Narrow(field->GetCode()) + ":" + kittest::Narrow(field->GetValue()));
