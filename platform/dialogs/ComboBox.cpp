@@ -16,6 +16,7 @@ namespace {
 
 struct ComboState : ItemList {
   bool dropped = false;
+  int droppedHeight = 0;  // the window's height as made: the face and the dropped list
 };
 
 ComboState& State(HWND hwnd) { return ControlState::Data<ComboState>(hwnd); }
@@ -49,6 +50,14 @@ void Drop(HWND hwnd, bool down) {
   if (down) Notify(hwnd, CBN_DROPDOWN);
   state.dropped = down;
   if (!down) Notify(hwnd, CBN_CLOSEUP);
+}
+
+// The window keeps only the face's height: a line of its font and the frame around it.
+void FitFace(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, ControlMeasure(hwnd).Height() + 8,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Paint(HWND hwnd) {
@@ -91,6 +100,15 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
   }
   switch (message) {
+    case WM_CREATE:
+      state.droppedHeight = reinterpret_cast<const CREATESTRUCTW*>(lParam)->cy;
+      FitFace(hwnd);
+      return 0;
+    case WM_SETFONT: {
+      const LRESULT result = ControlState::Default(hwnd, message, wParam, lParam);
+      FitFace(hwnd);
+      return result;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case CB_SHOWDROPDOWN:

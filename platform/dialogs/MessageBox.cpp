@@ -155,7 +155,7 @@ INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
 void Answer(HWND box) {
   auto& boxes = Machine::Current().Get<MessageBoxes>();
   if (boxes.Manual()) return;
-  const std::optional<int> answer = boxes.TakeAnswer();
+  const std::optional<int> answer = boxes.TakeAction();
   if (!answer) {
     const HWND focus = GetFocus();
     const HWND target = IsChild(box, focus) ? focus : box;

@@ -5,13 +5,11 @@
 // the menu waits for a test thread to drive it with the machine's Input.
 #pragma once
 
-#include <deque>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/machine/Machine.h"
+#include "platform/user/UiScript.h"
 #include "win/user.h"
 
 namespace platform {
@@ -35,32 +33,17 @@ struct ShownMenu {
   std::vector<ShownMenuItem> items;
 };
 
-class Menus : public Machine::Component {
+struct MenuAction {
+  bool dismiss = false;
+  UINT id = 0;              // the item to choose
+  int button = VK_LBUTTON;  // the button that clicks it
+};
+
+class Menus : public Machine::Component, public UiScript<ShownMenu, MenuAction> {
  public:
-  struct Action {
-    bool dismiss = false;
-    UINT id = 0;                // the item to choose
-    int button = VK_LBUTTON;    // the button that clicks it
-  };
-
-  void QueueChoice(UINT id, int button = VK_LBUTTON);
-  void QueueDismissal();
-  void SetManual(bool manual);
-  bool Manual() const;
-
-  std::vector<ShownMenu> Shown() const;
-  std::optional<ShownMenu> Last() const;
-  void Clear();
-
-  // The menu loop's side.
-  void Record(ShownMenu menu);
-  std::optional<Action> TakeAction();
-
- private:
-  mutable std::mutex mutex_;
-  std::deque<Action> actions_;
-  bool manual_ = false;
-  std::vector<ShownMenu> shown_;
+  using Action = MenuAction;
+  void QueueChoice(UINT id, int button = VK_LBUTTON) { Queue(Action{false, id, button}); }
+  void QueueDismissal() { Queue(Action{true, 0, VK_LBUTTON}); }
 };
 
 }  // namespace platform

@@ -29,51 +29,6 @@ int MessageBoxes::DefaultAnswer(UINT type) {
   return row[0];
 }
 
-void MessageBoxes::QueueAnswer(int answer) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  answers_.push_back(answer);
-}
-
-std::vector<MessageBoxRecord> MessageBoxes::Shown() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return shown_;
-}
-
-std::optional<MessageBoxRecord> MessageBoxes::Last() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (shown_.empty()) return std::nullopt;
-  return shown_.back();
-}
-
-void MessageBoxes::Clear() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  shown_.clear();
-  answers_.clear();
-}
-
-void MessageBoxes::SetManual(bool manual) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  manual_ = manual;
-}
-
-bool MessageBoxes::Manual() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return manual_;
-}
-
-void MessageBoxes::Record(MessageBoxRecord box) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  shown_.push_back(std::move(box));
-}
-
-std::optional<int> MessageBoxes::TakeAnswer() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (manual_ || answers_.empty()) return std::nullopt;
-  const int answer = answers_.front();
-  answers_.pop_front();
-  return answer;
-}
-
 void MessageBoxes::NoteBeep(UINT type) {
   std::lock_guard<std::mutex> lock(mutex_);
   beeps_.push_back(type);

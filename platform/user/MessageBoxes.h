@@ -5,13 +5,13 @@
 // finds it and drives it with the machine's Input.
 #pragma once
 
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/machine/Machine.h"
+#include "platform/user/UiScript.h"
 #include "win/types.h"
 
 namespace platform {
@@ -23,21 +23,12 @@ struct MessageBoxRecord {
   UINT type = 0;
 };
 
-class MessageBoxes : public Machine::Component {
+// Each box shown is recorded, and takes the next queued answer (TakeAction) unless the machine
+// is in manual mode.
+class MessageBoxes : public Machine::Component, public UiScript<MessageBoxRecord, int> {
  public:
   // The next box answers with this button id; boxes left unscripted press their default button.
-  void QueueAnswer(int answer);
-  std::vector<MessageBoxRecord> Shown() const;
-  std::optional<MessageBoxRecord> Last() const;
-  void Clear();
-
-  void SetManual(bool manual);
-  bool Manual() const;
-
-  // The dialog's side: each box shown is recorded, and takes the next queued answer unless
-  // the machine is in manual mode.
-  void Record(MessageBoxRecord box);
-  std::optional<int> TakeAnswer();
+  void QueueAnswer(int answer) { Queue(answer); }
 
   // The sounds MessageBeep played, by type, oldest first.
   void NoteBeep(UINT type);
@@ -49,9 +40,6 @@ class MessageBoxes : public Machine::Component {
 
  private:
   mutable std::mutex mutex_;
-  std::deque<int> answers_;
-  bool manual_ = false;
-  std::vector<MessageBoxRecord> shown_;
   std::vector<UINT> beeps_;
 };
 

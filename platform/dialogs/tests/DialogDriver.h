@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <iterator>
+#include <thread>
 
 #include "platform/gdi/Screenshot.h"
 #include "platform/machine/TestMachine.h"
@@ -41,6 +43,20 @@ inline HWND ShowModeless(int id, DLGPROC proc) {
   UpdateWindow(dialog);
   Pump(dialog);
   return dialog;
+}
+
+// For a dialog run by another thread: waits until no window of it waits for WM_PAINT and its
+// thread is back in its loop (a sent message is answered only there), so no paint is half done.
+inline void WaitPainted(HWND dialog) {
+  for (int i = 0; i < 2000; ++i) {
+    RECT pending{};
+    bool clean = GetUpdateRect(dialog, &pending, FALSE) == FALSE;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+      clean = clean && GetUpdateRect(child, &pending, FALSE) == FALSE;
+    SendMessageW(dialog, WM_NULL, 0, 0);
+    if (clean) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 // The colour of a point of a control as the dialog's picture shows it.

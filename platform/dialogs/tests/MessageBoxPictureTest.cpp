@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/dialogs/tests/DialogDriver.h"
 #include "platform/gdi/Screenshot.h"
 #include "platform/gdi/tests/FontFile.h"
 #include "platform/machine/TestMachine.h"
@@ -69,17 +70,7 @@ TEST(MessageBoxPicture, ManualBoxesShowTheirIconCaptionAndTextAndTakeTheMouse) {
       label = box != nullptr ? GetDlgItem(box, 0xFFFF) : nullptr;
     }
     ASSERT_NE(label, nullptr);
-    // Painted: no window of the box waits for WM_PAINT, and the box's thread is back in its loop
-    // (a sent message is answered only there), so no paint is half done.
-    for (int i = 0; i < 2000; ++i) {
-      RECT pending{};
-      bool clean = GetUpdateRect(box, &pending, FALSE) == FALSE;
-      for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
-        clean = clean && GetUpdateRect(child, &pending, FALSE) == FALSE;
-      SendMessageW(box, WM_NULL, 0, 0);
-      if (clean) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    dialogtest::WaitPainted(box);
     const platform::Surface picture = platform::Screenshot::Window(box);
 
     // The text's ink lies in its static, no wider than the line the font gives.
