@@ -13,7 +13,6 @@
 #include "speaker/MediaAccess/CSoniquePlayerManager.h"
 #include "speaker/MediaAccess/CVistrelPlayerManager.h"
 #include "speaker/MediaAccess/CWinAmpManager.h"
-#include "speaker/MediaAccess/MediaITPlayer.h"
 #include "speaker/MediaAccess/MediaWMPlayer.h"
 #include "speaker/MediaAccess/TrackInfo.h"
 #include "speaker/MediaAccess/tests/TestPlayers.h"
@@ -184,7 +183,6 @@ std::unique_ptr<CMediaControl> Make() {
 
 const Identity kManagers[] = {
     {Make<CWinAmpManager>, "CWinAmpManager", 0, u"Winamp v1.x", "", "Disconnecting"},
-    {Make<CITunesPlayerManager>, "CITunesPlayerManager", 1, u"iTunes", "iTunes", "Disconnect"},
     {Make<CWindowsMediaPlayerManager>, "CWindowsMediaPlayerManager", 2, u"WMPlayerApp", "Windows Media Player",
      "Disconnect"},
     {Make<CMusicMatchPlayerManager>, "CMusicMatchPlayerManager", 3, u"YMPFrame", "", "Disconnect"},

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/machine/TestMachine.h"
+#include "platform/registry/Registry.h"
+#include "speaker/MediaAccess/MediaITPlayer.h"
+#include "speaker/MediaAccess/TrackInfo.h"
+#include "speaker/device/GlobalFlags.h"
+#include "testing/players/SimulatedITunes.h"
+#include "win/files.h"
+#include "win/registry.h"
+
+namespace {
+
+using players::ITunesInstall;
+using players::SimulatedITunes;
+
+// g_bVista as start-up set it, for one test.
+class Windows {
+ public:
+  explicit Windows(bool vista) { g_bVista = vista; }
+  ~Windows() { g_bVista = false; }
+};
+
+std::vector<std::string> TakeTraces(platform::TestMachine& machine) {
+  std::vector<std::string> lines;
+  for (const std::u16string& line : machine->DebugOutput()) lines.emplace_back(line.begin(), line.end());
+  machine->ClearDebugOutput();
+  return lines;
+}
+
+void SetText(const char16_t* subKey, const char16_t* name, const std::u16string& text) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+  RegCloseKey(key);
+}
+
+constexpr const char16_t* kAppPaths = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\itunes.exe";
+constexpr const char16_t* kOpenCommand = u"SOFTWARE\\Classes\\Applications\\iTunes.exe\\shell\\open\\command";
+
+TEST(MediaITPlayer, AutomationOnlyAboveVersion4_4AsTheInstallationNamesTheProgram) {
+  const struct {
+    const char* what;
+    bool vista;
+    std::function<void(ITunesInstall&)> install;
+    std::function<void()> after;  // what the test changes after the installation
+    bool supported;
+    std::vector<std::string> traces;
+  } rows[] = {
+      {"App Paths, 4.5", false, [](ITunesInstall&) {}, [] {}, true, {}},
+      {"App Paths, 4.4", false, [](ITunesInstall& i) { i.version = 0x00040004; }, [] {}, false, {}},
+      {"App Paths, 7.0", false, [](ITunesInstall& i) { i.version = 0x00070000; }, [] {}, true, {}},
+      {"App Paths with \"Path\" stored first", false, [](ITunesInstall& i) { i.pathFirst = true; }, [] {}, false, {}},
+      {"no App Paths", false, [](ITunesInstall& i) { i.appPaths = false; }, [] {}, false, {}},
+      {"the program file is gone", false, [](ITunesInstall&) {},
+       [] { DeleteFileW(u"C:\\Program Files\\iTunes\\iTunes.exe"); }, false, {}},
+      {"App Paths without values", false, [](ITunesInstall& i) { i.appPaths = false; },
+       [] {
+         HKEY key = nullptr;
+         RegCreateKeyExW(HKEY_LOCAL_MACHINE, kAppPaths, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+         RegCloseKey(key);
+       },
+       false, {"Error: code: 259\n"}},
+      {"Vista's open command, 4.5", true, [](ITunesInstall&) {}, [] {}, true, {}},
+      {"Vista's open command, 4.4", true, [](ITunesInstall& i) { i.version = 0x00040004; }, [] {}, false, {}},
+      {"Vista without the open command", true, [](ITunesInstall& i) { i.openCommand = false; }, [] {}, false, {}},
+      {"Vista, a command without quotes", true, [](ITunesInstall&) {},
+       [] { SetText(kOpenCommand, u"", u"C:\\Program Files\\iTunes\\iTunes.exe %1"); }, false, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    platform::TestMachine machine;
+    machine->Get<platform::Registry>().SetUserIsAdministrator(true);
+    const Windows windows(row.vista);
+    ITunesInstall install;
+    row.install(install);
+    SimulatedITunes itunes(install);
+    itunes.Install();
+    row.after();
+    const CITunesPlayerManager manager;
+    EXPECT_EQ(manager.ComSupported(), row.supported);
+    EXPECT_EQ(TakeTraces(machine), row.traces);
+  }
+}
+
+TEST(MediaITPlayer, TheInstallFolderComesFromTheSameKey) {
+  const struct {
+    const char* what;
+    bool vista;
+    std::function<void()> keys;
+    const char16_t* folder;
+  } rows[] = {
+      {"a standard install's Path: the folder", false,
+       [] { SetText(kAppPaths, u"Path", u"C:\\Program Files\\iTunes\\"); }, u"C:\\Program Files\\iTunes"},
+      {"a Path with more folders", false, [] { SetText(kAppPaths, u"Path", u"C:\\iTunes;C:\\QuickTime"); },
+       u"C:\\iTunes"},
+      {"a path naming the program", false, [] { SetText(kAppPaths, u"path", u"D:\\Apps\\iTunes\\iTunes.exe"); },
+       u"D:\\Apps\\iTunes"},
+      {"no path value", false, [] { SetText(kAppPaths, u"", u"C:\\Program Files\\iTunes\\iTunes.exe"); }, u""},
+      {"no key", false, [] {}, u""},
+      {"Vista: the command up to the folder, its quote kept", true,
+       [] { SetText(kOpenCommand, u"", u"\"C:\\Program Files\\iTunes\\iTunes.exe\" \"%1\""); },
+       u"\"C:\\Program Files\\iTunes"},
+      {"Vista: a command without the program", true, [] { SetText(kOpenCommand, u"", u"\"C:\\Tunes\\play.exe\""); },
+       u""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    platform::TestMachine machine;
+    machine->Get<platform::Registry>().SetUserIsAdministrator(true);
+    const Windows windows(row.vista);
+    row.keys();
+    CITunesPlayerManager manager;
+    EXPECT_EQ(manager.GetInstallDir().Str(), row.folder);
+    EXPECT_EQ(manager.GetExeName().Str(), u"iTunes.exe");
+  }
+}
+
+TEST(MediaITPlayer, Version4_4IsKnownByItsWindowAndItsTitle) {
+  platform::TestMachine machine;
+  ITunesInstall install;
+  install.version = 0x00040004;
+  SimulatedITunes itunes(install);
+  itunes.Install();
+  CITunesPlayerManager manager;
+  ASSERT_FALSE(manager.ComSupported());
+  const std::vector<std::string> connect = {"MediaITPlayer: Connecting to iTunes\n", "MediaITPlayer: Done Connect\n"};
+
+  EXPECT_EQ(manager.Connect(), 1);
+  EXPECT_EQ(manager.GetState(), CMediaControl::NotRunning);
+  EXPECT_EQ(TakeTraces(machine), connect);
+
+  ASSERT_TRUE(itunes.Start());
+  players::Track track;
+  track.title = u"Band - Song";
+  itunes.Play(track);
+  manager.SetPlayerWindow(itunes.MainWindow());
+  EXPECT_EQ(manager.Connect(), 0);
+  EXPECT_EQ(manager.GetState(), CMediaControl::Connected);
+  EXPECT_EQ(TakeTraces(machine), connect);
+  TrackInfo info;
+  info.artist = u"old";
+  info.album = u"old";
+  EXPECT_EQ(manager.Update(&info), 1);
+  EXPECT_EQ(info.title.Str(), u"Band - Song");
+  EXPECT_TRUE(info.artist.IsEmpty());
+  EXPECT_TRUE(info.album.IsEmpty());
+  EXPECT_EQ(manager.Update(nullptr), 1);
+
+  manager.Disconnect();
+  EXPECT_EQ(manager.GetPlayerWindow(), nullptr);
+  EXPECT_EQ(manager.GetState(), CMediaControl::Disconnected);
+  EXPECT_EQ(TakeTraces(machine), (std::vector<std::string>{"MediaITPlayer: Disconnecting from iTunes\n",
+                                                           "MediaITPlayer: Disconnecting from iTunes done.\n"}));
+  EXPECT_EQ(manager.NextTrack(), E_FAIL);
+  EXPECT_EQ(manager.PreviousTrack(), E_FAIL);
+}
+
+TEST(MediaITPlayer, TheQuitRequestHoldsUntilCleared) {
+  platform::TestMachine machine;
+  g_bITunesQuitRequested = 1;
+  CITunesPlayerManager manager;
+  EXPECT_EQ(manager.GetQuitRequested(), 0);  // a new manager starts without one
+  manager.SetQuitRequested(1);
+  EXPECT_EQ(manager.GetQuitRequested(), 1);
+  EXPECT_EQ(manager.GetQuitRequested(), 1);
+  manager.SetQuitRequested(0);
+  EXPECT_EQ(manager.GetQuitRequested(), 0);
+}
+
+}  // namespace
