@@ -9,13 +9,16 @@ namespace ambr::dsp {
 inline constexpr std::size_t kBlockSize = 16;  // samples in a plane
 
 // Runs op(i) for i below n. Nearly every block is a whole one, and a loop of a fixed length
-// compiles to straight vector code without the checks a loop of any length needs.
+// compiles to straight vector code without the checks a loop of any length needs. op works on
+// sample i alone, and two planes are either one plane or apart, so no sample depends on another
+// and the compiler may take several at once whatever planes op names.
 template <typename Op>
 [[gnu::always_inline]] inline void ForEachSample(std::size_t n, Op op) {
   if (n == kBlockSize) {
-#pragma GCC unroll 16
+#pragma GCC ivdep
     for (std::size_t i = 0; i < kBlockSize; ++i) op(i);
   } else {
+#pragma GCC ivdep
     for (std::size_t i = 0; i < n; ++i) op(i);
   }
 }
