@@ -1,23 +1,20 @@
 // The "ComboBox" class as a drop-down list (CBS_DROPDOWNLIST): its strings (sorted with
-// CBS_SORT), the selection shown in its face, the arrows, Home and End choosing with
-// CBN_SELCHANGE, and F4 or a click dropping it down (CBN_DROPDOWN) and closing it (CBN_CLOSEUP).
-// The dropped list itself is not drawn.
+// CBS_SORT) and the selection shown in its face; closed, the arrows, Home, End and first letters
+// choose with CBN_SELCHANGE. A click, F4 or Alt with an arrow drops its list (CBN_DROPDOWN),
+// where the arrows and letters move the highlight; a click on a row, Enter, F4 or Alt with an
+// arrow chooses the highlighted row, Esc, a click outside or losing the focus closes it
+// unchanged (CBN_CLOSEUP either way).
 #include <algorithm>
 #include <utility>
 
+#include "platform/dialogs/ComboState.h"
 #include "platform/dialogs/ControlPainting.h"
 #include "platform/dialogs/ControlState.h"
-#include "platform/dialogs/ItemList.h"
 #include "win/gdi.h"
 
 namespace platform {
 
 namespace {
-
-struct ComboState : ItemList {
-  bool dropped = false;
-  int droppedHeight = 0;  // the window's height as made: the face and the dropped list
-};
 
 ComboState& State(HWND hwnd) { return ControlState::Data<ComboState>(hwnd); }
 
@@ -44,12 +41,31 @@ void Choose(HWND hwnd, int index) {
   Notify(hwnd, CBN_SELCHANGE);
 }
 
-void Drop(HWND hwnd, bool down) {
+void Drop(HWND hwnd) {
   ComboState& state = State(hwnd);
-  if (state.dropped == down) return;
-  if (down) Notify(hwnd, CBN_DROPDOWN);
-  state.dropped = down;
-  if (!down) Notify(hwnd, CBN_CLOSEUP);
+  if (state.Dropped()) return;
+  Notify(hwnd, CBN_DROPDOWN);
+  state.hot = state.selection;
+  OpenComboList(hwnd, state);
+}
+
+// Closes the dropped list, choosing its highlighted row when `choose`.
+void CloseUp(HWND hwnd, bool choose) {
+  ComboState& state = State(hwnd);
+  if (!state.Dropped()) return;
+  const HWND list = std::exchange(state.list, nullptr);
+  if (GetCapture() == list) ReleaseCapture();
+  DestroyWindow(list);
+  if (choose && state.hot != ItemList::kNone) Choose(hwnd, state.hot);
+  Notify(hwnd, CBN_CLOSEUP);
+}
+
+// Moves the dropped list's highlight.
+void Highlight(HWND hwnd, int index) {
+  ComboState& state = State(hwnd);
+  if (state.Count() == 0) return;
+  state.hot = std::clamp(index, 0, state.Count() - 1);
+  ShowComboHot(state.list, state);
 }
 
 // The window keeps only the face's height: a line of its font and the frame around it.
@@ -69,7 +85,7 @@ void Paint(HWND hwnd) {
   RECT face = paint.client;
   face.right = std::max(face.left, face.right - button);
   if (const std::u16string* text = state.Text(state.selection); text != nullptr) {
-    const bool focused = GetFocus() == hwnd;
+    const bool focused = GetFocus() == hwnd && !state.Dropped();
     RECT row{face.left + 1, face.top + 1, face.right - 1, face.bottom - 1};
     if (focused) {
       FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
@@ -90,12 +106,40 @@ void Paint(HWND hwnd) {
   }
 }
 
+// The arrows, Home, End and letters move the dropped list's highlight, or choose while closed.
+void MoveTo(HWND hwnd, int index) {
+  if (State(hwnd).Dropped()) Highlight(hwnd, index);
+  else Choose(hwnd, index);
+}
+
+void Key(HWND hwnd, WPARAM key) {
+  const ComboState& state = State(hwnd);
+  const int at = state.Dropped() ? state.hot : state.selection;
+  switch (key) {
+    case VK_UP: MoveTo(hwnd, at - 1); break;
+    case VK_DOWN: MoveTo(hwnd, at + 1); break;
+    case VK_HOME: MoveTo(hwnd, 0); break;
+    case VK_END: MoveTo(hwnd, state.Count() - 1); break;
+    case VK_RETURN: CloseUp(hwnd, true); break;
+    case VK_ESCAPE: CloseUp(hwnd, false); break;
+    case VK_F4:
+      if (state.Dropped()) CloseUp(hwnd, true);
+      else Drop(hwnd);
+      break;
+    default: break;
+  }
+}
+
 LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   ComboState& state = State(hwnd);
   for (const auto& [comboMessage, listMessage] : kListMessages) {
     if (message != comboMessage) continue;
     LRESULT result = 0;
     state.Handle(listMessage, wParam, lParam, (GetWindowLongW(hwnd, GWL_STYLE) & CBS_SORT) != 0, result);
+    if (state.Dropped()) {
+      state.hot = std::min(state.hot, state.Count() - 1);
+      InvalidateRect(state.list, nullptr, TRUE);
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
     return result;
   }
@@ -109,32 +153,44 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       FitFace(hwnd);
       return result;
     }
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: {
+      // Dropped, Enter and Esc are the list's, not the dialog's default and cancel buttons.
+      const auto* msg = reinterpret_cast<const MSG*>(lParam);
+      const bool listKey = msg != nullptr && msg->message == WM_KEYDOWN &&
+                           (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (state.Dropped() && listKey ? DLGC_WANTMESSAGE : 0);
+    }
     case CB_SHOWDROPDOWN:
-      Drop(hwnd, wParam != 0);
+      if (wParam != 0) Drop(hwnd);
+      else CloseUp(hwnd, false);
       return TRUE;
     case CB_GETDROPPEDSTATE:
-      return state.dropped ? TRUE : FALSE;
+      return state.Dropped() ? TRUE : FALSE;
+    case kComboCloseUp:
+      CloseUp(hwnd, wParam != 0);
+      return 0;
     case WM_KEYDOWN:
-      switch (wParam) {
-        case VK_UP: Choose(hwnd, state.selection - 1); break;
-        case VK_DOWN: Choose(hwnd, state.selection + 1); break;
-        case VK_HOME: Choose(hwnd, 0); break;
-        case VK_END: Choose(hwnd, state.Count() - 1); break;
-        case VK_F4: Drop(hwnd, !state.dropped); break;
-        default: break;
-      }
+      Key(hwnd, wParam);
       return 0;
-    case WM_CHAR:
-      if (const int found = state.ByLetter(static_cast<WCHAR>(wParam)); found != ItemList::kNone) Choose(hwnd, found);
+    case WM_SYSKEYDOWN:  // Alt with an arrow acts as F4
+      if (wParam != VK_UP && wParam != VK_DOWN) return ControlState::Default(hwnd, message, wParam, lParam, &Paint);
+      Key(hwnd, VK_F4);
       return 0;
+    case WM_CHAR: {
+      const int found = state.ByLetter(static_cast<WCHAR>(wParam), state.Dropped() ? state.hot : state.selection);
+      if (found != ItemList::kNone) MoveTo(hwnd, found);
+      return 0;
+    }
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
       SetFocus(hwnd);
-      Drop(hwnd, !state.dropped);
+      Drop(hwnd);
       return 0;
     case WM_KILLFOCUS:
-      Drop(hwnd, false);
+      CloseUp(hwnd, false);
+      return ControlState::Default(hwnd, message, wParam, lParam, &Paint);
+    case WM_DESTROY:
+      if (state.Dropped()) DestroyWindow(std::exchange(state.list, nullptr));
       return ControlState::Default(hwnd, message, wParam, lParam, &Paint);
     default:
       return ControlState::Default(hwnd, message, wParam, lParam, &Paint);

@@ -250,4 +250,24 @@ void PaintStatic(HWND hwnd) {
   paint.Text(area, format);
 }
 
+void PaintItemRows(HWND hwnd, const ItemList& items, int highlighted) {
+  ControlPaint paint(hwnd, WM_CTLCOLORLISTBOX);
+  const HDC dc = paint.dc();
+  FillRect(dc, &paint.client, paint.brush);
+  SetBkMode(dc, TRANSPARENT);
+  const COLORREF textColour = GetTextColor(dc);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const int height = std::max(1, static_cast<int>(metrics.tmHeight));
+  for (int i = items.top, y = 0; i < items.Count() && y < paint.client.bottom; ++i, y += height) {
+    RECT row{0, y, paint.client.right, y + height};
+    const bool lit = i == highlighted;
+    if (lit) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, lit ? GetSysColor(COLOR_HIGHLIGHTTEXT) : textColour);
+    const std::u16string& text = *items.Text(i);
+    row.left += 2;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &row, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+  }
+}
+
 }  // namespace platform

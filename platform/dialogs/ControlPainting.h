@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dialogs/ItemList.h"
 #include "win/gdi.h"
 #include "win/user.h"
 
@@ -51,6 +52,10 @@ class ControlMeasure {
   HDC dc_;
   HGDIOBJ old_ = nullptr;
 };
+
+// A list's rows from its first shown item (items.top), a line of the font each, the row
+// `highlighted` in the highlight colours.
+void PaintItemRows(HWND hwnd, const ItemList& items, int highlighted);
 
 void PaintButton(HWND hwnd);
 void PaintStatic(HWND hwnd);

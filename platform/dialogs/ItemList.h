@@ -30,8 +30,8 @@ class ItemList : public ControlState::Object {
   // The first item after `start` (from the first for -1), wrapping round, whose text begins with
   // `text` (or equals it when `exact`), without regard to case; kNone when none does.
   int Find(int start, const std::u16string& text, bool exact) const;
-  // A typed character: the next item after the selection that begins with it.
-  int ByLetter(WCHAR c) const { return c < 0x20 ? kNone : Find(selection, std::u16string(1, c), false); }
+  // A typed character: the next item after `from` that begins with it.
+  int ByLetter(WCHAR c, int from) const { return c < 0x20 ? kNone : Find(from, std::u16string(1, c), false); }
 
   // The messages list boxes and combo boxes share, by their list box numbers (LB_ADDSTRING,
   // LB_GETTEXT...); false for others.

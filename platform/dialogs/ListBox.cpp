@@ -44,23 +44,7 @@ void Choose(HWND hwnd, int index) {
 
 void Paint(HWND hwnd) {
   const ItemList& items = Items(hwnd);
-  ControlPaint paint(hwnd, WM_CTLCOLORLISTBOX);
-  const HDC dc = paint.dc();
-  FillRect(dc, &paint.client, paint.brush);
-  SetBkMode(dc, TRANSPARENT);
-  const COLORREF textColour = GetTextColor(dc);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  const int height = std::max(1, static_cast<int>(metrics.tmHeight));
-  for (int i = items.top, y = 0; i < items.Count() && y < paint.client.bottom; ++i, y += height) {
-    RECT row{0, y, paint.client.right, y + height};
-    const bool selected = i == items.selection;
-    if (selected) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
-    SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : textColour);
-    const std::u16string& text = *items.Text(i);
-    row.left += 2;
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &row, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-  }
+  PaintItemRows(hwnd, items, items.selection);
 }
 
 LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -93,7 +77,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CHAR:
-      if (const int found = items.ByLetter(static_cast<WCHAR>(wParam)); found != ItemList::kNone) Choose(hwnd, found);
+      if (const int found = items.ByLetter(static_cast<WCHAR>(wParam), items.selection); found != ItemList::kNone) Choose(hwnd, found);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {

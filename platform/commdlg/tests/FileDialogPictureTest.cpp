@@ -42,7 +42,17 @@ bool HasInk(const platform::Surface& picture, const RECT& area, platform::Bgra b
   return false;
 }
 
-class FileDialogPicture : public filedialogtest::FileDialogFixture, public ::testing::WithParamInterface<int> {};
+class FileDialogPicture : public filedialogtest::FileDialogFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  // Writes the picture into the machine's folder, and where SONAVEL_KEEP_SCREENSHOTS names.
+  void Keep(const platform::Surface& picture, const std::string& name) {
+    const auto file = machine.Folder() / name;
+    EXPECT_TRUE(platform::Screenshot::WritePng(picture, file));
+    if (const char* keep = std::getenv("SONAVEL_KEEP_SCREENSHOTS"))
+      std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
+};
 
 // The dialog as the screen shows it: one row of the list per item, as tall as the dialog font's
 // line, the selected row highlighted across the list, rows past the last item empty; the folder
@@ -59,11 +69,7 @@ TEST_P(FileDialogPicture, TheListShowsOneFontLineARowWithTheSelectionHighlighted
   DialogThread::Settle(dialog);
 
   const platform::Surface picture = platform::Screenshot::Window(dialog);
-  const auto file = machine.Folder() / ("open-dialog-" + std::to_string(dpi) + ".png");
-  EXPECT_TRUE(platform::Screenshot::WritePng(picture, file));
-  if (const char* keep = std::getenv("SONAVEL_KEEP_SCREENSHOTS"))
-    std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
-                               std::filesystem::copy_options::overwrite_existing);
+  Keep(picture, "open-dialog-" + std::to_string(dpi) + ".png");
 
   // "MS Shell Dlg" 8 pt is drawn with Liberation Sans at the screen's pixels per em.
   const int row = gditest::FontFile(gditest::kSans, MulDiv(8, dpi, 72)).Height();
@@ -87,6 +93,29 @@ TEST_P(FileDialogPicture, TheListShowsOneFontLineARowWithTheSelectionHighlighted
   EXPECT_FALSE(HasInk(picture, RECT{client.left, client.top + count * row, client.right, client.bottom}, window));
   EXPECT_TRUE(HasInk(picture, ClientIn(GetDlgItem(dialog, OpenFileDialog::kFolderText), dialog), Colour(COLOR_BTNFACE)));
 
+  // The type box dropped: its list below it, the chosen filter highlighted, a row a line.
+  const HWND types = GetDlgItem(dialog, OpenFileDialog::kTypeBox);
+  input().Click(types);
+  ASSERT_TRUE(DialogThread::WaitFor(dialog, [&] { return SendMessageW(types, CB_GETDROPPEDSTATE, 0, 0) != FALSE; }));
+  const HWND dropped = FindWindowW(u"ComboLBox", nullptr);
+  ASSERT_NE(dropped, nullptr);
+  DialogThread::Settle(dropped);
+  const platform::Surface screen = platform::Screenshot::Screen();
+  Keep(screen, "open-dialog-types-" + std::to_string(dpi) + ".png");
+  RECT face{};
+  RECT place{};
+  GetWindowRect(types, &face);
+  GetWindowRect(dropped, &place);
+  const int border = GetSystemMetrics(SM_CYBORDER);
+  EXPECT_EQ(place.top, face.bottom);
+  EXPECT_EQ(place.bottom - place.top, 2 * row + 2 * border);  // both filters
+  EXPECT_EQ(screen.At(place.right - border - 2, place.top + border), highlight);
+  EXPECT_EQ(screen.At(place.right - border - 2, place.top + border + row - 1), highlight);
+  EXPECT_EQ(screen.At(place.right - border - 2, place.top + border + row), window);
+  EXPECT_TRUE(HasInk(screen, RECT{place.left + border, place.top + border + row, place.right - border, place.bottom - border}, window));
+
+  input().Press(VK_ESCAPE);  // closes the list only
+  ASSERT_TRUE(DialogThread::WaitFor(dialog, [&] { return SendMessageW(types, CB_GETDROPPEDSTATE, 0, 0) == FALSE; }));
   input().Click(GetDlgItem(dialog, IDCANCEL));
   shower.Join();
   EXPECT_FALSE(shower.result);

@@ -174,7 +174,10 @@ TEST_F(GetOpenFileName, TheFilterLimitsTheListAndTheChosenFilterIsGivenBack) {
   const HWND types = GetDlgItem(dialog, OpenFileDialog::kTypeBox);
   input().Click(types);
   ASSERT_TRUE(DialogThread::WaitFor(dialog, [&] { return SendMessageW(types, CB_GETDROPPEDSTATE, 0, 0) != FALSE; }));
-  input().Press(VK_DOWN);
+  const HWND dropped = FindWindowW(u"ComboLBox", nullptr);
+  ASSERT_NE(dropped, nullptr);
+  const int row = gditest::FontFile(gditest::kSans, MulDiv(8, 96, 72)).Height();
+  input().ClickClient(dropped, POINT{10, row + row / 2});  // the second row
   const std::vector<std::u16string> all{u"[..]", u"[bin]", u"[Tools]", u"notes.txt", u"Player.exe", u"README", u"Shortcut.lnk"};
   EXPECT_TRUE(DialogThread::WaitFor(dialog, [&] { return ListTexts(list) == all; }));
   input().Click(list);

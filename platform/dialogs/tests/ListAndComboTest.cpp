@@ -40,6 +40,17 @@ class Lists : public dialogtest::DialogFixture<> {
     return text;
   }
 
+  // A line of the control's font, as its rows are.
+  static int ControlHeight(HWND hwnd) {
+    const HDC dc = GetDC(hwnd);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return metrics.tmHeight;
+  }
+
   std::vector<std::pair<int, int>> notes;
   HWND list = nullptr;
   HWND combo = nullptr;
@@ -104,6 +115,65 @@ TEST_F(Lists, KeysAndClicksChooseAndTellTheParent) {
   SetFocus(list);  // losing the focus closes it
   EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(notes, (std::vector<Note>{{501, CBN_SELCHANGE}, {501, CBN_SELCHANGE}, {501, CBN_SELCHANGE},
+                                      {501, CBN_DROPDOWN}, {501, CBN_CLOSEUP}}));
+}
+
+// The dropped list: a popup below the face, one font line a row, where keys move a highlight
+// that Enter or a click chooses; Esc and a click outside close it as it was.
+TEST_F(Lists, TheDroppedListChoosesByKeysAndClicksAndClosesUnchanged) {
+  const int row = ControlHeight(combo);
+  auto dropped = [] { return FindWindowW(u"ComboLBox", nullptr); };
+  input().Click(combo);
+  Settle();
+  const HWND popup = dropped();
+  ASSERT_NE(popup, nullptr);
+  RECT face{};
+  RECT place{};
+  GetWindowRect(combo, &face);
+  GetWindowRect(popup, &place);
+  const int border = GetSystemMetrics(SM_CYBORDER);
+  EXPECT_EQ(place.top, face.bottom);
+  EXPECT_EQ(place.right - place.left, face.right - face.left);
+  EXPECT_EQ(place.bottom - place.top, 4 * row + 2 * border);
+  Press({VK_DOWN});
+  Press({VK_DOWN});
+  UpdateWindow(popup);
+  const platform::Surface screen = platform::Screenshot::Screen();
+  auto at = [&](int index) {
+    const platform::Bgra c = screen.At(place.right - border - 2, place.top + border + index * row + row / 2);
+    return RGB(c.r, c.g, c.b);
+  };
+  EXPECT_EQ(at(0), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(at(1), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);  // only highlighted so far
+  Press({VK_RETURN});
+  EXPECT_EQ(dropped(), nullptr);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+
+  Press({VK_MENU, VK_DOWN});
+  ASSERT_NE(dropped(), nullptr);
+  Press({VK_DOWN});
+  Press({VK_ESCAPE});  // the list's, not the dialog's cancel
+  EXPECT_EQ(dropped(), nullptr);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+
+  input().Click(combo);  // quickly after the first: a double click, which drops the list too
+  Settle();
+  input().ClickClient(dropped(), POINT{5, 3 * row + row / 2});
+  Settle();
+  EXPECT_EQ(dropped(), nullptr);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 3);
+
+  input().Click(combo);
+  Settle();
+  input().Click(list);  // outside: the list closes, and the click goes no further
+  Settle();
+  EXPECT_EQ(dropped(), nullptr);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_EQ(notes, (std::vector<Note>{{501, CBN_DROPDOWN}, {501, CBN_SELCHANGE}, {501, CBN_CLOSEUP},
+                                      {501, CBN_DROPDOWN}, {501, CBN_CLOSEUP},
+                                      {501, CBN_DROPDOWN}, {501, CBN_SELCHANGE}, {501, CBN_CLOSEUP},
                                       {501, CBN_DROPDOWN}, {501, CBN_CLOSEUP}}));
 }
 
