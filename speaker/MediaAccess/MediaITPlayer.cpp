@@ -1,10 +1,14 @@
 #include "speaker/MediaAccess/MediaITPlayer.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
+#include "speaker/MediaAccess/CIiTunesEvents.h"
+#include "speaker/Util/RadioStationUtil.h"
 #include "speaker/device/CvTrace.h"
 #include "speaker/device/GlobalFlags.h"
+#include "win/com.h"
 #include "win/errors.h"
 #include "win/registry.h"
 #include "win/resources.h"
@@ -41,10 +45,36 @@ bool VersionAbove4_4(LPCWSTR path) {
   return static_cast<const VS_FIXEDFILEINFO*>(fixed)->dwFileVersionMS > 0x00040004;
 }
 
+// A string iTunes returns, freed with its holder.
+struct ReadText {
+  BSTR text = nullptr;
+  ReadText() = default;
+  ReadText(const ReadText&) = delete;
+  ReadText& operator=(const ReadText&) = delete;
+  ~ReadText() { SysFreeString(text); }
+  BSTR* operator&() { return &text; }
+  CString Text() const { return CString(text, static_cast<int>(SysStringLen(text))); }
+};
+
+CMediaControl::PlayState PlayStateOf(ITPlayerState state, long position) {
+  switch (state) {
+    case ITPlayerStateStopped:
+      return position == 0 ? CMediaControl::Stopped : CMediaControl::Paused;
+    case ITPlayerStatePlaying:
+      return CMediaControl::Playing;
+    case ITPlayerStateFastForward:
+      return CMediaControl::FastForwarding;
+    case ITPlayerStateRewind:
+      return CMediaControl::Rewinding;
+    default:
+      return CMediaControl::PlayStateUnknown;
+  }
+}
+
 }  // namespace
 
 CITunesPlayerManager::CITunesPlayerManager()
-    : WindowPlayerManager({u"CITunesPlayerManager", 1, u"iTunes", u"iTunes"}) {
+    : WindowPlayerManager({u"MediaITPlayer", 1, u"iTunes", u"iTunes"}) {
   g_bITunesQuitRequested = 0;
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, InstallKey(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
@@ -64,25 +94,117 @@ CITunesPlayerManager::CITunesPlayerManager()
   RegCloseKey(key);
 }
 
+CITunesPlayerManager::~CITunesPlayerManager() {
+  DropEvents();
+  application_.Release();
+}
+
 int CITunesPlayerManager::Connect() {
-  if (comSupported_) return WindowPlayerManager::Connect();
   CvTrace(u"MediaITPlayer: Connecting to iTunes\n");
-  const bool held = playerWindow_ != nullptr;
-  if (held) state_ = Connected;
+  if (!comSupported_) {
+    const bool held = playerWindow_ != nullptr;
+    if (held) state_ = Connected;
+    CvTrace(u"MediaITPlayer: Done Connect\n");
+    return held ? 0 : 1;
+  }
+  CoInitialize(nullptr);  // kept past WM_DESTROY's CoUninitialize until the managers have let go
+  if (playerWindow_ == nullptr) return 1;
+  CvTrace(u"MediaITPlayer: START:: CoCreateInstance on iTunes\n");
+  IiTunes* created = nullptr;
+  const HRESULT hr = CoCreateInstance(CLSID_iTunesApp, nullptr, CLSCTX_LOCAL_SERVER, IID_IiTunes,
+                                      reinterpret_cast<void**>(&created));
+  CvTrace(u"MediaITPlayer: END:: CoCreateInstance on iTunes\n");
+  if (FAILED(hr) || created == nullptr) {
+    if (created != nullptr) created->Release();
+    return 1;
+  }
+  application_.Attach(created);
+  comEnabled_ = 1;
+  application_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&source_));
+  CComObject<CIiTunesEvents>* sink = nullptr;
+  HRESULT advised = CComObject<CIiTunesEvents>::CreateInstance(&sink);
+  if (SUCCEEDED(advised)) {
+    sink->AddRef();
+    sink->m_pManager = this;
+    sink_ = sink;
+    advised = AtlAdvise(source_, sink->GetUnknown(), DIID__IiTunesEvents, &cookie_);
+  }
+  if (FAILED(advised)) {
+    Disconnect();
+    return advised;
+  }
+  OpenPendingMedia();
   CvTrace(u"MediaITPlayer: Done Connect\n");
-  return held ? 0 : 1;
+  state_ = Connected;
+  return advised;
 }
 
 void CITunesPlayerManager::Disconnect() {
-  if (comSupported_) return WindowPlayerManager::Disconnect();
   CvTrace(u"MediaITPlayer: Disconnecting from iTunes\n");
-  playerWindow_ = nullptr;
+  if (comSupported_) {
+    DropEvents();
+    application_.Release();
+  } else {
+    playerWindow_ = nullptr;
+  }
   CvTrace(u"MediaITPlayer: Disconnecting from iTunes done.\n");
   state_ = Disconnected;
 }
 
+void CITunesPlayerManager::DropEvents() {
+  if (source_ != nullptr && cookie_ != 0) AtlUnadvise(source_, DIID__IiTunesEvents, cookie_);
+  cookie_ = 0;
+  source_.Release();
+  if (sink_ != nullptr) {
+    sink_->m_pManager = nullptr;
+    static_cast<IDispatch*>(sink_)->Release();
+  }
+  sink_ = nullptr;
+}
+
+void CITunesPlayerManager::OnEvent(DISPID event) {
+  switch (event) {
+    case ITEventCOMCallsDisabled:
+    case ITEventQuitting:
+      comEnabled_ = 0;
+      break;
+    case ITEventCOMCallsEnabled:
+      comEnabled_ = 1;
+      break;
+    case ITEventAboutToPromptUserToQuit:
+      g_bITunesQuitRequested = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+int CITunesPlayerManager::OpenUrl(CString url) {
+  if (application_ == nullptr) return E_FAIL;
+  BSTR text = SysAllocString(url);
+  const HRESULT hr = application_->OpenURL(text);
+  SysFreeString(text);
+  if (SUCCEEDED(hr)) return 0;
+  CvTrace(u"Error: could not open URL\n");
+  return E_FAIL;
+}
+
+int CITunesPlayerManager::PlayPlaylist(CString name) {
+  if (application_ == nullptr) return E_FAIL;
+  CComPtr<IITSource> library;
+  CComPtr<IITPlaylistCollection> playlists;
+  CComPtr<IITPlaylist> playlist;
+  if (FAILED(application_->get_LibrarySource(&library)) || library == nullptr) return E_FAIL;
+  if (FAILED(library->get_Playlists(&playlists)) || playlists == nullptr) return E_FAIL;
+  BSTR wanted = SysAllocString(name);
+  const HRESULT found = playlists->get_ItemByName(wanted, &playlist);
+  SysFreeString(wanted);
+  if (FAILED(found) || playlist == nullptr) return E_FAIL;
+  return SUCCEEDED(playlist->PlayFirstTrack()) ? 0 : E_FAIL;
+}
+
 int CITunesPlayerManager::Update(TrackInfo* info) {
-  if (comSupported_) return WindowPlayerManager::Update(info);
+  if (comSupported_) return UpdateThroughCom(info);
   WCHAR title[520] = {};
   GetWindowTextW(playerWindow_, title, 520);
   if (info != nullptr) {
@@ -92,6 +214,69 @@ int CITunesPlayerManager::Update(TrackInfo* info) {
   }
   return 1;
 }
+
+bool CITunesPlayerManager::ComEnabled() {
+  if (comEnabled_) return true;
+  CvTrace(u"Error: COM for iTunes not enabled\n");
+  return false;
+}
+
+int CITunesPlayerManager::UpdateThroughCom(TrackInfo* info) {
+  if (application_ == nullptr) return 0;
+  long position = 0;
+  if (info != nullptr) {
+    if (!ComEnabled() || FAILED(application_->get_PlayerPosition(&position))) return 0;
+    ITPlayerState state = ITPlayerStateStopped;
+    if (!ComEnabled()) return 0;
+    if (FAILED(application_->get_PlayerState(&state))) {
+      CvTrace(u"Error: could not get iTunes player state\n");
+      return 0;
+    }
+    playState_ = PlayStateOf(state, position);
+  }
+  CComPtr<IITTrack> track;
+  if (!ComEnabled()) return 0;
+  if (FAILED(application_->get_CurrentTrack(&track))) {
+    CvTrace(u"Error: could not get iTunes current track\n");
+    return 0;
+  }
+  if (track == nullptr) return 0;
+  long index = 0, duration = 0;
+  ReadText name, artist, album;
+  const struct {
+    std::function<HRESULT()> read;
+    const char16_t* failure;
+  } reads[] = {
+      {[&] { return track->get_Index(&index); }, u"Error: could not get iTunes index\n"},
+      {[&] { return track->get_Name(&name); }, u"Error: could not get iTunes track name\n"},
+      {[&] { return track->get_Artist(&artist); }, u"Error: could not get iTunes artist name\n"},
+      {[&] { return track->get_Album(&album); }, u"Error: could not get iTunes album name\n"},
+      {[&] { return track->get_Duration(&duration); }, u"Error: could not get iTunes song duration_\n"},
+  };
+  for (const auto& read : reads) {
+    if (!ComEnabled()) return 0;
+    if (FAILED(read.read())) {
+      CvTrace(read.failure);
+      return 0;
+    }
+  }
+  if (info != nullptr) {
+    CString title = name.Text(), performer = artist.Text();
+    if (performer.IsEmpty()) SplitArtistTitle(name.Text(), performer, title);
+    info->title = title;
+    info->artist = performer;
+    info->album = album.Text();
+    info->number = static_cast<int>(index);
+    info->duration = duration;
+    info->durationText = FormatSeconds(duration);
+    info->position = position;
+    info->positionText = FormatSeconds(position);
+    info->percent = static_cast<double>(position) / static_cast<double>(duration) * 100.0;
+  }
+  return 1;
+}
+
+CMediaControl::PlayState CITunesPlayerManager::GetPlayState() { return playState_; }
 
 int CITunesPlayerManager::GetQuitRequested() { return g_bITunesQuitRequested; }
 

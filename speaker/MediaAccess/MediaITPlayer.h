@@ -3,7 +3,11 @@
 // and reads the track from the window's title.
 #pragma once
 
+#include "atl/atlbase.h"
+#include "speaker/MediaAccess/ITunesInterfaces.h"
 #include "speaker/MediaAccess/WindowPlayerManager.h"
+
+class CIiTunesEvents;
 
 // 1 after iTunes announced that it is about to ask its user to quit.
 extern int g_bITunesQuitRequested;
@@ -12,6 +16,8 @@ class CITunesPlayerManager : public WindowPlayerManager {
  public:
   // Reads g_bVista, which start-up sets before the dialog exists.
   CITunesPlayerManager();
+  // Lets go of iTunes: the event connection and the application object.
+  ~CITunesPlayerManager() override;
 
   int Connect() override;
   void Disconnect() override;
@@ -20,9 +26,27 @@ class CITunesPlayerManager : public WindowPlayerManager {
   void SetQuitRequested(int requested) override;
   CString GetInstallDir() override;
   CString GetExeName() override;
+  PlayState GetPlayState() override;
+  int OpenUrl(CString url) override;
+  int PlayPlaylist(CString name) override;
+
+  // An event of iTunes, from its sink.
+  void OnEvent(DISPID event);
 
   bool ComSupported() const { return comSupported_ != 0; }
 
  private:
+  int UpdateThroughCom(TrackInfo* info);
+  // Whether iTunes takes calls now; traces when it does not.
+  bool ComEnabled();
+  // Unadvises, releases the sink and clears its pointer to this manager.
+  void DropEvents();
+
+  int comEnabled_ = 0;
+  CComPtr<IiTunes> application_;
+  CIiTunesEvents* sink_ = nullptr;  // holds a reference while set
+  CComPtr<IUnknown> source_;
+  DWORD cookie_ = 0;
   int comSupported_ = 0;
+  PlayState playState_ = PlayStateUnknown;
 };

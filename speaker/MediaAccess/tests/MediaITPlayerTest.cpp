@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,171 @@ TEST(MediaITPlayer, TheQuitRequestHoldsUntilCleared) {
   EXPECT_EQ(manager.GetQuitRequested(), 1);
   manager.SetQuitRequested(0);
   EXPECT_EQ(manager.GetQuitRequested(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// iTunes 4.5 installed and running, and its manager made after the installation.
+class MediaITPlayerCom : public ::testing::Test {
+ protected:
+  MediaITPlayerCom() {
+    itunes_.Install();
+    manager_ = std::make_unique<CITunesPlayerManager>();
+  }
+  ~MediaITPlayerCom() override {
+    manager_.reset();
+    itunes_.End();
+    CoUninitialize();  // the managers' Connect leaves the apartment open
+  }
+  void ConnectToRunning() {
+    ASSERT_TRUE(itunes_.Start());
+    manager_->SetPlayerWindow(itunes_.MainWindow());
+    ASSERT_EQ(manager_->Connect(), 0);
+    TakeTraces(machine_);
+  }
+
+  platform::TestMachine machine_;
+  SimulatedITunes itunes_;
+  std::unique_ptr<CITunesPlayerManager> manager_;
+};
+
+TEST_F(MediaITPlayerCom, ConnectMakesTheApplicationObjectAndItsEventConnectionOnlyForARunningPlayer) {
+  ASSERT_TRUE(manager_->ComSupported());
+  const std::string connecting = "MediaITPlayer: Connecting to iTunes\n";
+  const std::string start = "MediaITPlayer: START:: CoCreateInstance on iTunes\n";
+  const std::string end = "MediaITPlayer: END:: CoCreateInstance on iTunes\n";
+  EXPECT_EQ(manager_->Connect(), 1);  // no player window: nothing is made
+  EXPECT_EQ(TakeTraces(machine_), std::vector<std::string>{connecting});
+  EXPECT_TRUE(itunes_.CommandLines().empty());
+
+  ASSERT_TRUE(itunes_.Start());
+  manager_->SetPlayerWindow(itunes_.MainWindow());
+  for (const bool nullObject : {false, true}) {
+    SCOPED_TRACE(nullObject ? "no object" : "a failed creation");
+    itunes_.SetActivation(nullObject ? S_OK : E_ACCESSDENIED, nullObject);
+    EXPECT_EQ(manager_->Connect(), 1);
+    EXPECT_EQ(manager_->GetState(), CMediaControl::NotRunning);
+    EXPECT_EQ(TakeTraces(machine_), (std::vector<std::string>{connecting, start, end}));
+    EXPECT_EQ(itunes_.Connections(), 0u);
+  }
+
+  itunes_.SetActivation(S_OK);
+  manager_->SetPendingMedia(u"http://radio.example/");
+  EXPECT_EQ(manager_->Connect(), 0);
+  EXPECT_EQ(manager_->GetState(), CMediaControl::Connected);
+  EXPECT_EQ(TakeTraces(machine_), (std::vector<std::string>{connecting, start, end, "MediaITPlayer: Done Connect\n"}));
+  EXPECT_EQ(itunes_.Connections(), 1u);
+  EXPECT_EQ(itunes_.Calls(), std::vector<std::u16string>{u"OpenURL http://radio.example/"});
+
+  // Its events reach the manager.
+  EXPECT_EQ(manager_->GetQuitRequested(), 0);
+  itunes_.FireEvent(ITEventAboutToPromptUserToQuit);
+  EXPECT_EQ(manager_->GetQuitRequested(), 1);
+  EXPECT_EQ(TakeTraces(machine_), std::vector<std::string>{"Invoke Event\n"});
+  manager_->SetQuitRequested(0);
+
+  manager_->Disconnect();
+  EXPECT_EQ(manager_->GetState(), CMediaControl::Disconnected);
+  EXPECT_EQ(itunes_.Connections(), 0u);
+  EXPECT_EQ(TakeTraces(machine_), (std::vector<std::string>{"MediaITPlayer: Disconnecting from iTunes\n",
+                                                            "MediaITPlayer: Disconnecting from iTunes done.\n"}));
+  EXPECT_EQ(manager_->OpenUrl(u"http://radio.example/"), E_FAIL);  // no application object left
+
+  // A playlist name as the pending media; the manager let go of at its destruction.
+  itunes_.SetLibraryPlaylists({u"Jazz"});
+  manager_->SetPendingMedia(u"Jazz");
+  EXPECT_EQ(manager_->Connect(), 0);
+  EXPECT_EQ(itunes_.Calls().back(), u"PlayFirstTrack Jazz");
+  EXPECT_EQ(manager_->PlayPlaylist(u"Rock"), E_FAIL);
+  EXPECT_EQ(itunes_.Connections(), 1u);
+  manager_.reset();
+  EXPECT_EQ(itunes_.Connections(), 0u);
+}
+
+TEST_F(MediaITPlayerCom, UpdateReadsThePlayerAndItsTrackOrKeepsTheRecordWhenAReadFails) {
+  ConnectToRunning();
+  players::Track track;
+  track.title = u"Song";
+  track.artist = u"Band";
+  track.album = u"Record";
+  track.number = 4;
+  track.length = 200;
+  track.position = 50;
+  itunes_.Play(track);
+  TrackInfo info;
+  EXPECT_EQ(manager_->Update(&info), 1);
+  EXPECT_EQ(info.title.Str(), u"Song");
+  EXPECT_EQ(info.artist.Str(), u"Band");
+  EXPECT_EQ(info.album.Str(), u"Record");
+  EXPECT_EQ(info.number, 4);
+  EXPECT_EQ(info.duration, 200);
+  EXPECT_EQ(info.durationText.Str(), u"03:20");
+  EXPECT_EQ(info.position, 50);
+  EXPECT_EQ(info.positionText.Str(), u"00:50");
+  EXPECT_EQ(info.percent, 25);
+  EXPECT_EQ(manager_->GetPlayState(), CMediaControl::Playing);
+  EXPECT_TRUE(TakeTraces(machine_).empty());
+
+  const struct {
+    const char16_t* member;
+    const char* trace;
+  } failures[] = {
+      {u"PlayerPosition", nullptr},
+      {u"PlayerState", "Error: could not get iTunes player state\n"},
+      {u"CurrentTrack", "Error: could not get iTunes current track\n"},
+      {u"Index", "Error: could not get iTunes index\n"},
+      {u"Name", "Error: could not get iTunes track name\n"},
+      {u"Artist", "Error: could not get iTunes artist name\n"},
+      {u"Album", "Error: could not get iTunes album name\n"},
+      {u"Duration", "Error: could not get iTunes song duration_\n"},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(std::string(failure.member, failure.member + std::char_traits<char16_t>::length(failure.member)));
+    itunes_.FailMember(failure.member, E_FAIL);
+    TrackInfo kept;
+    kept.title = u"kept";
+    const TrackInfo before = kept;
+    EXPECT_EQ(manager_->Update(&kept), 0);
+    EXPECT_EQ(kept, before);
+    EXPECT_EQ(TakeTraces(machine_), failure.trace ? std::vector<std::string>{failure.trace} : std::vector<std::string>{});
+    itunes_.FailMember(failure.member, S_OK);
+  }
+
+  // The player state as iTunes gives it, with the position telling paused from stopped.
+  const struct {
+    int state;
+    double position;
+    CMediaControl::PlayState expected;
+  } states[] = {
+      {0, 12, CMediaControl::Paused}, {0, 0, CMediaControl::Stopped},         {1, 0, CMediaControl::Playing},
+      {2, 3, CMediaControl::FastForwarding}, {3, 3, CMediaControl::Rewinding}, {7, 3, CMediaControl::PlayStateUnknown},
+  };
+  for (const auto& row : states) {
+    itunes_.SetPlayerState(row.state);
+    itunes_.Seek(row.position);
+    EXPECT_EQ(manager_->Update(&info), 1);
+    EXPECT_EQ(manager_->GetPlayState(), row.expected) << row.state << " at " << row.position;
+  }
+
+  // A name that carries the artist.
+  track.artist.clear();
+  track.title = u"Band - Song";
+  itunes_.Play(track);
+  EXPECT_EQ(manager_->Update(&info), 1);
+  EXPECT_EQ(info.artist.Str(), u"Band");
+  EXPECT_EQ(info.title.Str(), u"Song");
+
+  // iTunes switches automation off while it answers the state read: the next call is not made.
+  TakeTraces(machine_);
+  itunes_.FireInside(u"PlayerState", ITEventCOMCallsDisabled);
+  EXPECT_EQ(manager_->Update(&info), 0);
+  EXPECT_EQ(TakeTraces(machine_),
+            (std::vector<std::string>{"Invoke Event\n", "Error: COM for iTunes not enabled\n"}));
+  itunes_.FireInside(u"PlayerState", 0);
+  itunes_.FireEvent(ITEventCOMCallsEnabled);
+  EXPECT_EQ(manager_->Update(&info), 1);
 }
 
 }  // namespace
