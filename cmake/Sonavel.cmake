@@ -4,6 +4,12 @@ add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
 if(SONAVEL_WERROR AND NOT SONAVEL_SANITIZE STREQUAL "fuzz")
   add_compile_options(-Werror)
 endif()
+# Line tables are all a sanitizer report needs for file and line; full debug info costs a
+# quarter to a third of the compile time. Later on the command line than the preset's -g, so it
+# wins.
+if(SONAVEL_LEAN_BUILD)
+  add_compile_options(-g1)
+endif()
 
 if(SONAVEL_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -93,7 +99,12 @@ endfunction()
 # A libFuzzer target: the sources define LLVMFuzzerTestOneInput. In the fuzz build (clang) it is a
 # real fuzzer that CTest runs briefly over a copy of its seed corpus (label fuzz); in the other
 # builds a small driver replays the seed corpus once, so every build keeps the target honest.
-set(SONAVEL_FUZZ_SECONDS 15 CACHE STRING "How long CTest runs each fuzz target in the fuzz build")
+# A few seconds in a build for one run (CI) shows a target works; fuzz/run-all is for real runs.
+if(SONAVEL_LEAN_BUILD)
+  set(SONAVEL_FUZZ_SECONDS 5 CACHE STRING "How long CTest runs each fuzz target in the fuzz build")
+else()
+  set(SONAVEL_FUZZ_SECONDS 15 CACHE STRING "How long CTest runs each fuzz target in the fuzz build")
+endif()
 function(sonavel_fuzz target)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
   if(SONAVEL_SANITIZE STREQUAL "thread")
