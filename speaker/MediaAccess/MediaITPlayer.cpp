@@ -278,6 +278,97 @@ int CITunesPlayerManager::UpdateThroughCom(TrackInfo* info) {
 
 CMediaControl::PlayState CITunesPlayerManager::GetPlayState() { return playState_; }
 
+CString CITunesPlayerManager::GetCurrentStreamUrl() {
+  if (!Commandable()) return CString();
+  CComPtr<IITTrack> track;
+  if (FAILED(application_->get_CurrentTrack(&track))) {
+    CvTrace(u"Error: could not get iTunes track\n");
+    return CString();
+  }
+  if (track == nullptr) return CString();
+  CComPtr<IITURLTrack> stream;
+  if (FAILED(track->QueryInterface(IID_IITURLTrack, reinterpret_cast<void**>(&stream))) || stream == nullptr) {
+    CvTrace(u"Error: could not get iTunes current URL\n");
+    return CString();
+  }
+  ReadText url;
+  stream->get_URL(&url);
+  return url.Text();
+}
+
+CComPtr<IITPlaylist> CITunesPlayerManager::CurrentPlaylist() {
+  CComPtr<IITPlaylist> playlist;
+  if (application_ == nullptr || FAILED(application_->get_CurrentPlaylist(&playlist))) playlist.Release();
+  return playlist;
+}
+
+CString CITunesPlayerManager::GetCurrentPlaylistName() {
+  const CComPtr<IITPlaylist> playlist = CurrentPlaylist();
+  ReadText name;
+  if (playlist == nullptr || FAILED(playlist->get_Name(&name))) return CString();
+  return name.Text();
+}
+
+int CITunesPlayerManager::ToggleShuffle() {
+  if (!Commandable()) return E_FAIL;
+  const CComPtr<IITPlaylist> playlist = CurrentPlaylist();
+  if (playlist == nullptr) return E_FAIL;
+  VARIANT_BOOL shuffle = VARIANT_FALSE;
+  playlist->get_Shuffle(&shuffle);
+  playlist->put_Shuffle(shuffle ? VARIANT_FALSE : VARIANT_TRUE);
+  playlist->get_Shuffle(&shuffle);
+  return 0;
+}
+
+int CITunesPlayerManager::ToggleRepeat() {
+  if (!Commandable()) return E_FAIL;
+  const CComPtr<IITPlaylist> playlist = CurrentPlaylist();
+  if (playlist == nullptr) return E_FAIL;
+  ITPlaylistRepeatMode repeat = ITPlaylistRepeatModeOff;
+  if (FAILED(playlist->get_SongRepeat(&repeat))) return 0;
+  if (repeat == ITPlaylistRepeatModeOff)
+    playlist->put_SongRepeat(ITPlaylistRepeatModeAll);
+  else if (repeat == ITPlaylistRepeatModeOne || repeat == ITPlaylistRepeatModeAll)
+    playlist->put_SongRepeat(ITPlaylistRepeatModeOff);
+  return 0;
+}
+
+int CITunesPlayerManager::Play() {
+  if (!Commandable()) return E_FAIL;
+  if (scanning_) application_->Pause();
+  scanning_ = 0;
+  return SUCCEEDED(application_->Play()) ? 0 : E_FAIL;
+}
+
+int CITunesPlayerManager::Pause() {
+  if (!Commandable()) return E_FAIL;
+  scanning_ = 0;
+  return SUCCEEDED(application_->Pause()) ? 0 : E_FAIL;
+}
+
+int CITunesPlayerManager::Stop() {
+  if (!Commandable()) return E_FAIL;
+  if (scanning_) application_->Pause();
+  scanning_ = 0;
+  return SUCCEEDED(application_->Stop()) ? 0 : E_FAIL;
+}
+
+int CITunesPlayerManager::FastForward() { return Scan(&IiTunes::FastForward); }
+
+int CITunesPlayerManager::Rewind() { return Scan(&IiTunes::Rewind); }
+
+int CITunesPlayerManager::Scan(HRESULT (IiTunes::*start)()) {
+  if (!Commandable()) return E_FAIL;
+  if (scanning_) {
+    application_->Pause();
+    application_->Play();
+    scanning_ = 0;
+    return E_FAIL;
+  }
+  scanning_ = 1;
+  return SUCCEEDED(((*application_).*start)()) ? 0 : E_FAIL;
+}
+
 int CITunesPlayerManager::GetQuitRequested() { return g_bITunesQuitRequested; }
 
 void CITunesPlayerManager::SetQuitRequested(int requested) { g_bITunesQuitRequested = requested; }

@@ -27,7 +27,16 @@ class CITunesPlayerManager : public WindowPlayerManager {
   CString GetInstallDir() override;
   CString GetExeName() override;
   PlayState GetPlayState() override;
+  CString GetCurrentStreamUrl() override;
+  CString GetCurrentPlaylistName() override;
   int OpenUrl(CString url) override;
+  int ToggleShuffle() override;
+  int ToggleRepeat() override;
+  int Play() override;
+  int Pause() override;
+  int Stop() override;
+  int FastForward() override;
+  int Rewind() override;
   int PlayPlaylist(CString name) override;
 
   // An event of iTunes, from its sink.
@@ -37,6 +46,12 @@ class CITunesPlayerManager : public WindowPlayerManager {
 
  private:
   int UpdateThroughCom(TrackInfo* info);
+  // Commands and queries need automation and the application object.
+  bool Commandable() const { return comSupported_ && application_ != nullptr; }
+  // The current playlist; null when there is none or it cannot be read.
+  CComPtr<IITPlaylist> CurrentPlaylist();
+  // A scan (fast forward or rewind) started here: a second request plays normally again.
+  int Scan(HRESULT (IiTunes::*start)());
   // Whether iTunes takes calls now; traces when it does not.
   bool ComEnabled();
   // Unadvises, releases the sink and clears its pointer to this manager.
@@ -48,5 +63,6 @@ class CITunesPlayerManager : public WindowPlayerManager {
   CComPtr<IUnknown> source_;
   DWORD cookie_ = 0;
   int comSupported_ = 0;
+  int scanning_ = 0;
   PlayState playState_ = PlayStateUnknown;
 };

@@ -339,4 +339,69 @@ TEST_F(MediaITPlayerCom, UpdateReadsThePlayerAndItsTrackOrKeepsTheRecordWhenARea
   EXPECT_EQ(manager_->Update(&info), 1);
 }
 
+TEST_F(MediaITPlayerCom, TransportScansOnceAndTheSecondRequestPlaysAgain) {
+  EXPECT_EQ(manager_->Play(), E_FAIL);  // no application object yet
+  ConnectToRunning();
+  const struct {
+    std::function<int()> command;
+    int result;
+    std::vector<std::u16string> calls;
+  } steps[] = {
+      {[&] { return manager_->FastForward(); }, 0, {u"FastForward"}},
+      {[&] { return manager_->FastForward(); }, E_FAIL, {u"Pause", u"Play"}},
+      {[&] { return manager_->Play(); }, 0, {u"Play"}},
+      {[&] { return manager_->Rewind(); }, 0, {u"Rewind"}},
+      {[&] { return manager_->Stop(); }, 0, {u"Pause", u"Stop"}},
+      {[&] { return manager_->Rewind(); }, 0, {u"Rewind"}},
+      {[&] { return manager_->Pause(); }, 0, {u"Pause"}},
+      {[&] { return manager_->Stop(); }, 0, {u"Stop"}},
+  };
+  size_t seen = 0;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(steps[i].command(), steps[i].result);
+    const auto calls = itunes_.Calls();
+    EXPECT_EQ(std::vector<std::u16string>(calls.begin() + static_cast<long>(seen), calls.end()), steps[i].calls);
+    seen = calls.size();
+  }
+  itunes_.FailMember(u"Play", E_FAIL);
+  EXPECT_EQ(manager_->Play(), E_FAIL);
+  EXPECT_EQ(manager_->NextTrack(), E_FAIL);
+  EXPECT_EQ(manager_->PreviousTrack(), E_FAIL);
+}
+
+TEST_F(MediaITPlayerCom, ShuffleRepeatAndTheCurrentPlaylistAndStream) {
+  ConnectToRunning();
+  EXPECT_EQ(manager_->ToggleShuffle(), E_FAIL);  // no current playlist
+  EXPECT_EQ(manager_->ToggleRepeat(), E_FAIL);
+  EXPECT_EQ(manager_->GetCurrentPlaylistName().Str(), u"");
+
+  itunes_.SetCurrentPlaylist(players::ITunesPlaylist{u"Mix", VARIANT_FALSE, ITPlaylistRepeatModeOff});
+  EXPECT_EQ(manager_->GetCurrentPlaylistName().Str(), u"Mix");
+  EXPECT_EQ(manager_->ToggleShuffle(), 0);
+  EXPECT_EQ(itunes_.CurrentPlaylist()->shuffle, VARIANT_TRUE);
+  EXPECT_EQ(manager_->ToggleShuffle(), 0);
+  EXPECT_EQ(itunes_.CurrentPlaylist()->shuffle, VARIANT_FALSE);
+  for (const ITPlaylistRepeatMode expected : {ITPlaylistRepeatModeAll, ITPlaylistRepeatModeOff}) {
+    EXPECT_EQ(manager_->ToggleRepeat(), 0);
+    EXPECT_EQ(itunes_.CurrentPlaylist()->repeat, expected);
+  }
+  itunes_.SetCurrentPlaylist(players::ITunesPlaylist{u"Mix", VARIANT_FALSE, ITPlaylistRepeatModeOne});
+  EXPECT_EQ(manager_->ToggleRepeat(), 0);
+  EXPECT_EQ(itunes_.CurrentPlaylist()->repeat, ITPlaylistRepeatModeOff);
+
+  players::Track track;
+  track.title = u"Song";
+  itunes_.Play(track);
+  TakeTraces(machine_);
+  EXPECT_EQ(manager_->GetCurrentStreamUrl().Str(), u"");
+  EXPECT_EQ(TakeTraces(machine_), std::vector<std::string>{"Error: could not get iTunes current URL\n"});
+  track.streamUrl = u"http://radio.example/stream";
+  itunes_.Play(track);
+  EXPECT_EQ(manager_->GetCurrentStreamUrl().Str(), u"http://radio.example/stream");
+  itunes_.FailMember(u"CurrentTrack", E_FAIL);
+  EXPECT_EQ(manager_->GetCurrentStreamUrl().Str(), u"");
+  EXPECT_EQ(TakeTraces(machine_), std::vector<std::string>{"Error: could not get iTunes track\n"});
+}
+
 }  // namespace
