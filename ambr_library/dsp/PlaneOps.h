@@ -8,6 +8,14 @@ namespace ambr::dsp {
 
 inline constexpr std::size_t kBlockSize = 16;  // samples in a plane
 
+// Tells GCC that a loop's iterations are independent; other compilers (the fuzzing builds'
+// clang) go without.
+#if defined(__GNUC__) && !defined(__clang__)
+#define AMBR_SAMPLES_INDEPENDENT _Pragma("GCC ivdep")
+#else
+#define AMBR_SAMPLES_INDEPENDENT
+#endif
+
 // Runs op(i) for i below n. Nearly every block is a whole one, and a loop of a fixed length
 // compiles to straight vector code without the checks a loop of any length needs. op works on
 // sample i alone, and two planes are either one plane or apart, so no sample depends on another
@@ -15,13 +23,15 @@ inline constexpr std::size_t kBlockSize = 16;  // samples in a plane
 template <typename Op>
 [[gnu::always_inline]] inline void ForEachSample(std::size_t n, Op op) {
   if (n == kBlockSize) {
-#pragma GCC ivdep
+    AMBR_SAMPLES_INDEPENDENT
     for (std::size_t i = 0; i < kBlockSize; ++i) op(i);
   } else {
-#pragma GCC ivdep
+    AMBR_SAMPLES_INDEPENDENT
     for (std::size_t i = 0; i < n; ++i) op(i);
   }
 }
+
+#undef AMBR_SAMPLES_INDEPENDENT
 
 inline void Fill(float* plane, float value, std::size_t n) {
   ForEachSample(n, [=](std::size_t i) { plane[i] = value; });
