@@ -63,6 +63,42 @@ void CTransparentControlBase::ReleaseObjects() {
   m_font = nullptr;
 }
 
+HGDIOBJ CTransparentControlBase::BeginCompose(const RECT& item) {
+  const HGDIOBJ previous = ::SelectObject(m_composeDC, m_composeBitmap);
+  const HGDIOBJ background = ::SelectObject(m_backgroundDC, m_backgroundBitmap);
+  m_composeDC.BitBlt(item.left, item.top, item.right - item.left, item.bottom - item.top, &m_backgroundDC, 0, 0,
+                     SRCCOPY);
+  ::SelectObject(m_backgroundDC, background);
+  return previous;
+}
+
+void CTransparentControlBase::EndCompose(HDC itemDC, const RECT& item, HGDIOBJ previous) {
+  ::BitBlt(itemDC, item.left, item.top, item.right - item.left, item.bottom - item.top, m_composeDC, 0, 0, SRCCOPY);
+  ::SelectObject(m_composeDC, previous);
+}
+
+LRESULT CTransparentControlBase::QueryUiState(CWnd* button) {
+  CWnd* parent = button->GetParent();
+  return parent != nullptr ? ::SendMessageW(parent->m_hWnd, WM_QUERYUISTATE, 0, 0) : 0;
+}
+
+CString CTransparentControlBase::TextForUiState(CString text, LRESULT uiState) {
+  if ((uiState & UISF_HIDEACCEL) != 0) text.Remove(u'&');
+  return text;
+}
+
+void CTransparentControlBase::DrawCueFrame(CWnd* button, LRESULT uiState, const RECT& frame) {
+  if ((uiState & UISF_HIDEFOCUS) != 0 || ::GetFocus() != button->m_hWnd) return;
+  const LOGBRUSH ink{BS_SOLID, m_textColour, 0};
+  const HPEN pen = ::ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &ink, 0, nullptr);
+  const HGDIOBJ oldPen = ::SelectObject(m_composeDC, pen);
+  const HGDIOBJ oldBrush = ::SelectObject(m_composeDC, ::GetStockObject(NULL_BRUSH));
+  ::Rectangle(m_composeDC, frame.left, frame.top, frame.right, frame.bottom);
+  ::SelectObject(m_composeDC, oldBrush);
+  ::SelectObject(m_composeDC, oldPen);
+  ::DeleteObject(pen);
+}
+
 void CTransparentControlBase::MakeBitmaps(HDC parentDC, int width, int height) {
   m_backgroundBitmap = ::CreateCompatibleBitmap(parentDC, width, height);
   m_composeBitmap = ::CreateCompatibleBitmap(parentDC, width, height);

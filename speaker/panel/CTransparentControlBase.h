@@ -32,6 +32,17 @@ class CTransparentControlBase {
   bool IsInitialised() const { return m_initialised; }
 
  protected:
+  // Composition: the background copy into composeBitmap at the item rectangle; returns the
+  // selection that EndCompose restores after copying the composition to the item's DC.
+  HGDIOBJ BeginCompose(const RECT& item);
+  void EndCompose(HDC itemDC, const RECT& item, HGDIOBJ previous);
+  // The parent's keyboard-cue state (WM_QUERYUISTATE).
+  static LRESULT QueryUiState(CWnd* button);
+  // Without accelerators shown, no "&" is drawn.
+  static CString TextForUiState(CString text, LRESULT uiState);
+  // The dotted focus frame in textColour, only while the button has the keyboard and cues are shown.
+  void DrawCueFrame(CWnd* button, LRESULT uiState, const RECT& frame);
+
   CString m_fontFace;
   int m_fontPoints;
   int m_fontWeight;
