@@ -179,8 +179,12 @@ class SimulatedITunes::Application final : public Automation<IiTunes, IConnectio
     return E_NOTIMPL;
   }
   HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** point) override {
+    if (point == nullptr) return E_POINTER;
+    *point = nullptr;
     platform::ConnectionPoint* points[] = {events_};
-    return Serve([&] { return platform::ConnectionPoint::Find(points, riid, point); });
+    HRESULT found = E_FAIL;
+    const HRESULT entered = Member(u"Advise", [&] { found = platform::ConnectionPoint::Find(points, riid, point); });
+    return FAILED(entered) ? entered : found;
   }
 
   // On the player's thread.

@@ -53,7 +53,8 @@ class SimulatedITunes : public SimulatedPlayer {
   // Activation of the application class fails with `result`, or succeeds without an object
   // when `result` is S_OK and `nullObject` is set.
   void SetActivation(HRESULT result, bool nullObject = false);
-  // The member (by its name: "PlayerState", "Name", "ItemByName", "PlaylistName", ...) fails with
+  // The member (by its name: "PlayerState", "Name", "ItemByName", "PlaylistName", "Advise" for
+  // finding the event connection, ...) fails with
   // `result` from now on; S_OK lets it answer again.
   void FailMember(const std::u16string& member, HRESULT result);
   // The member fires `event` to the advised sinks before it answers.

@@ -404,4 +404,15 @@ TEST_F(MediaITPlayerCom, ShuffleRepeatAndTheCurrentPlaylistAndStream) {
   EXPECT_EQ(TakeTraces(machine_), std::vector<std::string>{"Error: could not get iTunes track\n"});
 }
 
+TEST_F(MediaITPlayerCom, AFailedAdviseEndsDisconnectedHoldingNothing) {
+  ASSERT_TRUE(itunes_.Start());
+  manager_->SetPlayerWindow(itunes_.MainWindow());
+  itunes_.FailMember(u"Advise", CONNECT_E_CANNOTCONNECT);
+  EXPECT_EQ(manager_->Connect(), CONNECT_E_CANNOTCONNECT);
+  EXPECT_EQ(manager_->GetState(), CMediaControl::Disconnected);
+  EXPECT_EQ(itunes_.Connections(), 0u);
+  EXPECT_EQ(manager_->Play(), E_FAIL);  // the application object went too
+  EXPECT_TRUE(itunes_.Calls().empty());
+}
+
 }  // namespace
