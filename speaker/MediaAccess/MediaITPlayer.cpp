@@ -165,8 +165,11 @@ void CITunesPlayerManager::DropEvents() {
 void CITunesPlayerManager::OnEvent(DISPID event) {
   switch (event) {
     case ITEventCOMCallsDisabled:
+      comEnabled_ = 0;
+      break;
     case ITEventQuitting:
       comEnabled_ = 0;
+      quitting_ = true;
       break;
     case ITEventCOMCallsEnabled:
       comEnabled_ = 1;
@@ -215,6 +218,16 @@ int CITunesPlayerManager::Update(TrackInfo* info) {
   return 1;
 }
 
+HRESULT CITunesPlayerManager::Checked(HRESULT result) {
+  const bool gone = quitting_ || result == HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE) ||
+                    result == HRESULT_FROM_WIN32(RPC_S_CALL_FAILED) || result == RPC_E_DISCONNECTED;
+  if (!gone) return result;
+  quitting_ = false;
+  Disconnect();
+  if (!IsWindow(playerWindow_)) state_ = NotRunning;
+  return FAILED(result) ? result : E_FAIL;
+}
+
 bool CITunesPlayerManager::ComEnabled() {
   if (comEnabled_) return true;
   CvTrace(u"Error: COM for iTunes not enabled\n");
@@ -225,10 +238,10 @@ int CITunesPlayerManager::UpdateThroughCom(TrackInfo* info) {
   if (application_ == nullptr) return 0;
   long position = 0;
   if (info != nullptr) {
-    if (!ComEnabled() || FAILED(application_->get_PlayerPosition(&position))) return 0;
+    if (!ComEnabled() || FAILED(Checked(application_->get_PlayerPosition(&position)))) return 0;
     ITPlayerState state = ITPlayerStateStopped;
     if (!ComEnabled()) return 0;
-    if (FAILED(application_->get_PlayerState(&state))) {
+    if (FAILED(Checked(application_->get_PlayerState(&state)))) {
       CvTrace(u"Error: could not get iTunes player state\n");
       return 0;
     }
@@ -236,7 +249,7 @@ int CITunesPlayerManager::UpdateThroughCom(TrackInfo* info) {
   }
   CComPtr<IITTrack> track;
   if (!ComEnabled()) return 0;
-  if (FAILED(application_->get_CurrentTrack(&track))) {
+  if (FAILED(Checked(application_->get_CurrentTrack(&track)))) {
     CvTrace(u"Error: could not get iTunes current track\n");
     return 0;
   }
@@ -255,7 +268,7 @@ int CITunesPlayerManager::UpdateThroughCom(TrackInfo* info) {
   };
   for (const auto& read : reads) {
     if (!ComEnabled()) return 0;
-    if (FAILED(read.read())) {
+    if (FAILED(Checked(read.read()))) {
       CvTrace(read.failure);
       return 0;
     }
@@ -337,20 +350,20 @@ int CITunesPlayerManager::Play() {
   if (!Commandable()) return E_FAIL;
   if (scanning_) application_->Pause();
   scanning_ = 0;
-  return SUCCEEDED(application_->Play()) ? 0 : E_FAIL;
+  return SUCCEEDED(Checked(application_->Play())) ? 0 : E_FAIL;
 }
 
 int CITunesPlayerManager::Pause() {
   if (!Commandable()) return E_FAIL;
   scanning_ = 0;
-  return SUCCEEDED(application_->Pause()) ? 0 : E_FAIL;
+  return SUCCEEDED(Checked(application_->Pause())) ? 0 : E_FAIL;
 }
 
 int CITunesPlayerManager::Stop() {
   if (!Commandable()) return E_FAIL;
   if (scanning_) application_->Pause();
   scanning_ = 0;
-  return SUCCEEDED(application_->Stop()) ? 0 : E_FAIL;
+  return SUCCEEDED(Checked(application_->Stop())) ? 0 : E_FAIL;
 }
 
 int CITunesPlayerManager::FastForward() { return Scan(&IiTunes::FastForward); }
@@ -366,7 +379,7 @@ int CITunesPlayerManager::Scan(HRESULT (IiTunes::*start)()) {
     return E_FAIL;
   }
   scanning_ = 1;
-  return SUCCEEDED(((*application_).*start)()) ? 0 : E_FAIL;
+  return SUCCEEDED(Checked(((*application_).*start)())) ? 0 : E_FAIL;
 }
 
 int CITunesPlayerManager::GetQuitRequested() { return g_bITunesQuitRequested; }

@@ -52,6 +52,10 @@ class CITunesPlayerManager : public WindowPlayerManager {
   CComPtr<IITPlaylist> CurrentPlaylist();
   // A scan (fast forward or rewind) started here: a second request plays normally again.
   int Scan(HRESULT (IiTunes::*start)());
+  // The result of a call into iTunes: when the server is gone (ended, crashed, disconnected, or
+  // quitting as its last event said), the manager disconnects, NotRunning once the window it
+  // connected to is gone, so that the next poll connects to a restarted iTunes.
+  HRESULT Checked(HRESULT result);
   // Whether iTunes takes calls now; traces when it does not.
   bool ComEnabled();
   // Unadvises, releases the sink and clears its pointer to this manager.
@@ -64,5 +68,6 @@ class CITunesPlayerManager : public WindowPlayerManager {
   DWORD cookie_ = 0;
   int comSupported_ = 0;
   int scanning_ = 0;
+  bool quitting_ = false;
   PlayState playState_ = PlayStateUnknown;
 };

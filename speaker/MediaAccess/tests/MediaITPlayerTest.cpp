@@ -415,4 +415,30 @@ TEST_F(MediaITPlayerCom, AFailedAdviseEndsDisconnectedHoldingNothing) {
   EXPECT_TRUE(itunes_.Calls().empty());
 }
 
+TEST_F(MediaITPlayerCom, AServerGoneDisconnectsAndNotRunningOnceItsWindowIsGone) {
+  ConnectToRunning();
+  players::Track track;
+  track.title = u"Song";
+  itunes_.Play(track);
+  TrackInfo info;
+  EXPECT_EQ(manager_->Update(&info), 1);
+  itunes_.Crash();
+  EXPECT_EQ(manager_->Update(&info), 0);
+  EXPECT_EQ(manager_->GetState(), CMediaControl::NotRunning);
+  EXPECT_EQ(itunes_.Connections(), 0u);
+
+  // Restarted, the next connection reaches the new iTunes.
+  ConnectToRunning();
+  itunes_.Play(track);
+  EXPECT_EQ(manager_->Update(&info), 1);
+  EXPECT_EQ(manager_->GetState(), CMediaControl::Connected);
+
+  // A normal quit: the first use after its announcement lets go.
+  const size_t starts = itunes_.CommandLines().size();
+  itunes_.Quit();
+  EXPECT_EQ(manager_->Play(), E_FAIL);
+  EXPECT_EQ(manager_->GetState(), CMediaControl::NotRunning);
+  EXPECT_EQ(itunes_.CommandLines().size(), starts);  // not started again by activation
+}
+
 }  // namespace
