@@ -1,4 +1,4 @@
-// BitBlt, StretchBlt (SRCCOPY) and AlphaBlend between device contexts.
+// BitBlt, StretchBlt (SRCCOPY, SRCAND, SRCINVERT) and AlphaBlend between device contexts.
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Raster.h"
 #include "win/errors.h"
@@ -29,8 +29,6 @@ BOOL Transfer(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSr
   return TRUE;
 }
 
-void Copy(platform::Bgra& d, const platform::Bgra& s) { d = s; }
-
 }  // namespace
 
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
@@ -39,11 +37,12 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
 
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
                 int hSrc, DWORD rop) {
-  if (rop != SRCCOPY) {
+  const std::optional<platform::PixelMerge> merge = platform::RopMerge(rop);
+  if (!merge) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return Transfer(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, Copy, false);
+  return Transfer(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, *merge, false);
 }
 
 BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc, int xoriginSrc,

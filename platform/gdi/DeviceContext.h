@@ -36,6 +36,7 @@ class DeviceContext : public GdiObject {
   COLORREF textColour = RGB(0, 0, 0);
   COLORREF backColour = RGB(255, 255, 255);
   int backMode = OPAQUE;
+  int stretchMode = BLACKONWHITE;
   int mapMode = MM_TEXT;
   POINT windowOrg{};
   POINT viewportOrg{};

@@ -42,6 +42,21 @@ void MapPixels(Surface& target, const Region& clip, const RECT& dest, const Surf
   }
 }
 
+std::optional<PixelMerge> RopMerge(DWORD rop) {
+  switch (rop) {
+    case SRCCOPY: return PixelMerge([](Bgra& d, const Bgra& s) { d = s; });
+    case SRCAND:
+      return PixelMerge([](Bgra& d, const Bgra& s) {
+        d = Bgra{static_cast<BYTE>(d.b & s.b), static_cast<BYTE>(d.g & s.g), static_cast<BYTE>(d.r & s.r), static_cast<BYTE>(d.a & s.a)};
+      });
+    case SRCINVERT:
+      return PixelMerge([](Bgra& d, const Bgra& s) {
+        d = Bgra{static_cast<BYTE>(d.b ^ s.b), static_cast<BYTE>(d.g ^ s.g), static_cast<BYTE>(d.r ^ s.r), static_cast<BYTE>(d.a ^ s.a)};
+      });
+    default: return std::nullopt;
+  }
+}
+
 PixelMerge BlendMerge(const BLENDFUNCTION& blend) {
   const int constant = blend.SourceConstantAlpha;
   const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;

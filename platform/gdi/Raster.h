@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "platform/gdi/PngImage.h"
 #include "platform/gdi/Region.h"
@@ -24,6 +25,9 @@ void FillArea(Surface& surface, const Region& clip, const RECT& rect, Bgra colou
 using PixelMerge = std::function<void(Bgra& dest, const Bgra& source)>;
 void MapPixels(Surface& target, const Region& clip, const RECT& dest, const Surface& sourceSurface,
                const RECT& source, const PixelMerge& merge);
+
+// The merge of a raster operation on colour (SRCCOPY, SRCAND, SRCINVERT); none for others.
+std::optional<PixelMerge> RopMerge(DWORD rop);
 
 // The AlphaBlend merge for one blend function: premultiplied source over destination, every
 // byte d := s' + round(d * (255 - a') / 255) with s' and a' scaled by the constant alpha.
