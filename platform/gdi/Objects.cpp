@@ -54,7 +54,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
       return nullptr;
     }
     const HBITMAP old = dc->bitmap;
-    if (auto previous = objects.Get<platform::BitmapObject>(old)) previous->selectedInto = nullptr;
+    if (auto previous = objects.Get<platform::BitmapObject>(old); previous && !previous->stock) previous->selectedInto = nullptr;
     if (!bitmap->stock) bitmap->selectedInto = hdc;
     dc->TakeBitmap(static_cast<HBITMAP>(h), bitmap);
     return old;
@@ -119,7 +119,8 @@ BOOL DeleteDC(HDC hdc) {
   auto& objects = GdiObjects::Current();
   auto dc = platform::FindDc(hdc);
   if (!dc) return FALSE;
-  if (auto bitmap = objects.Get<platform::BitmapObject>(dc->bitmap)) bitmap->selectedInto = nullptr;
+  // The stock bitmap is shared by every thread's memory DCs and never records one of them.
+  if (auto bitmap = objects.Get<platform::BitmapObject>(dc->bitmap); bitmap && !bitmap->stock) bitmap->selectedInto = nullptr;
   return objects.Remove(hdc) ? TRUE : FALSE;
 }
 
