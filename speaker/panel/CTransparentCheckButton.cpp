@@ -1,0 +1,103 @@
+#include "speaker/panel/CTransparentCheckButton.h"
+
+#include <algorithm>
+
+#include "afx/AfxTrace.h"
+#include "speaker/panel/PanelGlobals.h"
+#include "win/user.h"
+
+BEGIN_MESSAGE_MAP(CTransparentCheckButton, CButton)
+  ON_WM_ERASEBKGND()
+  ON_WM_SIZE()
+  ON_WM_DESTROY()
+  ON_CONTROL_REFLECT_EX(BN_CLICKED, &CTransparentCheckButton::OnClicked)
+END_MESSAGE_MAP()
+
+namespace {
+
+void LoadArt(CGdiPlusBitmap& image, LPCWSTR artLiteral) { image.Load(g_strAppFolder + artLiteral); }
+
+}  // namespace
+
+CTransparentCheckButton::CTransparentCheckButton() : CTransparentControlBase(u"Arial", 9, 700) {
+  for (CGdiPlusBitmap* image : {&pressedOn, &hoverOn, &normalOn}) LoadArt(*image, u"\\Art\\icon_headphones_on.png");
+  for (CGdiPlusBitmap* image : {&pressedOff, &hoverOff, &normalOff}) LoadArt(*image, u"\\Art\\icon_headphones_off.png");
+}
+
+CTransparentCheckButton::~CTransparentCheckButton() {
+  if (hoverTimer != 0 && m_hWnd != nullptr) ::KillTimer(m_hWnd, hoverTimer);
+}
+
+void CTransparentCheckButton::SetImage(LPCWSTR path) {
+  for (CGdiPlusBitmap* image : {&pressedOff, &pressedOn, &hoverOff, &hoverOn, &normalOn, &normalOff}) image->Load(path);
+}
+
+void CTransparentCheckButton::PreSubclassWindow() {
+  CButton::PreSubclassWindow();
+  Initialise(this);
+}
+
+const CGdiPlusBitmap& CTransparentCheckButton::ChosenImage(UINT itemState) const {
+  if ((itemState & ODS_SELECTED) != 0) return isOn ? pressedOn : pressedOff;
+  if (isOn) return hovering ? hoverOn : normalOn;
+  return hovering ? hoverOff : normalOff;
+}
+
+void CTransparentCheckButton::DrawItem(LPDRAWITEMSTRUCT item) {
+  UINT w = 0, h = 0;
+  if (normalOff.Core() == nullptr || FAILED(normalOff.Core()->GetSize(&w, &h))) return;
+  const RECT& r = item->rcItem;
+  const int height = r.bottom - r.top;
+  const int y = std::max(0, (height - static_cast<int>(h)) / 2);
+  const HGDIOBJ previous = BeginCompose(r);
+  if (const CGdiPlusBitmapCore* image = ChosenImage(item->itemState).Core()) image->Draw(m_composeDC, 0, y);
+
+  const LRESULT uiState = QueryUiState(this);
+  CString text;
+  GetWindowText(text);
+  text = TextForUiState(text, uiState);
+  const HGDIOBJ oldBrush = ::SelectObject(m_composeDC, ::GetStockObject(NULL_BRUSH));
+  const HGDIOBJ oldFont = ::SelectObject(m_composeDC, m_font);
+  ::SetBkMode(m_composeDC, TRANSPARENT);
+  ::SetTextColor(m_composeDC, IsWindowEnabled() ? m_textColour : m_disabledTextColour);
+  const bool leftText = (GetStyle() & BS_LEFTTEXT) != 0;
+  const UINT format = DT_WORDBREAK | DT_EDITCONTROL | (leftText ? DT_RIGHT : 0);
+  CRect t(r);
+  t.left = static_cast<LONG>(w);
+  ::DrawTextW(m_composeDC, text, -1, &t, format | DT_CALCRECT);
+  const int textWidth = t.Width(), textHeight = t.Height();
+  t.top += (height - textHeight) / 2;
+  t.bottom = t.top + textHeight;
+  if (leftText) {
+    t.right = r.right - 2;
+    t.left = r.right - textWidth - 2;
+  }
+  ::DrawTextW(m_composeDC, text, -1, &t, format);
+  ::SelectObject(m_composeDC, oldFont);
+  ::SelectObject(m_composeDC, oldBrush);
+  DrawCueFrame(this, uiState, RECT{t.left - 2, t.top - 1, t.right + 2, t.bottom + 1});
+  EndCompose(item->hDC, r, previous);
+}
+
+BOOL CTransparentCheckButton::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CTransparentCheckButton::OnSize(UINT, int width, int height) {
+  TRACE(u"CTransparentCheckButton::OnSize()\n");
+  Resize(this, width, height);
+  Default();
+}
+
+void CTransparentCheckButton::OnDestroy() {
+  ReleaseObjects();
+  if (hoverTimer != 0) ::KillTimer(m_hWnd, hoverTimer);
+  hoverTimer = 0;
+  Default();
+}
+
+BOOL CTransparentCheckButton::OnClicked() {
+  TRACE(u"CTransparentCheckButton::OnClicked()\n");
+  isOn = !isOn;
+  Invalidate(TRUE);
+  UpdateWindow();
+  return FALSE;
+}
