@@ -32,12 +32,16 @@ DWORD ProcessLauncher::Launch(const ProgramFile& file, ProcessStart start, PROCE
 
   Kernel& kernel = Kernel::Current();
   start.module = file.path;
-  start.processId = Machine::Current().Get<Processes>().Start(file.path.substr(file.path.rfind(u'\\') + 1));
+  Processes& processes = Machine::Current().Get<Processes>();
+  start.processId = processes.Start(file.path.substr(file.path.rfind(u'\\') + 1));
   auto process = std::make_shared<Process>(kernel, start.processId);
   start.end = [process](DWORD exitCode) { process->End(exitCode); };
   start.simulated = static_cast<bool>(factory);
   start.threadId = factory ? factory(start).ThreadId() : Thread::NewId();
-  if (!factory) process->End(binding.exitCode);
+  if (!factory) {
+    process->End(binding.exitCode);
+    processes.End(start.processId);
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     starts_.push_back(start);

@@ -1,6 +1,7 @@
 #include "platform/user/Messaging.h"
 
 #include <chrono>
+#include <vector>
 
 #include "platform/user/Activation.h"
 #include "win/errors.h"
@@ -63,6 +64,46 @@ void AwaitAnswer(WindowManager& manager, const std::shared_ptr<SentMessage>& sen
   WaitAnswering(manager, [&](const WindowManager::Locked&) { return sent->done; }, INFINITE);
 }
 
+// SendToWindow's work once the message's data is the receiver's own.
+LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool ansi) {
+  auto& manager = WindowManager::Current();
+  if (hwnd == HWND_BROADCAST) {
+    std::vector<HWND> targets;
+    {
+      const auto locked = manager.Lock();
+      targets = manager.TopLevel(locked);
+    }
+    for (HWND target : targets) Deliver(target, message, wParam, lParam, ansi);
+    return 0;
+  }
+  const DWORD self = GetCurrentThreadId();
+  auto sent = std::make_shared<SentMessage>();
+  sent->hwnd = hwnd;
+  sent->message = message;
+  sent->wParam = wParam;
+  sent->lParam = lParam;
+  sent->ansi = ansi;
+  bool crossThread = false;
+  {
+    const auto locked = manager.Lock();
+    auto window = manager.FindOrFail(locked, hwnd);
+    if (!window) return 0;
+    manager.Queue(locked, self);
+    if (window->threadId == 0) return 0;  // the desktop answers nothing
+    if (window->threadId != self) {
+      MessageQueue* target = manager.ExistingQueue(locked, window->threadId);
+      if (target == nullptr) return 0;
+      target->Receive(sent);
+      crossThread = true;
+    }
+  }
+  if (!crossThread) return CallForSend(hwnd, message, wParam, lParam, ansi);
+  AwaitAnswer(manager, sent);
+  const auto locked = manager.Lock();
+  return sent->result;
+}
+
+
 DWORD CeilMilliseconds(MachineClock::Duration d) {
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
   return ms <= 0 ? 0 : static_cast<DWORD>(std::min<long long>(ms, INFINITE - 1));
@@ -95,42 +136,21 @@ void Notify(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 bool InAnsiSend() { return ansiSend; }
 
 LRESULT SendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool ansi) {
-  auto& manager = WindowManager::Current();
-  if (hwnd == HWND_BROADCAST) {
-    std::vector<HWND> targets;
-    {
-      const auto locked = manager.Lock();
-      targets = manager.TopLevel(locked);
+  if (message == WM_COPYDATA && lParam != 0) {
+    // The receiver may be another program: it gets its own copy, which lives until it answers.
+    const auto* given = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (given->cbData != 0 && given->lpData == nullptr) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
     }
-    for (HWND target : targets) SendToWindow(target, message, wParam, lParam, ansi);
-    return 0;
+    const BYTE* data = static_cast<const BYTE*>(given->lpData);
+    std::vector<BYTE> bytes(data, data + given->cbData);
+    COPYDATASTRUCT copy{given->dwData, given->cbData, bytes.empty() ? nullptr : bytes.data()};
+    return Deliver(hwnd, message, wParam, reinterpret_cast<LPARAM>(&copy), ansi);
   }
-  const DWORD self = GetCurrentThreadId();
-  auto sent = std::make_shared<SentMessage>();
-  sent->hwnd = hwnd;
-  sent->message = message;
-  sent->wParam = wParam;
-  sent->lParam = lParam;
-  sent->ansi = ansi;
-  bool crossThread = false;
-  {
-    const auto locked = manager.Lock();
-    auto window = manager.FindOrFail(locked, hwnd);
-    if (!window) return 0;
-    manager.Queue(locked, self);
-    if (window->threadId == 0) return 0;  // the desktop answers nothing
-    if (window->threadId != self) {
-      MessageQueue* target = manager.ExistingQueue(locked, window->threadId);
-      if (target == nullptr) return 0;
-      target->Receive(sent);
-      crossThread = true;
-    }
-  }
-  if (!crossThread) return CallForSend(hwnd, message, wParam, lParam, ansi);
-  AwaitAnswer(manager, sent);
-  const auto locked = manager.Lock();
-  return sent->result;
+  return Deliver(hwnd, message, wParam, lParam, ansi);
 }
+
 
 std::optional<LRESULT> SendToThread(DWORD threadId, std::function<LRESULT()> task) {
   auto& manager = WindowManager::Current();

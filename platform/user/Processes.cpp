@@ -41,6 +41,14 @@ bool Processes::Ended(DWORD processId) const {
   return ended_.count(processId) != 0;
 }
 
+std::vector<std::pair<DWORD, std::u16string>> Processes::Running() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::pair<DWORD, std::u16string>> running;
+  for (const auto& [id, name] : names_)
+    if (ended_.count(id) == 0) running.emplace_back(id, name);
+  return running;
+}
+
 std::u16string Processes::ImageName(DWORD processId) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = names_.find(processId);

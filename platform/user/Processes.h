@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/machine/Machine.h"
 #include "win/types.h"
@@ -30,6 +32,8 @@ class Processes : public Machine::Component {
   std::u16string ImageName(DWORD processId) const;
   // The process a thread runs for (the program under test for a thread never bound).
   DWORD ProcessOfThread(DWORD threadId) const;
+  // The programs started and not ended, the program under test first, by process id.
+  std::vector<std::pair<DWORD, std::u16string>> Running() const;
   // A program that has ended, or is ending after a crash: what it served answers no more.
   void End(DWORD processId);
   bool Ended(DWORD processId) const;

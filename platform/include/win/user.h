@@ -100,8 +100,17 @@ struct MSG {
   DWORD time;
   POINT pt;
 };
+
 using PMSG = MSG*;
 using LPMSG = MSG*;
+
+// WM_COPYDATA's lParam: the receiver gets its own copy of the cbData bytes, valid during the call.
+struct COPYDATASTRUCT {
+  ULONG_PTR dwData;
+  DWORD cbData;
+  PVOID lpData;
+};
+using PCOPYDATASTRUCT = COPYDATASTRUCT*;
 
 // Window messages.
 constexpr UINT WM_NULL = 0x0000;
@@ -195,6 +204,7 @@ constexpr UINT WM_ENTERMENULOOP = 0x0211;
 constexpr UINT WM_EXITMENULOOP = 0x0212;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_DEVICECHANGE = 0x0219;
+constexpr UINT WM_COPYDATA = 0x004A;
 constexpr UINT WM_CUT = 0x0300;
 constexpr UINT WM_COPY = 0x0301;
 constexpr UINT WM_PASTE = 0x0302;

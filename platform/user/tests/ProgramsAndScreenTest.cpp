@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include "platform/machine/TestMachine.h"
@@ -77,6 +78,46 @@ TEST(SimulatedProgram, ItCanSendBackWhileTheCallerWaits) {
   EXPECT_EQ(answer, 77);
   ASSERT_EQ(recorder.Only({WM_USER + 7}).size(), 1u);
   EXPECT_EQ(recorder.Only({WM_USER + 7})[0].hwnd, panel);
+}
+
+TEST(SimulatedProgram, CopiedDataReachesAnotherProgramAsItsOwnCopy) {
+  TestMachine m;
+  SimulatedProgram receiver(u"receiver.exe");
+  struct Seen {
+    ULONG_PTR kind = 0;
+    DWORD size = 0;
+    const void* at = nullptr;
+    std::string bytes;
+    WPARAM sender = 0;
+  };
+  std::vector<Seen> seen;
+  HWND hwnd = receiver.CreateWindow(u"Receiver", u"", [&](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+    if (message != WM_COPYDATA) return std::nullopt;
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    const char* bytes = static_cast<const char*>(data->lpData);
+    seen.push_back({data->dwData, data->cbData, data->lpData, std::string(bytes, bytes == nullptr ? 0 : data->cbData), wParam});
+    return TRUE;
+  });
+  char text[] = "ab\0cd";
+  COPYDATASTRUCT data{1125, 5, text};
+  EXPECT_EQ(SendMessageW(hwnd, WM_COPYDATA, 0x1234, reinterpret_cast<LPARAM>(&data)), TRUE);
+  COPYDATASTRUCT empty{7, 0, nullptr};
+  EXPECT_EQ(SendMessageA(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&empty)), TRUE);
+  // Data that is not there is never read.
+  COPYDATASTRUCT missing{7, 4, nullptr};
+  EXPECT_EQ(SendMessageW(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&missing)), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+  receiver.Run([] {});
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].kind, 1125u);
+  EXPECT_EQ(seen[0].size, 5u);
+  EXPECT_NE(seen[0].at, static_cast<const void*>(text));
+  EXPECT_EQ(seen[0].bytes, std::string("ab\0cd", 5));
+  EXPECT_EQ(seen[0].sender, 0x1234u);
+  EXPECT_EQ(seen[1].kind, 7u);
+  EXPECT_EQ(seen[1].size, 0u);
+  EXPECT_EQ(seen[1].at, nullptr);
 }
 
 TEST(SimulatedProgram, KeysGoToTheForegroundProgram) {
