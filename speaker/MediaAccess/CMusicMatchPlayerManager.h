@@ -1,9 +1,12 @@
-// The manager of MusicMatch.
+// The manager of MusicMatch: '"Title" by Artist - player' in its window title.
 #pragma once
 
-#include "speaker/MediaAccess/WindowPlayerManager.h"
+#include "speaker/MediaAccess/WindowTitleManager.h"
 
-class CMusicMatchPlayerManager : public WindowPlayerManager {
+class CMusicMatchPlayerManager : public WindowTitleManager {
  public:
-  CMusicMatchPlayerManager() : WindowPlayerManager({u"CMusicMatchPlayerManager", 3, u"YMPFrame", u""}) {}
+  CMusicMatchPlayerManager() : WindowTitleManager({u"CMusicMatchPlayerManager", 3, u"YMPFrame", u""}) {}
+
+ protected:
+  void ParseTitle(CString text, CString& artist, CString& title) override;
 };

@@ -1,9 +1,16 @@
-// The manager of RealPlayer.
+// The manager of RealPlayer: "prefix: artist - title" in its window title.
 #pragma once
 
-#include "speaker/MediaAccess/WindowPlayerManager.h"
+#include "speaker/MediaAccess/WindowTitleManager.h"
 
-class CRealPlayerManager : public WindowPlayerManager {
+class CRealPlayerManager : public WindowTitleManager {
  public:
-  CRealPlayerManager() : WindowPlayerManager({u"CRealPlayerManager", 4, u"GeminiWindowClass", u""}) {}
+  CRealPlayerManager() : WindowTitleManager({u"CRealPlayerManager", 4, u"GeminiWindowClass", u""}) {}
+
+  // Asks every running "realplay.exe" to close, as a task kill without force does: WM_CLOSE
+  // posted to each of its top-level windows. 0 whether or not one runs.
+  int ClosePlayer() override;
+
+ protected:
+  void ParseTitle(CString text, CString& artist, CString& title) override;
 };

@@ -1,9 +1,12 @@
-// The manager of Sonique 2.
+// The manager of Sonique 2: "prefix: artist / title" in its window title.
 #pragma once
 
-#include "speaker/MediaAccess/WindowPlayerManager.h"
+#include "speaker/MediaAccess/WindowTitleManager.h"
 
-class CSonique2PlayerManager : public WindowPlayerManager {
+class CSonique2PlayerManager : public WindowTitleManager {
  public:
-  CSonique2PlayerManager() : WindowPlayerManager({u"CSonique2PlayerManager", 6, u"Scarab WindowClass", u""}) {}
+  CSonique2PlayerManager() : WindowTitleManager({u"CSonique2PlayerManager", 6, u"Scarab WindowClass", u""}) {}
+
+ protected:
+  void ParseTitle(CString text, CString& artist, CString& title) override;
 };

@@ -1,9 +1,12 @@
-// The manager of Sonique.
+// The manager of Sonique: "file.mp3 - sonique", or a file name followed by "artist / title".
 #pragma once
 
-#include "speaker/MediaAccess/WindowPlayerManager.h"
+#include "speaker/MediaAccess/WindowTitleManager.h"
 
-class CSoniquePlayerManager : public WindowPlayerManager {
+class CSoniquePlayerManager : public WindowTitleManager {
  public:
-  CSoniquePlayerManager() : WindowPlayerManager({u"CSoniquePlayerManager", 5, u"Sonique Window Class", u""}) {}
+  CSoniquePlayerManager() : WindowTitleManager({u"CSoniquePlayerManager", 5, u"Sonique Window Class", u""}) {}
+
+ protected:
+  void ParseTitle(CString text, CString& artist, CString& title) override;
 };

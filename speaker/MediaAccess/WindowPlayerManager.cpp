@@ -33,3 +33,9 @@ CMediaControl::ConnectionState WindowPlayerManager::GetState() {
 void WindowPlayerManager::SetState(ConnectionState state) { state_ = state; }
 HWND WindowPlayerManager::GetPlayerWindow() { return playerWindow_; }
 void WindowPlayerManager::SetPlayerWindow(HWND window) { playerWindow_ = window; }
+
+CString WindowPlayerManager::ReadPlayerTitle() const {
+  WCHAR text[520] = {};
+  const int length = GetWindowTextW(playerWindow_, text, 520);
+  return CString(text, length > 0 ? length : 0);
+}

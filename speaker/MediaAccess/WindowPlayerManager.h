@@ -28,6 +28,10 @@ class WindowPlayerManager : public CMediaControl {
   HWND GetPlayerWindow() override;
   void SetPlayerWindow(HWND window) override;
 
+ protected:
+  // The player window's text as far as a 520-character buffer takes it; empty without a window.
+  CString ReadPlayerTitle() const;
+
  private:
   LPCWSTR className_;
   LPCWSTR disconnectWord_;

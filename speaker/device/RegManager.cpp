@@ -50,13 +50,13 @@ bool RegManager::WriteDwordValue(HKEY key, std::u16string_view name, DWORD value
          ERROR_SUCCESS;
 }
 
-std::optional<std::u16string> RegManager::ReadString(std::u16string_view name, std::size_t maxBytes) const {
+std::optional<std::u16string> RegManager::ReadStringValue(HKEY key, std::u16string_view name, std::size_t maxBytes) {
   if (maxBytes < sizeof(WCHAR)) return std::nullopt;
   const std::u16string valueName(name);
   std::vector<BYTE> data(maxBytes);
   DWORD type = 0;
   DWORD size = static_cast<DWORD>(data.size());
-  if (RegQueryValueExW(key_, valueName.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS ||
+  if (RegQueryValueExW(key, valueName.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS ||
       (type != REG_SZ && type != REG_EXPAND_SZ) || size > data.size())
     return std::nullopt;
   // The buffer keeps its last unit for the terminator.

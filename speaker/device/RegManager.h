@@ -36,6 +36,10 @@ class RegManager {
 
   // A REG_DWORD of 4 bytes under any key; nothing for a missing value or another type or size.
   static std::optional<DWORD> ReadDwordValue(HKEY key, std::u16string_view name);
+  // REG_SZ or REG_EXPAND_SZ under any key read into a buffer of maxBytes bytes: the text up to
+  // its first zero and at most maxBytes / 2 - 1 units, whatever the stored data holds; nothing
+  // for a missing value, another type or more data than the buffer takes.
+  static std::optional<std::u16string> ReadStringValue(HKEY key, std::u16string_view name, std::size_t maxBytes);
   // REG_DWORD, 4 bytes; true when it was written.
   static bool WriteDwordValue(HKEY key, std::u16string_view name, DWORD value);
 
@@ -44,9 +48,9 @@ class RegManager {
   // type or size; write errors are ignored, as the settings' users expect.
   std::optional<DWORD> ReadDword(std::u16string_view name) const { return ReadDwordValue(key_, name); }
   void WriteDword(std::u16string_view name, DWORD value) const { WriteDwordValue(key_, name, value); }
-  // REG_SZ or REG_EXPAND_SZ read into a buffer of maxBytes bytes: the text up to
-  // its first zero and at most maxBytes / 2 - 1 units, whatever the stored data holds.
-  std::optional<std::u16string> ReadString(std::u16string_view name, std::size_t maxBytes) const;
+  std::optional<std::u16string> ReadString(std::u16string_view name, std::size_t maxBytes) const {
+    return ReadStringValue(key_, name, maxBytes);
+  }
   void WriteString(std::u16string_view name, std::u16string_view text) const;
 
  private:

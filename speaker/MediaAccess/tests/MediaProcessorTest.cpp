@@ -268,9 +268,10 @@ TEST_F(MediaProcessorTest, ProcessPlayerFillsOnlyFromAConnectedManager) {
   const auto player = StartPlayer(u"Sonique Window Class");
   ASSERT_EQ(Tick(), &sonique);
   TakeTraces();
-  info.title = u"kept";
+  info.album = u"stale";
   EXPECT_EQ(processor_.ProcessPlayer(info, &sonique), S_OK);
-  EXPECT_EQ(info.title.Str(), u"kept");  // a manager that reads nothing leaves the record as it was
+  EXPECT_EQ(info.title.Str(), u"Player");  // the manager's own reading of its window
+  EXPECT_TRUE(info.album.IsEmpty());
   EXPECT_TRUE(TakeTraces().empty());
 }
 
