@@ -132,7 +132,6 @@ class Tree {
       fuzz::Check(stream.Failed(), "a field test that does not read leaves the stream readable");
       return;
     }
-    fuzz::Check(test.GetValues().GetCount() >= 1, "a field test reads no value");
     const bool result = test.Evaluate(controller_);
     fuzz::Check(test.Evaluate(controller_) == result, "a field test changes its answer");
   }

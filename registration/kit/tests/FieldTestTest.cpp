@@ -69,6 +69,8 @@ TEST(FieldTest, EvaluateSubstitutesBothSidesAndCompares) {
       {u"CTRY ne (\"USA\", \"CAN\", \"_nil\")", u"CAN", false},
       {u"CTRY ne (\"USA\", \"CAN\", \"_nil\")", u"_nil", false},
       {u"CTRY eq fra", u"FRA", false},  // case matters
+      {u"CTRY eq ()", u"FRA", false},   // an empty list matches nothing
+      {u"CTRY ne ()", u"FRA", true},
       {u"CTRY contains \"\"", u"FRA", true},
       {u"CTRY ncontains \"\"", u"FRA", false},
       {u"CTRY contains (\"X\", \"RA\")", u"FRA", true},
