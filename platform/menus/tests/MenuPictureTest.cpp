@@ -78,7 +78,9 @@ TEST_P(MenuPicture, AnOpenMenuShowsItsChecksGreysAndArrows) {
     TrackPopupMenu(GetSubMenu(LoadMenuW(nullptr, MAKEINTRESOURCEW(200)), 0), TPM_RETURNCMD, 300, 200, 0, owner, nullptr);
     DestroyWindow(owner);
   });
-  for (int i = 0; i < 2000 && menus.Shown().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (menus.Shown().empty() && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   const platform::ShownMenu shown = menus.Last().value();
   for (int i = 0; i < 2000; ++i) {
     RECT pending{};

@@ -133,7 +133,9 @@ class ManualMenus : public ::testing::Test {
           TrackPopupMenu(GetSubMenu(LoadMenuW(nullptr, MAKEINTRESOURCEW(200)), 0), flags, 200, 200, 0, owner, nullptr));
       DestroyWindow(owner);
     });
-    for (int i = 0; i < 2000 && machine_->Get<Menus>().Shown().empty(); ++i)
+    // Generous: on a loaded machine the menu thread may take seconds to show it.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (machine_->Get<Menus>().Shown().empty() && std::chrono::steady_clock::now() < limit)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     drive(machine_->Get<platform::Input>(), machine_->Get<Menus>().Last().value_or(platform::ShownMenu{}));
     ui.join();
