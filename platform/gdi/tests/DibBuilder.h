@@ -14,8 +14,8 @@
 
 namespace gditest {
 
-struct DibSpec {
-  DibSpec(DWORD header, int w, int h, WORD bits, DWORD compressionUsed = BI_RGB, DWORD used = 0,
+struct DibLayout {
+  DibLayout(DWORD header, int w, int h, WORD bits, DWORD compressionUsed = BI_RGB, DWORD used = 0,
           std::vector<DWORD> entries = {}, std::array<DWORD, 3> fields = {})
       : headerSize(header), width(w), height(h), bitCount(bits), compression(compressionUsed), colorsUsed(used),
         table(std::move(entries)), masks(fields) {}
@@ -33,9 +33,9 @@ struct DibSpec {
 // Raw value of the pixel at (x, row counted from the top).
 using PixelValue = std::function<DWORD(int x, int row)>;
 
-inline std::size_t Stride(const DibSpec& s) { return (static_cast<std::size_t>(s.width) * s.bitCount + 31) / 32 * 4; }
+inline std::size_t Stride(const DibLayout& s) { return (static_cast<std::size_t>(s.width) * s.bitCount + 31) / 32 * 4; }
 
-inline std::vector<BYTE> PackedDib(const DibSpec& s, const PixelValue& value) {
+inline std::vector<BYTE> PackedDib(const DibLayout& s, const PixelValue& value) {
   const bool core = s.headerSize == 12;
   // Written in full, then cut to the header's size (and the masks after a 40-byte header).
   std::vector<BYTE> out(std::max<std::size_t>(s.headerSize, 52));

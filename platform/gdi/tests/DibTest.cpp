@@ -11,7 +11,7 @@
 namespace {
 
 using gditest::Canvas;
-using gditest::DibSpec;
+using gditest::DibLayout;
 using gditest::Pixel;
 
 constexpr int kWidth = 11;  // odd, so 1-, 4- and 24-bit rows carry padding
@@ -28,7 +28,7 @@ platform::Bgra FromRgb(DWORD rgb) {
 
 struct DecodeCase {
   std::string what;
-  DibSpec spec;
+  DibLayout layout;
   DWORD range;  // raw values the pattern takes
   std::function<platform::Bgra(DWORD value)> colour;
 };
@@ -47,7 +47,7 @@ std::vector<DecodeCase> DecodeCases() {
   std::vector<DecodeCase> cases;
   auto indexed = [&](std::string what, DWORD header, WORD bits, int height, DWORD used) {
     const int full = 1 << bits;
-    DibSpec s{header, kWidth, height, bits, BI_RGB, used, Table(used == 0 ? full : static_cast<int>(used)), {}};
+    DibLayout s{header, kWidth, height, bits, BI_RGB, used, Table(used == 0 ? full : static_cast<int>(used)), {}};
     cases.push_back({std::move(what), s, static_cast<DWORD>(full), FromTable(s.table)});
   };
   indexed("1 bit", 40, 1, kHeight, 0);
@@ -56,22 +56,22 @@ std::vector<DecodeCase> DecodeCases() {
   indexed("core header, 8 bits", 12, 8, kHeight, 0);
   indexed("4 bits, top-down", 40, 4, -kHeight, 0);
   indexed("4 bits, 108-byte header", 108, 4, kHeight, 0);
-  cases.push_back({"16 bits, 555", DibSpec{40, kWidth, kHeight, 16}, 0x8000, [](DWORD v) {
+  cases.push_back({"16 bits, 555", DibLayout{40, kWidth, kHeight, 16}, 0x8000, [](DWORD v) {
                      return platform::Bgra{Scaled(v & 31, 5), Scaled((v >> 5) & 31, 5), Scaled((v >> 10) & 31, 5), 0};
                    }});
-  cases.push_back({"16 bits, 565 fields", DibSpec{40, kWidth, -kHeight, 16, BI_BITFIELDS, 0, {}, {0xF800, 0x07E0, 0x001F}},
+  cases.push_back({"16 bits, 565 fields", DibLayout{40, kWidth, -kHeight, 16, BI_BITFIELDS, 0, {}, {0xF800, 0x07E0, 0x001F}},
                    0x10000, [](DWORD v) {
                      return platform::Bgra{Scaled(v & 31, 5), Scaled((v >> 5) & 63, 6), Scaled((v >> 11) & 31, 5), 0};
                    }});
   cases.push_back({"16 bits, 555 fields in a 124-byte header",
-                   DibSpec{124, kWidth, kHeight, 16, BI_BITFIELDS, 0, {}, {0x7C00, 0x03E0, 0x001F}}, 0x8000, [](DWORD v) {
+                   DibLayout{124, kWidth, kHeight, 16, BI_BITFIELDS, 0, {}, {0x7C00, 0x03E0, 0x001F}}, 0x8000, [](DWORD v) {
                      return platform::Bgra{Scaled(v & 31, 5), Scaled((v >> 5) & 31, 5), Scaled((v >> 10) & 31, 5), 0};
                    }});
-  cases.push_back({"24 bits", DibSpec{40, kWidth, kHeight, 24}, 0x1000000, FromRgb});
-  cases.push_back({"core header, 24 bits", DibSpec{12, kWidth, kHeight, 24}, 0x1000000, FromRgb});
-  cases.push_back({"32 bits, the fourth byte ignored", DibSpec{40, kWidth, kHeight, 32}, 0xFFFFFFFF, FromRgb});
+  cases.push_back({"24 bits", DibLayout{40, kWidth, kHeight, 24}, 0x1000000, FromRgb});
+  cases.push_back({"core header, 24 bits", DibLayout{12, kWidth, kHeight, 24}, 0x1000000, FromRgb});
+  cases.push_back({"32 bits, the fourth byte ignored", DibLayout{40, kWidth, kHeight, 32}, 0xFFFFFFFF, FromRgb});
   cases.push_back({"32 bits, fields in BGR order",
-                   DibSpec{40, kWidth, kHeight, 32, BI_BITFIELDS, 0, {}, {0x0000FF00, 0x00FF0000, 0xFF000000}},
+                   DibLayout{40, kWidth, kHeight, 32, BI_BITFIELDS, 0, {}, {0x0000FF00, 0x00FF0000, 0xFF000000}},
                    0xFFFFFFFF, [](DWORD v) {
                      return platform::Bgra{static_cast<BYTE>(v >> 24), static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 8), 0};
                    }});
@@ -83,7 +83,7 @@ TEST(DibReader, DecodesEveryAcceptedFormToTheColoursItsBytesName) {
     // Spread the values over the whole range so every bit position is exercised.
     const DWORD step = c.range > 256 ? c.range / 97 + 1 : 1;
     auto value = [&](int x, int row) { return static_cast<DWORD>((Pattern(x, row, 1000) * step) % c.range); };
-    const std::vector<BYTE> file = gditest::BmpFile(gditest::PackedDib(c.spec, value));
+    const std::vector<BYTE> file = gditest::BmpFile(gditest::PackedDib(c.layout, value));
     const std::optional<platform::DibPicture> picture = platform::DecodeBmpFile(file);
     ASSERT_TRUE(picture) << c.what;
     ASSERT_EQ(picture->pixels.Width(), kWidth) << c.what;
@@ -94,8 +94,8 @@ TEST(DibReader, DecodesEveryAcceptedFormToTheColoursItsBytesName) {
 }
 
 TEST(DibReader, TrustsNeitherFileSizeNorOffsetAndComputesAnEmptyImageSize) {
-  DibSpec spec{40, 3, 2, 24};
-  std::vector<BYTE> file = gditest::BmpFile(gditest::PackedDib(spec, [](int x, int y) { return DWORD(x * 16 + y); }));
+  DibLayout layout{40, 3, 2, 24};
+  std::vector<BYTE> file = gditest::BmpFile(gditest::PackedDib(layout, [](int x, int y) { return DWORD(x * 16 + y); }));
   platform::PutLittleEndian<DWORD>(file.data() + 2, 0xFFFFFFF0u);   // size
   platform::PutLittleEndian<DWORD>(file.data() + 10, 0x7FFFFFFFu);  // offset
   // biSizeImage 0 as written; the pixels follow the table whatever the header says.
@@ -106,8 +106,8 @@ TEST(DibReader, TrustsNeitherFileSizeNorOffsetAndComputesAnEmptyImageSize) {
 }
 
 TEST(DibReader, RefusesMalformedFiles) {
-  auto valid = [](DibSpec spec) { return gditest::BmpFile(gditest::PackedDib(spec, [](int, int) { return 1u; })); };
-  const DibSpec eight{40, 4, 4, 8, BI_RGB, 0, Table(256)};
+  auto valid = [](DibLayout layout) { return gditest::BmpFile(gditest::PackedDib(layout, [](int, int) { return 1u; })); };
+  const DibLayout eight{40, 4, 4, 8, BI_RGB, 0, Table(256)};
   struct Case {
     std::string what;
     std::vector<BYTE> bytes;
@@ -120,20 +120,20 @@ TEST(DibReader, RefusesMalformedFiles) {
   for (std::size_t keep : {std::size_t{0}, std::size_t{1}, std::size_t{14}, std::size_t{30}, std::size_t{54},
                            std::size_t{54 + 1024 - 1}, whole.size() - 1})
     cases.push_back({"truncated to " + std::to_string(keep), std::vector<BYTE>(whole.begin(), whole.begin() + keep)});
-  cases.push_back({"biClrUsed 70000", valid(DibSpec{40, 4, 4, 8, BI_RGB, 70000, Table(256)})});
-  cases.push_back({"width 0", valid(DibSpec{40, 0, 4, 24})});
-  cases.push_back({"height 0", valid(DibSpec{40, 4, 0, 24})});
-  cases.push_back({"2 bits", valid(DibSpec{40, 4, 4, 2, BI_RGB, 0, Table(4)})});
-  cases.push_back({"RLE8", valid(DibSpec{40, 4, 4, 8, 1, 0, Table(256)})});
-  cases.push_back({"fields at 24 bits", valid(DibSpec{40, 4, 4, 24, BI_BITFIELDS, 0, {}, {0xFF0000, 0xFF00, 0xFF}})});
-  cases.push_back({"mask not one run", valid(DibSpec{40, 4, 4, 16, BI_BITFIELDS, 0, {}, {0xF00F, 0x07E0, 0x001F}})});
-  cases.push_back({"fields with a 44-byte header", valid(DibSpec{44, 4, 4, 16, BI_BITFIELDS, 0, {}, {}})});
-  cases.push_back({"header 125 bytes", valid(DibSpec{125, 4, 4, 24})});
-  cases.push_back({"header 20 bytes", valid(DibSpec{20, 4, 4, 24})});
-  std::vector<BYTE> widthHuge = valid(DibSpec{40, 4, 4, 1, BI_RGB, 0, Table(2)});
+  cases.push_back({"biClrUsed 70000", valid(DibLayout{40, 4, 4, 8, BI_RGB, 70000, Table(256)})});
+  cases.push_back({"width 0", valid(DibLayout{40, 0, 4, 24})});
+  cases.push_back({"height 0", valid(DibLayout{40, 4, 0, 24})});
+  cases.push_back({"2 bits", valid(DibLayout{40, 4, 4, 2, BI_RGB, 0, Table(4)})});
+  cases.push_back({"RLE8", valid(DibLayout{40, 4, 4, 8, 1, 0, Table(256)})});
+  cases.push_back({"fields at 24 bits", valid(DibLayout{40, 4, 4, 24, BI_BITFIELDS, 0, {}, {0xFF0000, 0xFF00, 0xFF}})});
+  cases.push_back({"mask not one run", valid(DibLayout{40, 4, 4, 16, BI_BITFIELDS, 0, {}, {0xF00F, 0x07E0, 0x001F}})});
+  cases.push_back({"fields with a 44-byte header", valid(DibLayout{44, 4, 4, 16, BI_BITFIELDS, 0, {}, {}})});
+  cases.push_back({"header 125 bytes", valid(DibLayout{125, 4, 4, 24})});
+  cases.push_back({"header 20 bytes", valid(DibLayout{20, 4, 4, 24})});
+  std::vector<BYTE> widthHuge = valid(DibLayout{40, 4, 4, 1, BI_RGB, 0, Table(2)});
   platform::PutLittleEndian<DWORD>(widthHuge.data() + 18, 0x7FFFFFFF);
   cases.push_back({"width 2^31 - 1 over a few bytes", widthHuge});
-  std::vector<BYTE> heightLowest = valid(DibSpec{40, 4, 4, 24});
+  std::vector<BYTE> heightLowest = valid(DibLayout{40, 4, 4, 24});
   platform::PutLittleEndian<DWORD>(heightLowest.data() + 22, 0x80000000u);
   cases.push_back({"height -2^31", heightLowest});
   for (const Case& c : cases) EXPECT_FALSE(platform::DecodeBmpFile(c.bytes)) << c.what;
@@ -148,7 +148,7 @@ constexpr Pixel kPaper{9, 9, 9, 9};
 
 // A 4 x 3 24-bit bottom-up DIB whose pixel (x, y from the top) is (x, y, 200).
 std::vector<BYTE> Numbered() {
-  return gditest::PackedDib(DibSpec{40, 4, 3, 24}, [](int x, int y) { return static_cast<DWORD>(200 << 16 | y << 8 | x); });
+  return gditest::PackedDib(DibLayout{40, 4, 3, 24}, [](int x, int y) { return static_cast<DWORD>(200 << 16 | y << 8 | x); });
 }
 const BITMAPINFO* Info(const std::vector<BYTE>& dib) { return reinterpret_cast<const BITMAPINFO*>(dib.data()); }
 const BYTE* Bits(const std::vector<BYTE>& dib) { return dib.data() + 40; }
