@@ -208,10 +208,8 @@ int CITunesPlayerManager::PlayPlaylist(CString name) {
 
 int CITunesPlayerManager::Update(TrackInfo* info) {
   if (comSupported_) return UpdateThroughCom(info);
-  WCHAR title[520] = {};
-  GetWindowTextW(playerWindow_, title, 520);
   if (info != nullptr) {
-    info->title = title;
+    info->title = ReadPlayerTitle();
     info->artist.Empty();
     info->album.Empty();
   }
