@@ -91,6 +91,11 @@ HRESULT CoDisconnectObject(LPUNKNOWN pUnk, DWORD dwReserved);
 LPVOID CoTaskMemAlloc(SIZE_T cb);
 void CoTaskMemFree(LPVOID pv);
 
+// A class id from its registry text "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (either case); null
+// text gives GUID_NULL. CO_E_CLASSSTRING, with GUID_NULL, for any other text.
+constexpr HRESULT CO_E_CLASSSTRING = static_cast<HRESULT>(0x800401F3u);
+HRESULT CLSIDFromString(LPCWSTR lpsz, CLSID* pclsid);
+
 // Streams.
 struct ISequentialStream : IUnknown {
   virtual HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) = 0;

@@ -125,6 +125,8 @@ TEST(DoEnvironmentSubst, ExpandsInPlaceOrLeavesTheBufferAsItWas) {
       {u"%PLAYER%\\play.exe", 33, true, "C:\\Program Files\\Player\\play.exe"},  // 32 and the terminator
       {u"%PLAYER%\\play.exe", 32, false, "%PLAYER%\\play.exe"},
       {u"no names", 9, true, "no names"},
+      {u"%ProgramFiles%\\Player\\play.exe", 64, true, "C:\\Program Files\\Player\\play.exe"},
+      {u"%SystemRoot%;%windir%", 64, true, "C:\\WINDOWS;C:\\WINDOWS"},
   };
   for (const auto& c : cases) {
     std::u16string buffer(c.text);
