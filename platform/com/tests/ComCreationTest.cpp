@@ -6,6 +6,7 @@
 #include "platform/com/ServedObject.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/machine/TestMachine.h"
+#include "platform/process/ProcessLauncher.h"
 #include "platform/registry/Registry.h"
 #include "win/propidl.h"
 
@@ -71,6 +72,22 @@ TEST_F(ComCreationTest, CreatesARegisteredClassAndCountsItsObjectsWhileReference
   EXPECT_EQ(Live(), 1);
   EXPECT_EQ(unknown->Release(), 0u);
   EXPECT_EQ(Live(), 0);
+}
+
+TEST_F(ComCreationTest, EveryContextTriesTheInProcessServerBeforeALocalOne) {
+  m->Get<platform::Registry>().SetValueAt(
+      u"HKLM\\SOFTWARE\\Classes\\CLSID\\{" + platform::GuidToText(kClass, true) + u"}\\LocalServer32", u"", REG_SZ,
+      platform::StringValueBytes(u"C:\\Servers\\store.exe"));
+  IPropertyStore* store = nullptr;
+  ASSERT_EQ(CoCreateInstance(kClass, nullptr, 0x17, IID_IPropertyStore, reinterpret_cast<void**>(&store)), S_OK);
+  EXPECT_EQ(Live(), 1);
+  EXPECT_TRUE(platform::ProcessLauncher::Current().Starts().empty());
+  store->Release();
+
+  // The machine has no in-process handlers.
+  void* object = nullptr;
+  EXPECT_EQ(CoCreateInstance(kClass, nullptr, CLSCTX_INPROC_HANDLER, IID_IPropertyStore, &object), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(object, nullptr);
 }
 
 TEST_F(ComCreationTest, FailuresLeaveNoObjectBehind) {
