@@ -39,3 +39,20 @@ template <>
 inline constexpr const IID* platform::kInterfaceId<IConnectionPoint> = &IID_IConnectionPoint;
 template <>
 inline constexpr const IID* platform::kInterfaceId<IConnectionPointContainer> = &IID_IConnectionPointContainer;
+
+// {FC4801A3-2BA9-11CF-A229-00AA003D7352}
+constexpr IID IID_IObjectWithSite{0xFC4801A3, 0x2BA9, 0x11CF, {0xA2, 0x29, 0x00, 0xAA, 0x00, 0x3D, 0x73, 0x52}};
+
+// An object its container tells where it sits.
+struct IObjectWithSite : IUnknown {
+  // Null lets go of the site.
+  virtual HRESULT SetSite(IUnknown* pUnkSite) = 0;
+  // E_FAIL without a site.
+  virtual HRESULT GetSite(REFIID riid, void** ppvSite) = 0;
+
+ protected:
+  ~IObjectWithSite() = default;
+};
+
+template <>
+inline constexpr const IID* platform::kInterfaceId<IObjectWithSite> = &IID_IObjectWithSite;
