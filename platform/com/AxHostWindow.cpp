@@ -1,5 +1,6 @@
 // The host window classes and their host objects.
 #include "atl/atlhost.h"
+#include "platform/com/AxHostFaults.h"
 #include "platform/com/ServedObject.h"
 #include "win/kernel.h"
 #include "win/resources.h"
@@ -68,6 +69,9 @@ class AxHost final : public platform::Served<IObjectWithSite, IAxWinHostWindow> 
   }
 
  private:
+  HRESULT QueryFailure(REFIID riid) override {
+    return platform::Machine::Current().Get<platform::AxHostFaults>().HeldBack(riid) ? E_NOINTERFACE : S_OK;
+  }
   void ReleaseControl() {
     if (control_ == nullptr) return;
     CComPtr<IObjectWithSite> sited;
@@ -83,6 +87,7 @@ AxHost* HostOf(HWND hwnd) { return reinterpret_cast<AxHost*>(GetWindowLongPtrW(h
 
 LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
+    if (platform::Machine::Current().Get<platform::AxHostFaults>().Refused()) return -1;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new AxHost));
     return 0;
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "atl/atlhost.h"
+#include "platform/com/AxHostFaults.h"
 #include "platform/com/ComObjects.h"
 #include "platform/com/ComServers.h"
 #include "platform/com/ServedObject.h"
@@ -168,6 +169,28 @@ TEST_F(AxHostWindowTest, OnlyThisProgramsHostWindowsHaveAHostAndBadClassTextMake
     EXPECT_NE(otherProcess, GetCurrentProcessId());
     EXPECT_EQ(AtlAxGetHost(other, &found), E_FAIL);
   }
+  DestroyWindow(window);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AxHostWindowTest, TestsCanRefuseHostWindowsAndHoldBackTheHostsInterfaces) {
+  ASSERT_TRUE(AtlAxWinInit());
+  auto& faults = m->Get<platform::AxHostFaults>();
+  faults.RefuseWindows(true);
+  EXPECT_EQ(HostWindow(), nullptr);
+  faults.RefuseWindows(false);
+  faults.HoldBack(IID_IObjectWithSite, true);
+  HWND window = HostWindow();
+  CComPtr<IUnknown> host;
+  ASSERT_EQ(AtlAxGetHost(window, &host), S_OK);
+  CComPtr<IObjectWithSite> sited;
+  EXPECT_EQ(host.QueryInterface(&sited), E_NOINTERFACE);
+  EXPECT_NE(Host(window), nullptr);
+  faults.HoldBack(IID_IObjectWithSite, false);
+  EXPECT_EQ(host.QueryInterface(&sited), S_OK);
   DestroyWindow(window);
 }
 
