@@ -60,6 +60,7 @@ TEST_F(Accessibility, ParseSetsAndClearsByWord) {
       {0x1, u"scaling", 0x1},   // loses its first letter and matches nothing
       {0x3, u"xscaling", 0x2},  // any first character other than '+' clears
       {0x1, u"+nothing, , +", 0x1},
+      {0x1, u"+contrast", 0x3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.line.begin(), c.line.end()));
@@ -88,6 +89,30 @@ TEST_F(Accessibility, ScaleRectForDpiScalesPositionAndSizeWithScalingOn) {
   CRect same(3, 4, 50, 60);
   ScaleRectForDpi(same);
   EXPECT_EQ(same, CRect(3, 4, 50, 60));
+}
+
+TEST_F(Accessibility, ScaleRectForDpiAtEachScreenDpi) {
+  struct Case {
+    int dpi;
+    CRect page;      // 0 0 616 480
+    CRect control;   // 25 285 200 x 40
+  };
+  const Case cases[] = {
+      {96, CRect(0, 0, 616, 480), CRect(25, 285, 225, 325)},
+      {120, CRect(0, 0, 770, 600), CRect(31, 356, 281, 406)},
+      {144, CRect(0, 0, 924, 720), CRect(37, 427, 337, 487)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    Reset(c.dpi, false);
+    settings_.ModifyFlags(AccessibilitySettings::kScaling, 0);
+    CRect page(0, 0, 616, 480);
+    CRect control(25, 285, 225, 325);
+    ScaleRectForDpi(page);
+    ScaleRectForDpi(control);
+    EXPECT_EQ(page, c.page);
+    EXPECT_EQ(control, c.control);
+  }
 }
 
 }  // namespace
