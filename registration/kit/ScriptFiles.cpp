@@ -63,18 +63,24 @@ bool HasParentPart(std::u16string_view path) {
 
 std::optional<unsigned long long> ScriptFileSize(std::u16string_view path) { return FileHandle(path).Size(); }
 
-ScriptFileResult ReadScriptFile(std::u16string_view path, std::u16string& text) {
+ScriptFileResult ReadFileBytes(std::u16string_view path, std::size_t max, std::string& bytes) {
   FileHandle file(path);
   const auto size = file.Size();
   if (!size) return ScriptFileResult::Missing;
-  if (*size > kMaxScriptFileBytes) return ScriptFileResult::TooLarge;
-  std::string bytes(static_cast<std::size_t>(*size), '\0');
+  if (*size > max) return ScriptFileResult::TooLarge;
+  bytes.assign(static_cast<std::size_t>(*size), '\0');
   DWORD read = 0;
   if (!bytes.empty() && !ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
     return ScriptFileResult::Missing;
   bytes.resize(read);
-  text = platform::ClassicToWide(bytes);
   return ScriptFileResult::Read;
+}
+
+ScriptFileResult ReadScriptFile(std::u16string_view path, std::u16string& text) {
+  std::string bytes;
+  const ScriptFileResult result = ReadFileBytes(path, kMaxScriptFileBytes, bytes);
+  if (result == ScriptFileResult::Read) text = platform::ClassicToWide(bytes);
+  return result;
 }
 
 std::u16string ExecutableFolder() {

@@ -18,6 +18,8 @@ enum class ScriptFileResult { Read, Missing, TooLarge };
 // The whole file as 8-bit text (each byte one character), when it opens and is no larger than
 // kMaxScriptFileBytes.
 ScriptFileResult ReadScriptFile(std::u16string_view path, std::u16string& text);
+// The whole file's bytes, when it opens and is no larger than max.
+ScriptFileResult ReadFileBytes(std::u16string_view path, std::size_t max, std::string& bytes);
 // The size of the file, when it exists.
 std::optional<unsigned long long> ScriptFileSize(std::u16string_view path);
 
