@@ -3,38 +3,43 @@
 #include <algorithm>
 
 #include "afx/AfxTrace.h"
-#include "speaker/panel/PanelGlobals.h"
 #include "win/user.h"
 
-BEGIN_MESSAGE_MAP(CTransparentCheckButton, CButton)
-  ON_WM_ERASEBKGND()
-  ON_WM_SIZE()
-  ON_WM_DESTROY()
+BEGIN_MESSAGE_MAP(CTransparentCheckButton, CTransparentButton)
   ON_CONTROL_REFLECT_EX(BN_CLICKED, &CTransparentCheckButton::OnClicked)
 END_MESSAGE_MAP()
 
-namespace {
-
-void LoadArt(CGdiPlusBitmap& image, LPCWSTR artLiteral) { image.Load(g_strAppFolder + artLiteral); }
-
-}  // namespace
-
-CTransparentCheckButton::CTransparentCheckButton() : CTransparentControlBase(u"Arial", 9, 700) {
-  for (CGdiPlusBitmap* image : {&pressedOn, &hoverOn, &normalOn}) LoadArt(*image, u"\\Art\\icon_headphones_on.png");
-  for (CGdiPlusBitmap* image : {&pressedOff, &hoverOff, &normalOff}) LoadArt(*image, u"\\Art\\icon_headphones_off.png");
-}
-
-CTransparentCheckButton::~CTransparentCheckButton() {
-  if (hoverTimer != 0 && m_hWnd != nullptr) ::KillTimer(m_hWnd, hoverTimer);
+CTransparentCheckButton::CTransparentCheckButton()
+    : CTransparentButton(Kind{u"Arial", 9, 700, kHoverTimer, true, u"CTransparentCheckButton::OnSize()\n"}) {
+  for (CGdiPlusBitmap* image : {&pressedOn, &hoverOn, &normalOn}) LoadDefaultArt(*image, u"\\Art\\icon_headphones_on.png");
+  for (CGdiPlusBitmap* image : {&pressedOff, &hoverOff, &normalOff}) LoadDefaultArt(*image, u"\\Art\\icon_headphones_off.png");
 }
 
 void CTransparentCheckButton::SetImage(LPCWSTR path) {
   for (CGdiPlusBitmap* image : {&pressedOff, &pressedOn, &hoverOff, &hoverOn, &normalOn, &normalOff}) image->Load(path);
 }
 
-void CTransparentCheckButton::PreSubclassWindow() {
-  CButton::PreSubclassWindow();
-  Initialise(this);
+LRESULT CTransparentCheckButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((message == WM_SETFONT || message == WM_SETTEXT) && (GetStyle() & BS_LEFTTEXT) == 0) {
+    CString text;
+    if (message == WM_SETFONT)
+      GetWindowText(text);
+    else if (lParam != 0)
+      text = reinterpret_cast<LPCWSTR>(lParam);
+    FitToText(text, message == WM_SETFONT ? 7 : 5);
+  }
+  return CTransparentButton::WindowProc(message, wParam, lParam);
+}
+
+void CTransparentCheckButton::FitToText(LPCWSTR text, int margin) {
+  CRect client;
+  GetClientRect(&client);
+  const int imageWidth = ImageWidth(normalOff);
+  client.left += imageWidth;
+  const SIZE extent = MeasureText(text, client, DT_WORDBREAK | DT_EDITCONTROL);
+  CRect window;
+  GetWindowRect(&window);
+  SetWindowPos(nullptr, 0, 0, extent.cx + imageWidth + margin, window.Height(), SWP_NOMOVE | SWP_NOZORDER);
 }
 
 const CGdiPlusBitmap& CTransparentCheckButton::ChosenImage(UINT itemState) const {
@@ -77,21 +82,6 @@ void CTransparentCheckButton::DrawItem(LPDRAWITEMSTRUCT item) {
   ::SelectObject(m_composeDC, oldBrush);
   DrawCueFrame(this, uiState, RECT{t.left - 2, t.top - 1, t.right + 2, t.bottom + 1});
   EndCompose(item->hDC, r, previous);
-}
-
-BOOL CTransparentCheckButton::OnEraseBkgnd(CDC*) { return TRUE; }
-
-void CTransparentCheckButton::OnSize(UINT, int width, int height) {
-  TRACE(u"CTransparentCheckButton::OnSize()\n");
-  Resize(this, width, height);
-  Default();
-}
-
-void CTransparentCheckButton::OnDestroy() {
-  ReleaseObjects();
-  if (hoverTimer != 0) ::KillTimer(m_hWnd, hoverTimer);
-  hoverTimer = 0;
-  Default();
 }
 
 BOOL CTransparentCheckButton::OnClicked() {

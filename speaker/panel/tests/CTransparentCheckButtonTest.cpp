@@ -1,166 +1,224 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <filesystem>
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
-#include "afx/CDC.h"
-#include "afx/CWnd.h"
-#include "platform/gdi/Screenshot.h"
 #include "speaker/panel/CTransparentCheckButton.h"
-#include "speaker/panel/PanelGlobals.h"
-#include "speaker/panel/tests/PanelSession.h"
-#include "win/gdiplus.h"
+#include "speaker/panel/CreateSkinFont.h"
+#include "speaker/panel/tests/TransparentButtonDialog.h"
+#include "win/gdi.h"
 #include "win/user.h"
 
 namespace {
 
-constexpr COLORREF kSkin = RGB(198, 114, 242);
-constexpr UINT kPhonesId = 1001;
-constexpr int kLeft = 10, kTop = 10, kWidth = 120, kHeight = 30;
+using namespace std::chrono_literals;
+using panel_test::ArtFile;
+using panel_test::ButtonDialog;
+using panel_test::kCheckId;
 
-// An art file's pixel, read here with libpng, laid over the skin as its alpha says.
-struct Sample {
-  int width = 0, height = 0;
-  platform::Bgra centre{};
+// Six distinct pictures in the six places, so the one drawn shows which the state chose.
+struct SixImages {
+  explicit SixImages(CTransparentCheckButton& b) {
+    CGdiPlusBitmap* places[] = {&b.normalOff, &b.normalOn, &b.hoverOff, &b.hoverOn, &b.pressedOff, &b.pressedOn};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(places[i]->Load(art[i].MachinePath().c_str()), S_OK) << i;
+    for (int i = 1; i < 6; ++i) EXPECT_NE(art[i].Centre(), art[i - 1].Centre()) << i;
+  }
+  enum Place { kNormalOff, kNormalOn, kHoverOff, kHoverOn, kPressedOff, kPressedOn };
+  const ArtFile art[6] = {ArtFile("icon_headphones_off.png"), ArtFile("icon_headphones_on.png"),
+                          ArtFile("icon_stravik_off.png"),    ArtFile("icon_stravik_on.png"),
+                          ArtFile("radio_normal.png"),        ArtFile("radio_pressed.png")};
 };
 
-Sample ReadCentre(const std::string& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  EXPECT_TRUE(png_image_begin_read_from_file(&image, file.c_str())) << file;
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
-  EXPECT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) << file;
-  Sample sample{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-  const png_byte* p = &rgba[(image.height / 2 * image.width + image.width / 2) * 4];
-  auto over = [&](int colour, int skin) { return static_cast<BYTE>((colour * p[3] + skin * (255 - p[3]) + 127) / 255); };
-  sample.centre = platform::Bgra{over(p[2], GetBValue(kSkin)), over(p[1], GetGValue(kSkin)), over(p[0], GetRValue(kSkin)), 255};
-  return sample;
+// Drawn at the button's left edge, placed as normalOff would be centred on its height (at 0
+// when taller).
+platform::Bgra ImageCentreShown(const platform::Surface& shot, const RECT& place, const ArtFile& art) {
+  const int normalOffHeight = ArtFile("icon_headphones_off.png").Height();
+  const int y = std::max(0, (static_cast<int>(place.bottom - place.top) - normalOffHeight) / 2);
+  return shot.At(place.left + art.Width() / 2, place.top + y + art.Height() / 2);
 }
 
-// The test dialog: its skin is one colour, which each button captures while the dialog paints.
-class SkinDialog : public CWnd {
- public:
-  CTransparentCheckButton* button = nullptr;
-  int clicks = 0;
-
- protected:
-  void OnPhones() { ++clicks; }
-  void OnPaint() {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    dc.FillSolidRect(&client, kSkin);
-    if (button != nullptr) button->CaptureBackground(&dc);
-  }
-  DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(SkinDialog, CWnd)
-  ON_WM_PAINT()
-  ON_BN_CLICKED(kPhonesId, &SkinDialog::OnPhones)
-END_MESSAGE_MAP()
-
-class CheckButtonOnDialog {
- public:
-  explicit CheckButtonOnDialog(panel_test::PanelSession& session) {
-    const Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&token_, &input, nullptr);
-    g_strAppFolder = panel_test::PanelSession::kFolder;
-    button = std::make_unique<CTransparentCheckButton>();
-    (void)session;
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.lpszClassName = u"SkinDialog";
-    RegisterClassW(&windowClass);
-    dialog.SubclassWindow(CreateWindowExW(0, u"SkinDialog", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 60, nullptr,
-                                          nullptr, nullptr, nullptr));
-    button->SubclassWindow(CreateWindowExW(0, u"Button", u"Phones", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, kLeft, kTop,
-                                           kWidth, kHeight, dialog.m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kPhonesId)),
-                                           nullptr, nullptr));
-    dialog.button = button.get();
-  }
-  ~CheckButtonOnDialog() {
-    dialog.DestroyWindow();
-    button.reset();
-    Gdiplus::GdiplusShutdown(token_);
-  }
-
-  platform::Surface Shot(const std::string& name) {
-    dialog.Invalidate(TRUE);
-    dialog.UpdateWindow();
-    button->Invalidate(TRUE);
-    button->UpdateWindow();
-    for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&msg);
-    platform::Surface shot = platform::Screenshot::Window(dialog.m_hWnd);
-    if (const char* keep = std::getenv("SONAVEL_KEEP_SCREENSHOTS"))
-      platform::Screenshot::WritePng(shot, std::filesystem::path(keep) / (name + ".png"));
-    return shot;
-  }
-
-  SkinDialog dialog;
-  std::unique_ptr<CTransparentCheckButton> button;
-
- private:
-  ULONG_PTR token_ = 0;
-};
-
-// Six distinct pictures in the six places: the one drawn shows which the state chose. Each is
-// drawn at the left edge, centred on the button's height.
 TEST(CTransparentCheckButton, EachStateDrawsItsOwnImageOverTheSkin) {
-  const std::string art = PANEL_ART_FOLDER;
-  const char* const files[] = {"icon_headphones_off.png", "icon_headphones_on.png", "icon_stravik_off.png",
-                               "icon_stravik_on.png",     "radio_normal.png",       "radio_pressed.png"};
   for (int dpi : {96, 120}) {
-    panel_test::PanelSession session;
-    session.SetDpi(dpi);
-    CheckButtonOnDialog test(session);
-    CTransparentCheckButton& b = *test.button;
-    CGdiPlusBitmap* places[] = {&b.normalOff, &b.normalOn, &b.hoverOff, &b.hoverOn, &b.pressedOff, &b.pressedOn};
-    std::vector<Sample> samples;
-    for (int i = 0; i < 6; ++i) {
-      ASSERT_EQ(places[i]->Load((std::u16string(panel_test::PanelSession::kArtFolder) + u"\\" +
-                                 std::u16string(files[i], files[i] + std::strlen(files[i])))
-                                    .c_str()),
-                S_OK);
-      samples.push_back(ReadCentre(art + "/" + files[i]));
-    }
-    for (int i = 1; i < 6; ++i) ASSERT_NE(samples[i].centre, samples[i - 1].centre) << files[i];
-
+    ButtonDialog test(dpi);
+    CTransparentCheckButton b;
+    test.Adopt(b, kCheckId);
+    const SixImages images(b);
+    const RECT place = test.Place(kCheckId);
     struct Case {
       bool isOn, hovering, pressed;
-      int place;
+      SixImages::Place shown;
     };
-    const Case cases[] = {{false, false, false, 0}, {true, false, false, 1}, {false, true, false, 2},
-                          {true, true, false, 3},   {false, true, true, 4},  {true, false, true, 5}};
+    const Case cases[] = {{false, false, false, SixImages::kNormalOff}, {true, false, false, SixImages::kNormalOn},
+                          {false, true, false, SixImages::kHoverOff},   {true, true, false, SixImages::kHoverOn},
+                          {false, true, true, SixImages::kPressedOff},  {true, false, true, SixImages::kPressedOn}};
     for (const Case& c : cases) {
       b.isOn = c.isOn;
       b.hovering = c.hovering;
       b.SendMessage(BM_SETSTATE, c.pressed, 0);
-      const platform::Surface shot = test.Shot("check-" + std::to_string(dpi) + "-" + std::to_string(c.place));
-      const Sample& s = samples[c.place];
-      const int y = kTop + (kHeight - s.height) / 2 + s.height / 2;
-      EXPECT_EQ(shot.At(kLeft + s.width / 2, y), s.centre) << dpi << " place " << c.place;
-      EXPECT_EQ(shot.At(kLeft + kWidth - 1, kTop + 1), (platform::Bgra{242, 114, 198, 255})) << "the skin shows";
+      const platform::Surface shot = test.Shot("check-" + std::to_string(dpi) + "-" + std::to_string(c.shown));
+      EXPECT_EQ(ImageCentreShown(shot, place, images.art[c.shown]), images.art[c.shown].Centre())
+          << dpi << " place " << c.shown;
+      EXPECT_EQ(shot.At(place.right - 1, place.top + 1), panel_test::kSkinPixel) << "the skin shows";
     }
-    b.SendMessage(BM_SETSTATE, FALSE, 0);
   }
 }
 
-// A click turns it on or off and the dialog still hears of it.
+// A picture taller than the button starts at its top: its translucent top edge is the button's
+// first row.
+TEST(CTransparentCheckButton, AnImageTallerThanTheButtonIsDrawnFromItsTop) {
+  ButtonDialog test;
+  CTransparentCheckButton b;
+  test.Adopt(b, kCheckId);
+  const ArtFile tall("EQImage.png");
+  const RECT place = test.Place(kCheckId);
+  ASSERT_GT(tall.Height(), place.bottom - place.top);
+  ASSERT_EQ(b.normalOff.Load(tall.MachinePath().c_str()), S_OK);
+  const platform::Surface shot = test.Shot("check-tall");
+  for (int y : {0, 1, 20})
+    EXPECT_EQ(shot.At(place.left + tall.Width() / 2, place.top + y), tall.OverSkin(tall.Width() / 2, y)) << y;
+}
+
 TEST(CTransparentCheckButton, AClickFlipsItAndStillReachesTheDialog) {
-  panel_test::PanelSession session;
-  CheckButtonOnDialog test(session);
+  ButtonDialog test;
+  CTransparentCheckButton b;
+  test.Adopt(b, kCheckId);
   for (bool expected : {true, false}) {
-    test.button->SendMessage(BM_CLICK, 0, 0);
-    EXPECT_EQ(test.button->isOn, expected);
+    b.SendMessage(BM_CLICK, 0, 0);
+    EXPECT_EQ(b.isOn, expected);
   }
-  EXPECT_EQ(test.dialog.clicks, 2);
+  EXPECT_EQ(test.dialog.commands, (std::vector<std::pair<UINT, UINT>>{{kCheckId, BN_CLICKED}, {kCheckId, BN_CLICKED}}));
+}
+
+// The mouse on a manual clock: moving in shows the hover image and starts timer 8; pressing and
+// releasing click it on; the cursor leaving over the dialog sends the button nothing, so only
+// the timer's next tick, 100 ms on, brings back the normal image and ends the timer.
+TEST(CTransparentCheckButton, HoverFollowsTheCursorAndItsTimerNoticesTheCursorLeave) {
+  ButtonDialog test;
+  CTransparentCheckButton b;
+  test.Adopt(b, kCheckId);
+  const SixImages images(b);
+  const RECT place = test.Place(kCheckId);
+  auto shown = [&](SixImages::Place expected, const char* step) {
+    const platform::Surface picture = test.Picture(std::string("check-hover-") + step);
+    EXPECT_EQ(ImageCentreShown(picture, place, images.art[expected]), images.art[expected].Centre()) << step;
+  };
+  platform::Input& input = test.Input();
+  input.MoveTo(test.OnScreen(kCheckId, POINT{-5, -5}));
+  test.Shot("check-hover-start");
+  shown(SixImages::kNormalOff, "start");
+
+  input.MoveTo(test.OnScreen(kCheckId, POINT{10, 10}));
+  test.Pump();
+  EXPECT_TRUE(b.hovering);
+  EXPECT_EQ(b.hoverTimer, CTransparentCheckButton::kHoverTimer);
+  shown(SixImages::kHoverOff, "in");
+  test.Advance(100ms);
+  EXPECT_TRUE(b.hovering) << "still inside: the timer runs on";
+  EXPECT_EQ(b.hoverTimer, CTransparentCheckButton::kHoverTimer);
+
+  input.ButtonDown(VK_LBUTTON);
+  test.Pump();
+  shown(SixImages::kPressedOff, "down");
+  input.ButtonUp(VK_LBUTTON);
+  test.Pump();
+  EXPECT_TRUE(b.isOn);
+  shown(SixImages::kHoverOn, "up");
+  input.ButtonDown(VK_LBUTTON);
+  test.Pump();
+  shown(SixImages::kPressedOn, "down-on");
+  input.ButtonUp(VK_LBUTTON);
+  test.Pump();
+  b.isOn = true;
+
+  input.MoveTo(test.OnScreen(kCheckId, POINT{-5, -5}));
+  test.Pump();
+  test.Advance(99ms);
+  EXPECT_TRUE(b.hovering) << "no tick yet";
+  test.Advance(1ms);
+  EXPECT_FALSE(b.hovering);
+  EXPECT_EQ(b.hoverTimer, 0u);
+  shown(SixImages::kNormalOn, "left");
+}
+
+TEST(CTransparentCheckButton, WithoutHoverTrackingTheMouseChangesNothing) {
+  ButtonDialog test;
+  CTransparentCheckButton b;
+  test.Adopt(b, kCheckId);
+  b.hoverTracking = false;
+  test.Input().MoveTo(test.OnScreen(kCheckId, POINT{10, 10}));
+  test.Pump();
+  EXPECT_FALSE(b.hovering);
+  EXPECT_EQ(b.hoverTimer, 0u);
+}
+
+// A new text or font makes it as wide as its text beside the image: 5 more pixels for a text,
+// 7 for a font; text on the left keeps its width.
+TEST(CTransparentCheckButton, SizesItselfToItsTextUnlessTheTextIsOnTheLeft) {
+  for (int dpi : {96, 120}) {
+    ButtonDialog test(dpi);
+    CTransparentCheckButton b;
+    test.Adopt(b, kCheckId);
+    const int imageWidth = ArtFile("icon_headphones_off.png").Width();
+    const HFONT font = CreateSkinFont(u"Arial", 9, 700, 0, 0);
+    auto textWidth = [&](std::u16string_view text) {
+      const HDC screen = GetDC(nullptr);
+      const HGDIOBJ old = SelectObject(screen, font);
+      SIZE extent{};
+      GetTextExtentPoint32W(screen, text.data(), static_cast<int>(text.size()), &extent);
+      SelectObject(screen, old);
+      ReleaseDC(nullptr, screen);
+      return extent.cx;
+    };
+    auto size = [&] {
+      const RECT r = test.Place(kCheckId);
+      return SIZE{r.right - r.left, r.bottom - r.top};
+    };
+    const LONG height = size().cy;
+
+    b.SetWindowText(u"Headphones");
+    EXPECT_EQ(size().cx, textWidth(u"Headphones") + imageWidth + 5) << dpi;
+    EXPECT_EQ(size().cy, height);
+    b.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+    EXPECT_EQ(size().cx, textWidth(u"Headphones") + imageWidth + 7) << "measured in its own font";
+
+    b.ModifyStyle(0, BS_LEFTTEXT);
+    const LONG width = size().cx;
+    b.SetWindowText(u"Hi");
+    EXPECT_EQ(size().cx, width);
+    DeleteObject(font);
+  }
+}
+
+// A change of the dialog's keyboard cues shows at once, without waiting for a paint: the
+// accelerator's underline, then the dotted frame left of the text.
+TEST(CTransparentCheckButton, KeyboardCueChangesRepaintItAtOnce) {
+  ButtonDialog test;
+  CTransparentCheckButton b;
+  test.Adopt(b, kCheckId);
+  b.SetFocus();
+  SendMessageW(test.hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+  const RECT place = test.Place(kCheckId);
+  const int frameColumn = place.left + ArtFile("icon_headphones_off.png").Width() - 2;
+  const platform::Bgra ink{64, 64, 64, 255};
+  auto inkIn = [&](const platform::Surface& shot, int left, int right) {
+    int count = 0;
+    for (int y = place.top; y < place.bottom; ++y)
+      for (int x = left; x < right; ++x) count += shot.At(x, y) == ink ? 1 : 0;
+    return count;
+  };
+  const platform::Surface hidden = test.Shot("check-cues-hidden");
+  EXPECT_EQ(inkIn(hidden, frameColumn, frameColumn + 1), 0);
+
+  SendMessageW(test.hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
+  const platform::Surface accelerators = test.Picture("check-cues-accel");
+  EXPECT_GT(inkIn(accelerators, frameColumn + 2, place.right), inkIn(hidden, frameColumn + 2, place.right))
+      << "the underline";
+  EXPECT_EQ(inkIn(accelerators, frameColumn, frameColumn + 1), 0);
+
+  SendMessageW(test.hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  EXPECT_GE(inkIn(test.Picture("check-cues-focus"), frameColumn, frameColumn + 1), 3) << "the frame";
 }
 
 }  // namespace

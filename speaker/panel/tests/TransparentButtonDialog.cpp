@@ -1,0 +1,132 @@
+#include "speaker/panel/tests/TransparentButtonDialog.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "afx/CDC.h"
+#include "platform/gdi/Screenshot.h"
+#include "platform/kernel/MachineClock.h"
+#include "speaker/panel/PanelGlobals.h"
+#include "win/resources.h"
+#include "win/user.h"
+
+namespace panel_test {
+
+ArtFile::ArtFile(const std::string& name) : name_(name) {
+  const std::string file = std::string(PANEL_ART_FOLDER) + "/" + name;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  EXPECT_TRUE(png_image_begin_read_from_file(&image, file.c_str())) << file;
+  image.format = PNG_FORMAT_RGBA;
+  rgba_.resize(PNG_IMAGE_SIZE(image));
+  EXPECT_TRUE(png_image_finish_read(&image, nullptr, rgba_.data(), 0, nullptr)) << file;
+  width_ = static_cast<int>(image.width);
+  height_ = static_cast<int>(image.height);
+}
+
+platform::Bgra ArtFile::OverSkin(int x, int y) const {
+  const unsigned char* p = &rgba_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+  auto over = [&](int colour, int skin) { return static_cast<BYTE>((colour * p[3] + skin * (255 - p[3]) + 127) / 255); };
+  return platform::Bgra{over(p[2], GetBValue(kSkin)), over(p[1], GetGValue(kSkin)), over(p[0], GetRValue(kSkin)), 255};
+}
+
+std::u16string ArtFile::MachinePath() const {
+  return std::u16string(PanelSession::kArtFolder) + u"\\" + std::u16string(name_.begin(), name_.end());
+}
+
+BEGIN_MESSAGE_MAP(SkinDialog, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+BOOL SkinDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
+  commandSenders.push_back(lParam);
+  return CWnd::OnCommand(wParam, lParam);
+}
+
+void SkinDialog::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, kSkin);
+  for (CTransparentButton* button : buttons) button->CaptureBackground(&dc);
+}
+
+namespace {
+
+INT_PTR NoDialogWork(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+}  // namespace
+
+ButtonDialog::ButtonDialog(int dpi) {
+  session_.SetDpi(dpi);
+  const Gdiplus::GdiplusStartupInput input;
+  Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr);
+  g_strAppFolder = PanelSession::kFolder;
+  plugin_ = dlopen(SKIN_DIALOG_PATH, RTLD_NOW | RTLD_LOCAL);
+  EXPECT_NE(plugin_, nullptr) << dlerror();
+  const HMODULE module = plugin_ != nullptr ? platform::ModuleOf(dlsym(plugin_, "SkinDialogAnchor")) : nullptr;
+  hwnd = CreateDialogParamW(module, MAKEINTRESOURCEW(200), nullptr, &NoDialogWork, 0);
+  EXPECT_NE(hwnd, nullptr);
+  dialog.SubclassWindow(hwnd);
+  SetForegroundWindow(hwnd);
+  Pump();
+}
+
+ButtonDialog::~ButtonDialog() {
+  dialog.DestroyWindow();
+  Gdiplus::GdiplusShutdown(gdiplus_);
+  if (plugin_ != nullptr) dlclose(plugin_);
+}
+
+void ButtonDialog::Adopt(CTransparentButton& button, UINT id) {
+  EXPECT_TRUE(button.SubclassDlgItem(id, &dialog)) << id;
+  dialog.buttons.push_back(&button);
+}
+
+RECT ButtonDialog::Place(UINT id) const {
+  RECT rect{};
+  const HWND control = GetDlgItem(hwnd, static_cast<int>(id));
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+POINT ButtonDialog::OnScreen(UINT id, POINT inControl) const {
+  ClientToScreen(GetDlgItem(hwnd, static_cast<int>(id)), &inControl);
+  return inControl;
+}
+
+platform::Surface ButtonDialog::Shot(const std::string& name) {
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  return Picture(name);
+}
+
+platform::Surface ButtonDialog::Picture(const std::string& name) const {
+  platform::Surface shot = platform::Screenshot::Window(hwnd);
+  if (const char* keep = std::getenv("SONAVEL_KEEP_SCREENSHOTS"))
+    platform::Screenshot::WritePng(shot, std::filesystem::path(keep) / (name + ".png"));
+  return shot;
+}
+
+void ButtonDialog::Pump() {
+  for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) {
+    if (IsDialogMessageW(hwnd, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void ButtonDialog::Advance(std::chrono::milliseconds by) {
+  session_.Machine()->Get<platform::MachineClock>().Advance(by);
+  Pump();
+}
+
+platform::Input& ButtonDialog::Input() { return session_.Machine()->Get<platform::Input>(); }
+
+}  // namespace panel_test

@@ -1,0 +1,89 @@
+// The skinned buttons' test bench: a dialog from a template of the test's own resources whose
+// skin is one flat colour, which each adopted button captures while the dialog paints; the
+// panel's art beside the program; a manual clock; the art files read back with libpng, so that
+// a test computes the pixels it expects from the art itself.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "afx/CWnd.h"
+#include "platform/gdi/Surface.h"
+#include "platform/user/Input.h"
+#include "speaker/panel/CTransparentButton.h"
+#include "speaker/panel/tests/PanelSession.h"
+#include "win/gdiplus.h"
+
+namespace panel_test {
+
+constexpr COLORREF kSkin = RGB(198, 114, 242);
+constexpr platform::Bgra kSkinPixel{242, 114, 198, 255};
+// The controls of the test dialog.
+enum : UINT { kCheckId = 1001, kRadioId = 1002, kTextId = 1003, kImageId = 1004, kToggleId = 1005 };
+
+// One file of the panel's art, decoded here with libpng.
+class ArtFile {
+ public:
+  explicit ArtFile(const std::string& name);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Pixel (x, y) laid over the flat skin as its alpha says.
+  platform::Bgra OverSkin(int x, int y) const;
+  platform::Bgra Centre() const { return OverSkin(width_ / 2, height_ / 2); }
+  // Where the test machine has it.
+  std::u16string MachinePath() const;
+
+ private:
+  std::string name_;
+  int width_ = 0, height_ = 0;
+  std::vector<unsigned char> rgba_;
+};
+
+// The dialog's window object: paints the skin, lets the buttons capture it, notes commands.
+class SkinDialog : public CWnd {
+ public:
+  std::vector<CTransparentButton*> buttons;
+  std::vector<std::pair<UINT, UINT>> commands;  // (id, notification code)
+  std::vector<LPARAM> commandSenders;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnPaint();
+  DECLARE_MESSAGE_MAP()
+};
+
+class ButtonDialog {
+ public:
+  explicit ButtonDialog(int dpi = 96);
+  ~ButtonDialog();
+  ButtonDialog(const ButtonDialog&) = delete;
+  ButtonDialog& operator=(const ButtonDialog&) = delete;
+
+  // Subclasses control `id` with `button`, which the dialog then gives its skin as it paints.
+  void Adopt(CTransparentButton& button, UINT id);
+  // A control's rectangle in the dialog's client area.
+  RECT Place(UINT id) const;
+  // A point of a control's client area on the screen.
+  POINT OnScreen(UINT id, POINT inControl) const;
+
+  // Everything painted anew, then the dialog's picture.
+  platform::Surface Shot(const std::string& name);
+  // The dialog's picture as it stands, nothing repainted first.
+  platform::Surface Picture(const std::string& name) const;
+  // The thread's messages, through the dialog manager.
+  void Pump();
+  // The clock moves on, and the messages that brought are handled.
+  void Advance(std::chrono::milliseconds by);
+  platform::Input& Input();
+
+  HWND hwnd = nullptr;
+  SkinDialog dialog;
+
+ private:
+  PanelSession session_;
+  ULONG_PTR gdiplus_ = 0;
+  void* plugin_ = nullptr;
+};
+
+}  // namespace panel_test
