@@ -1,5 +1,7 @@
 #include "speaker/panel/CTransparentButton.h"
 
+#include <algorithm>
+
 #include "afx/AfxTrace.h"
 #include "speaker/panel/PanelGlobals.h"
 #include "win/user.h"
@@ -49,10 +51,49 @@ void CTransparentButton::LoadDefaultArt(CGdiPlusBitmap& image, LPCWSTR artLitera
   image.Load(g_strAppFolder + artLiteral);
 }
 
-int CTransparentButton::ImageWidth(const CGdiPlusBitmap& image) {
+bool CTransparentButton::ImageSize(const CGdiPlusBitmap& image, SIZE& size) {
   UINT width = 0, height = 0;
-  if (image.Core() == nullptr || FAILED(image.Core()->GetSize(&width, &height))) return 0;
-  return static_cast<int>(width);
+  if (image.Core() == nullptr || FAILED(image.Core()->GetSize(&width, &height))) return false;
+  size = SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
+  return true;
+}
+
+int CTransparentButton::ImageWidth(const CGdiPlusBitmap& image) {
+  SIZE size{};
+  return ImageSize(image, size) ? size.cx : 0;
+}
+
+void CTransparentButton::DrawImage(const CGdiPlusBitmap& image, int x, int y) {
+  if (const CGdiPlusBitmapCore* core = image.Core()) core->Draw(m_composeDC, x, y);
+}
+
+bool CTransparentButton::DrawImageCentred(const CGdiPlusBitmap& image, const RECT& item) {
+  SIZE size{};
+  if (!ImageSize(image, size)) return false;
+  const int x = std::max<int>(0, (item.right - item.left - size.cx) / 2);
+  const int y = std::max<int>(0, (item.bottom - item.top - size.cy) / 2);
+  DrawImage(image, x, y);
+  return true;
+}
+
+CString CTransparentButton::TextToDraw(LRESULT uiState) const {
+  CString text;
+  GetWindowText(text);
+  return TextForUiState(text, uiState);
+}
+
+void CTransparentButton::DrawComposedText(LPCWSTR text, RECT& rect, UINT format, COLORREF colour) {
+  const HGDIOBJ oldBrush = ::SelectObject(m_composeDC, ::GetStockObject(NULL_BRUSH));
+  const HGDIOBJ oldFont = ::SelectObject(m_composeDC, m_font);
+  ::SetBkMode(m_composeDC, TRANSPARENT);
+  ::SetTextColor(m_composeDC, colour);
+  ::DrawTextW(m_composeDC, text, -1, &rect, format);
+  ::SelectObject(m_composeDC, oldFont);
+  ::SelectObject(m_composeDC, oldBrush);
+}
+
+COLORREF CTransparentButton::TextColour() const {
+  return IsWindowEnabled() ? m_textColour : m_disabledTextColour;
 }
 
 BOOL CTransparentButton::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -37,8 +37,22 @@ class CTransparentButton : public CButton, public CTransparentControlBase {
   SIZE MeasureText(LPCWSTR text, RECT rect, UINT format);
   // A skin-art file below the program's folder; a missing one leaves the image empty.
   static void LoadDefaultArt(CGdiPlusBitmap& image, LPCWSTR artLiteral);
+  // An image's size; false when none is loaded.
+  static bool ImageSize(const CGdiPlusBitmap& image, SIZE& size);
   // An image's width, 0 when none is loaded.
   static int ImageWidth(const CGdiPlusBitmap& image);
+
+  // Composition (between BeginCompose and EndCompose): an image at (x, y) when it is loaded.
+  void DrawImage(const CGdiPlusBitmap& image, int x, int y);
+  // An image centred on the item (at 0 on a side where it is larger); false when none is loaded.
+  bool DrawImageCentred(const CGdiPlusBitmap& image, const RECT& item);
+  // The window text as the parent's cues want it drawn.
+  CString TextToDraw(LRESULT uiState) const;
+  // DrawText on the composition in the skin font, transparent, in `colour`; with DT_CALCRECT it
+  // measures into `rect` instead.
+  void DrawComposedText(LPCWSTR text, RECT& rect, UINT format, COLORREF colour);
+  // textColour, or disabledTextColour while the window is disabled.
+  COLORREF TextColour() const;
 
   BOOL OnEraseBkgnd(CDC* dc);
   void OnSize(UINT type, int width, int height);

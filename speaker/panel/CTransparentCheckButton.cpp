@@ -49,27 +49,21 @@ const CGdiPlusBitmap& CTransparentCheckButton::ChosenImage(UINT itemState) const
 }
 
 void CTransparentCheckButton::DrawItem(LPDRAWITEMSTRUCT item) {
-  UINT w = 0, h = 0;
-  if (normalOff.Core() == nullptr || FAILED(normalOff.Core()->GetSize(&w, &h))) return;
+  SIZE image{};
+  if (!ImageSize(normalOff, image)) return;
   const RECT& r = item->rcItem;
   const int height = r.bottom - r.top;
-  const int y = std::max(0, (height - static_cast<int>(h)) / 2);
   const HGDIOBJ previous = BeginCompose(r);
-  if (const CGdiPlusBitmapCore* image = ChosenImage(item->itemState).Core()) image->Draw(m_composeDC, 0, y);
+  DrawImage(ChosenImage(item->itemState), 0, std::max<int>(0, (height - image.cy) / 2));
 
   const LRESULT uiState = QueryUiState(this);
-  CString text;
-  GetWindowText(text);
-  text = TextForUiState(text, uiState);
-  const HGDIOBJ oldBrush = ::SelectObject(m_composeDC, ::GetStockObject(NULL_BRUSH));
-  const HGDIOBJ oldFont = ::SelectObject(m_composeDC, m_font);
-  ::SetBkMode(m_composeDC, TRANSPARENT);
-  ::SetTextColor(m_composeDC, IsWindowEnabled() ? m_textColour : m_disabledTextColour);
+  const CString text = TextToDraw(uiState);
   const bool leftText = (GetStyle() & BS_LEFTTEXT) != 0;
   const UINT format = DT_WORDBREAK | DT_EDITCONTROL | (leftText ? DT_RIGHT : 0);
+  const COLORREF colour = TextColour();
   CRect t(r);
-  t.left = static_cast<LONG>(w);
-  ::DrawTextW(m_composeDC, text, -1, &t, format | DT_CALCRECT);
+  t.left = image.cx;
+  DrawComposedText(text, t, format | DT_CALCRECT, colour);
   const int textWidth = t.Width(), textHeight = t.Height();
   t.top += (height - textHeight) / 2;
   t.bottom = t.top + textHeight;
@@ -77,9 +71,7 @@ void CTransparentCheckButton::DrawItem(LPDRAWITEMSTRUCT item) {
     t.right = r.right - 2;
     t.left = r.right - textWidth - 2;
   }
-  ::DrawTextW(m_composeDC, text, -1, &t, format);
-  ::SelectObject(m_composeDC, oldFont);
-  ::SelectObject(m_composeDC, oldBrush);
+  DrawComposedText(text, t, format, colour);
   DrawCueFrame(this, uiState, RECT{t.left - 2, t.top - 1, t.right + 2, t.bottom + 1});
   EndCompose(item->hDC, r, previous);
 }
@@ -87,7 +79,6 @@ void CTransparentCheckButton::DrawItem(LPDRAWITEMSTRUCT item) {
 BOOL CTransparentCheckButton::OnClicked() {
   TRACE(u"CTransparentCheckButton::OnClicked()\n");
   isOn = !isOn;
-  Invalidate(TRUE);
-  UpdateWindow();
+  Repaint();
   return FALSE;
 }

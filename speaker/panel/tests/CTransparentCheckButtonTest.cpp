@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "speaker/panel/CTransparentCheckButton.h"
-#include "speaker/panel/CreateSkinFont.h"
 #include "speaker/panel/tests/TransparentButtonDialog.h"
 #include "win/gdi.h"
 #include "win/user.h"
@@ -18,25 +17,16 @@ using panel_test::ArtFile;
 using panel_test::ButtonDialog;
 using panel_test::kCheckId;
 
-// Six distinct pictures in the six places, so the one drawn shows which the state chose.
-struct SixImages {
-  explicit SixImages(CTransparentCheckButton& b) {
-    CGdiPlusBitmap* places[] = {&b.normalOff, &b.normalOn, &b.hoverOff, &b.hoverOn, &b.pressedOff, &b.pressedOn};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(places[i]->Load(art[i].MachinePath().c_str()), S_OK) << i;
-    for (int i = 1; i < 6; ++i) EXPECT_NE(art[i].Centre(), art[i - 1].Centre()) << i;
-  }
-  enum Place { kNormalOff, kNormalOn, kHoverOff, kHoverOn, kPressedOff, kPressedOn };
-  const ArtFile art[6] = {ArtFile("icon_headphones_off.png"), ArtFile("icon_headphones_on.png"),
-                          ArtFile("icon_stravik_off.png"),    ArtFile("icon_stravik_on.png"),
-                          ArtFile("radio_normal.png"),        ArtFile("radio_pressed.png")};
-};
+// The six places in the order DistinctImages fills them.
+enum Place { kNormalOff, kNormalOn, kHoverOff, kHoverOn, kPressedOff, kPressedOn };
 
-// Drawn at the button's left edge, placed as normalOff would be centred on its height (at 0
-// when taller).
-platform::Bgra ImageCentreShown(const platform::Surface& shot, const RECT& place, const ArtFile& art) {
-  const int normalOffHeight = ArtFile("icon_headphones_off.png").Height();
-  const int y = std::max(0, (static_cast<int>(place.bottom - place.top) - normalOffHeight) / 2);
-  return shot.At(place.left + art.Width() / 2, place.top + y + art.Height() / 2);
+panel_test::DistinctImages SixImages(CTransparentCheckButton& b) {
+  return panel_test::DistinctImages({&b.normalOff, &b.normalOn, &b.hoverOff, &b.hoverOn, &b.pressedOff, &b.pressedOn});
+}
+
+// Every image is placed as normalOff is.
+platform::Bgra ImageCentreShown(const platform::Surface& shot, const RECT& place, const panel_test::ArtFile& art) {
+  return panel_test::LeftImageCentre(shot, place, art, ArtFile("icon_headphones_off.png").Height());
 }
 
 TEST(CTransparentCheckButton, EachStateDrawsItsOwnImageOverTheSkin) {
@@ -44,21 +34,21 @@ TEST(CTransparentCheckButton, EachStateDrawsItsOwnImageOverTheSkin) {
     ButtonDialog test(dpi);
     CTransparentCheckButton b;
     test.Adopt(b, kCheckId);
-    const SixImages images(b);
+    const panel_test::DistinctImages images = SixImages(b);
     const RECT place = test.Place(kCheckId);
     struct Case {
       bool isOn, hovering, pressed;
-      SixImages::Place shown;
+      Place shown;
     };
-    const Case cases[] = {{false, false, false, SixImages::kNormalOff}, {true, false, false, SixImages::kNormalOn},
-                          {false, true, false, SixImages::kHoverOff},   {true, true, false, SixImages::kHoverOn},
-                          {false, true, true, SixImages::kPressedOff},  {true, false, true, SixImages::kPressedOn}};
+    const Case cases[] = {{false, false, false, kNormalOff}, {true, false, false, kNormalOn},
+                          {false, true, false, kHoverOff},   {true, true, false, kHoverOn},
+                          {false, true, true, kPressedOff},  {true, false, true, kPressedOn}};
     for (const Case& c : cases) {
       b.isOn = c.isOn;
       b.hovering = c.hovering;
       b.SendMessage(BM_SETSTATE, c.pressed, 0);
       const platform::Surface shot = test.Shot("check-" + std::to_string(dpi) + "-" + std::to_string(c.shown));
-      EXPECT_EQ(ImageCentreShown(shot, place, images.art[c.shown]), images.art[c.shown].Centre())
+      EXPECT_EQ(ImageCentreShown(shot, place, images[c.shown]), images[c.shown].Centre())
           << dpi << " place " << c.shown;
       EXPECT_EQ(shot.At(place.right - 1, place.top + 1), panel_test::kSkinPixel) << "the skin shows";
     }
@@ -98,36 +88,36 @@ TEST(CTransparentCheckButton, HoverFollowsTheCursorAndItsTimerNoticesTheCursorLe
   ButtonDialog test;
   CTransparentCheckButton b;
   test.Adopt(b, kCheckId);
-  const SixImages images(b);
+  const panel_test::DistinctImages images = SixImages(b);
   const RECT place = test.Place(kCheckId);
-  auto shown = [&](SixImages::Place expected, const char* step) {
+  auto shown = [&](Place expected, const char* step) {
     const platform::Surface picture = test.Picture(std::string("check-hover-") + step);
-    EXPECT_EQ(ImageCentreShown(picture, place, images.art[expected]), images.art[expected].Centre()) << step;
+    EXPECT_EQ(ImageCentreShown(picture, place, images[expected]), images[expected].Centre()) << step;
   };
   platform::Input& input = test.Input();
   input.MoveTo(test.OnScreen(kCheckId, POINT{-5, -5}));
   test.Shot("check-hover-start");
-  shown(SixImages::kNormalOff, "start");
+  shown(kNormalOff, "start");
 
   input.MoveTo(test.OnScreen(kCheckId, POINT{10, 10}));
   test.Pump();
   EXPECT_TRUE(b.hovering);
   EXPECT_EQ(b.hoverTimer, CTransparentCheckButton::kHoverTimer);
-  shown(SixImages::kHoverOff, "in");
+  shown(kHoverOff, "in");
   test.Advance(100ms);
   EXPECT_TRUE(b.hovering) << "still inside: the timer runs on";
   EXPECT_EQ(b.hoverTimer, CTransparentCheckButton::kHoverTimer);
 
   input.ButtonDown(VK_LBUTTON);
   test.Pump();
-  shown(SixImages::kPressedOff, "down");
+  shown(kPressedOff, "down");
   input.ButtonUp(VK_LBUTTON);
   test.Pump();
   EXPECT_TRUE(b.isOn);
-  shown(SixImages::kHoverOn, "up");
+  shown(kHoverOn, "up");
   input.ButtonDown(VK_LBUTTON);
   test.Pump();
-  shown(SixImages::kPressedOn, "down-on");
+  shown(kPressedOn, "down-on");
   input.ButtonUp(VK_LBUTTON);
   test.Pump();
   b.isOn = true;
@@ -139,7 +129,7 @@ TEST(CTransparentCheckButton, HoverFollowsTheCursorAndItsTimerNoticesTheCursorLe
   test.Advance(1ms);
   EXPECT_FALSE(b.hovering);
   EXPECT_EQ(b.hoverTimer, 0u);
-  shown(SixImages::kNormalOn, "left");
+  shown(kNormalOn, "left");
 }
 
 TEST(CTransparentCheckButton, WithoutHoverTrackingTheMouseChangesNothing) {
@@ -161,16 +151,7 @@ TEST(CTransparentCheckButton, SizesItselfToItsTextUnlessTheTextIsOnTheLeft) {
     CTransparentCheckButton b;
     test.Adopt(b, kCheckId);
     const int imageWidth = ArtFile("icon_headphones_off.png").Width();
-    const HFONT font = CreateSkinFont(u"Arial", 9, 700, 0, 0);
-    auto textWidth = [&](std::u16string_view text) {
-      const HDC screen = GetDC(nullptr);
-      const HGDIOBJ old = SelectObject(screen, font);
-      SIZE extent{};
-      GetTextExtentPoint32W(screen, text.data(), static_cast<int>(text.size()), &extent);
-      SelectObject(screen, old);
-      ReleaseDC(nullptr, screen);
-      return extent.cx;
-    };
+    auto textWidth = [](std::u16string_view text) { return panel_test::SkinTextWidth(text, 9); };
     auto size = [&] {
       const RECT r = test.Place(kCheckId);
       return SIZE{r.right - r.left, r.bottom - r.top};
@@ -187,7 +168,6 @@ TEST(CTransparentCheckButton, SizesItselfToItsTextUnlessTheTextIsOnTheLeft) {
     const LONG width = size().cx;
     b.SetWindowText(u"Hi");
     EXPECT_EQ(size().cx, width);
-    DeleteObject(font);
   }
 }
 
@@ -201,12 +181,8 @@ TEST(CTransparentCheckButton, KeyboardCueChangesRepaintItAtOnce) {
   SendMessageW(test.hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
   const RECT place = test.Place(kCheckId);
   const int frameColumn = place.left + ArtFile("icon_headphones_off.png").Width() - 2;
-  const platform::Bgra ink{64, 64, 64, 255};
   auto inkIn = [&](const platform::Surface& shot, int left, int right) {
-    int count = 0;
-    for (int y = place.top; y < place.bottom; ++y)
-      for (int x = left; x < right; ++x) count += shot.At(x, y) == ink ? 1 : 0;
-    return count;
+    return panel_test::CountOf(shot, RECT{left, place.top, right, place.bottom}, RGB(64, 64, 64));
   };
   const platform::Surface hidden = test.Shot("check-cues-hidden");
   EXPECT_EQ(inkIn(hidden, frameColumn, frameColumn + 1), 0);

@@ -4,17 +4,45 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 #include "afx/CDC.h"
 #include "platform/gdi/Screenshot.h"
 #include "platform/kernel/MachineClock.h"
+#include "speaker/panel/CreateSkinFont.h"
 #include "speaker/panel/PanelGlobals.h"
+#include "win/gdi.h"
 #include "win/resources.h"
 #include "win/user.h"
 
 namespace panel_test {
+
+platform::Bgra PixelOf(COLORREF colour) {
+  return platform::Bgra{GetBValue(colour), GetGValue(colour), GetRValue(colour), 255};
+}
+
+int CountOf(const platform::Surface& shot, const RECT& area, COLORREF colour) {
+  const platform::Bgra wanted = PixelOf(colour);
+  int count = 0;
+  for (LONG y = area.top; y < area.bottom; ++y)
+    for (LONG x = area.left; x < area.right; ++x) count += shot.At(x, y) == wanted ? 1 : 0;
+  return count;
+}
+
+LONG SkinTextWidth(std::u16string_view text, int points) {
+  const HFONT font = CreateSkinFont(u"Arial", points, 700, 0, 0);
+  const HDC screen = GetDC(nullptr);
+  const HGDIOBJ old = SelectObject(screen, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(screen, text.data(), static_cast<int>(text.size()), &extent);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(font);
+  return extent.cx;
+}
 
 ArtFile::ArtFile(const std::string& name) : name_(name) {
   const std::string file = std::string(PANEL_ART_FOLDER) + "/" + name;
@@ -36,6 +64,30 @@ platform::Bgra ArtFile::OverSkin(int x, int y) const {
 
 std::u16string ArtFile::MachinePath() const {
   return std::u16string(PanelSession::kArtFolder) + u"\\" + std::u16string(name_.begin(), name_.end());
+}
+
+DistinctImages::DistinctImages(std::initializer_list<CGdiPlusBitmap*> places) {
+  static const char* const kFiles[] = {"icon_headphones_off.png", "icon_headphones_on.png", "icon_stravik_off.png",
+                                       "icon_stravik_on.png",     "radio_normal.png",       "radio_pressed.png"};
+  EXPECT_LE(places.size(), std::size(kFiles));
+  for (CGdiPlusBitmap* place : places) {
+    art_.emplace_back(kFiles[art_.size()]);
+    EXPECT_EQ(place->Load(art_.back().MachinePath().c_str()), S_OK) << art_.size();
+    if (art_.size() > 1) {
+      EXPECT_NE(art_.back().Centre(), art_[art_.size() - 2].Centre());
+    }
+  }
+}
+
+platform::Bgra LeftImageCentre(const platform::Surface& shot, const RECT& place, const ArtFile& art, int referenceHeight) {
+  const int y = std::max(0, static_cast<int>(place.bottom - place.top - referenceHeight) / 2);
+  return shot.At(place.left + art.Width() / 2, place.top + y + art.Height() / 2);
+}
+
+platform::Bgra CentredImageCentre(const platform::Surface& shot, const RECT& place, const ArtFile& art) {
+  const int x = std::max(0, static_cast<int>(place.right - place.left - art.Width()) / 2);
+  const int y = std::max(0, static_cast<int>(place.bottom - place.top - art.Height()) / 2);
+  return shot.At(place.left + x + art.Width() / 2, place.top + y + art.Height() / 2);
 }
 
 BEGIN_MESSAGE_MAP(SkinDialog, CWnd)

@@ -5,12 +5,15 @@
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "afx/CWnd.h"
 #include "platform/gdi/Surface.h"
 #include "platform/user/Input.h"
+#include "speaker/panel/CGdiPlusBitmap.h"
 #include "speaker/panel/CTransparentButton.h"
 #include "speaker/panel/tests/PanelSession.h"
 #include "win/gdiplus.h"
@@ -21,6 +24,12 @@ constexpr COLORREF kSkin = RGB(198, 114, 242);
 constexpr platform::Bgra kSkinPixel{242, 114, 198, 255};
 // The controls of the test dialog.
 enum : UINT { kCheckId = 1001, kRadioId = 1002, kTextId = 1003, kImageId = 1004, kToggleId = 1005 };
+
+platform::Bgra PixelOf(COLORREF colour);
+// How many pixels of `area` are exactly `colour`.
+int CountOf(const platform::Surface& shot, const RECT& area, COLORREF colour);
+// The width of one line of `text` in the buttons' bold Arial of `points`.
+LONG SkinTextWidth(std::u16string_view text, int points);
 
 // One file of the panel's art, decoded here with libpng.
 class ArtFile {
@@ -39,6 +48,23 @@ class ArtFile {
   int width_ = 0, height_ = 0;
   std::vector<unsigned char> rgba_;
 };
+
+// Pictures of distinct colours loaded into a button's image places in order, so that the one
+// drawn shows which place a state chose.
+class DistinctImages {
+ public:
+  explicit DistinctImages(std::initializer_list<CGdiPlusBitmap*> places);
+  const ArtFile& operator[](std::size_t place) const { return art_.at(place); }
+
+ private:
+  std::vector<ArtFile> art_;
+};
+
+// Where a screenshot shows the centre of `art` drawn in a control at `place`: at the left edge, as
+// high as an image `referenceHeight` high is centred (check and radio buttons), or centred on
+// the control; at 0 on a side where the control is smaller.
+platform::Bgra LeftImageCentre(const platform::Surface& shot, const RECT& place, const ArtFile& art, int referenceHeight);
+platform::Bgra CentredImageCentre(const platform::Surface& shot, const RECT& place, const ArtFile& art);
 
 // The dialog's window object: paints the skin, lets the buttons capture it, notes commands.
 class SkinDialog : public CWnd {
