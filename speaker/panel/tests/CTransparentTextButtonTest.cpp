@@ -63,6 +63,8 @@ TEST(CTransparentTextButton, NormalHoverAndPressedSlicesAndNoneWhileDisabled) {
     const platform::Surface disabled = test.Shot("text-disabled-" + tag);
     EXPECT_EQ(disabled.At(place.left + 2, place.top + 1), panel_test::kSkinPixel) << "no disabled art";
     EXPECT_EQ(disabled.At(place.right - 3, place.top + 1), panel_test::kSkinPixel);
+    EXPECT_EQ(disabled.At((place.left + place.right) / 2, place.top + 1), panel_test::kSkinPixel)
+        << "no middle stretched from an empty slice";
     EXPECT_GT(panel_test::CountOf(disabled, place, CTransparentControlBase::kDisabledTextColour), 0);
   }
 }

@@ -1,6 +1,7 @@
 #include "speaker/panel/tests/TransparentButtonDialog.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -159,10 +160,24 @@ platform::Surface ButtonDialog::Shot(const std::string& name) {
   return Picture(name);
 }
 
+// The window's screenshot as a PNG file, read back with libpng.
 platform::Surface ButtonDialog::Picture(const std::string& name) const {
-  platform::Surface shot = platform::Screenshot::Window(hwnd);
-  if (const char* keep = std::getenv("SONAVEL_KEEP_SCREENSHOTS"))
-    platform::Screenshot::WritePng(shot, std::filesystem::path(keep) / (name + ".png"));
+  const char* keep = std::getenv("SONAVEL_KEEP_SCREENSHOTS");
+  const std::filesystem::path file = keep != nullptr ? std::filesystem::path(keep) / (name + ".png")
+                                                     : std::filesystem::temp_directory_path() /
+                                                           ("skinned-buttons-" + std::to_string(getpid()) + ".png");
+  EXPECT_TRUE(platform::Screenshot::WritePng(platform::Screenshot::Window(hwnd), file)) << file;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  EXPECT_TRUE(png_image_begin_read_from_file(&image, file.c_str())) << file;
+  image.format = PNG_FORMAT_BGRA;
+  platform::Surface shot(static_cast<int>(image.width), static_cast<int>(image.height));
+  EXPECT_EQ(PNG_IMAGE_SIZE(image), shot.ByteSize());
+  if (PNG_IMAGE_SIZE(image) == shot.ByteSize()) {
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, shot.Bits(), 0, nullptr)) << file;
+  }
+  png_image_free(&image);
+  if (keep == nullptr) std::filesystem::remove(file);
   return shot;
 }
 

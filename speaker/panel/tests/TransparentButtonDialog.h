@@ -95,7 +95,9 @@ class ButtonDialog {
 
   // Everything painted anew, then the dialog's picture.
   platform::Surface Shot(const std::string& name);
-  // The dialog's picture as it stands, nothing repainted first.
+  // The dialog's picture as it stands, nothing repainted first: the machine's screenshot written
+  // as PNG (kept under `name` in the folder SONAVEL_KEEP_SCREENSHOTS names) and read back with
+  // libpng.
   platform::Surface Picture(const std::string& name) const;
   // The thread's messages, through the dialog manager.
   void Pump();
