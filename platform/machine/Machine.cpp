@@ -105,12 +105,13 @@ BOOL IsDebuggerPresent() { return platform::Machine::Current().DebuggerPresent()
 
 void DebugBreak() { platform::Machine::Current().NoteDebugBreak(); }
 
-BOOL GetVersionExW(LPOSVERSIONINFOW info) {
+namespace {
+
+// The version fields of the form the size names; false for a size that names neither form.
+bool FillVersion(LPOSVERSIONINFOW info) {
   if (info == nullptr ||
-      (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW) && info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXW))) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+      (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW) && info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXW)))
+    return false;
   const bool extended = info->dwOSVersionInfoSize == sizeof(OSVERSIONINFOEXW);
   DWORD major = 5, minor = 1, build = 2600;
   switch (platform::Machine::Current().Version()) {
@@ -139,12 +140,26 @@ BOOL GetVersionExW(LPOSVERSIONINFOW info) {
     ex->wProductType = 1;  // workstation
     ex->wReserved = 0;
   }
+  return true;
+}
+
+}  // namespace
+
+BOOL GetVersionExW(LPOSVERSIONINFOW info) {
+  if (platform::Machine::Current().VersionQueryFails()) {
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return FALSE;
+  }
+  if (!FillVersion(info)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   return TRUE;
 }
 
 DWORD GetVersion() {
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof(info);
-  GetVersionExW(&info);
+  FillVersion(&info);
   return (info.dwBuildNumber << 16) | (info.dwMinorVersion << 8) | info.dwMajorVersion;
 }

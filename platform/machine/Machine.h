@@ -59,6 +59,9 @@ class Machine {
     return version == WindowsVersion::XP64 || (version == WindowsVersion::Vista && vista64_.load());
   }
   void SetVista64(bool sixtyFourBit) { vista64_.store(sixtyFourBit); }
+  // Whether GetVersionExW fails (GetVersion still answers).
+  bool VersionQueryFails() const { return versionQueryFails_.load(); }
+  void SetVersionQueryFails(bool fail) { versionQueryFails_.store(fail); }
   bool DebuggerPresent() const { return debuggerPresent_.load(); }
   void SetDebuggerPresent(bool present) { debuggerPresent_.store(present); }
 
@@ -96,6 +99,7 @@ class Machine {
   std::atomic<UINT> ansiCodePage_{1252};
   std::atomic<WindowsVersion> version_{WindowsVersion::XP};
   std::atomic<bool> vista64_{false};
+  std::atomic<bool> versionQueryFails_{false};
   std::atomic<bool> debuggerPresent_{false};
   std::atomic<int> debugBreaks_{0};
 

@@ -98,6 +98,15 @@ TEST(Machine, ReportsItsWindowsVersion) {
   bad.dwOSVersionInfoSize = 3;
   EXPECT_FALSE(GetVersionExW(&bad));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+  m->SetVersionQueryFails(true);
+  OSVERSIONINFOW refused{};
+  refused.dwOSVersionInfoSize = sizeof(refused);
+  EXPECT_FALSE(GetVersionExW(&refused));
+  EXPECT_EQ(refused.dwMajorVersion, 0u);
+  EXPECT_EQ(LOBYTE(GetVersion()), 6) << "GetVersion still answers";
+  m->SetVersionQueryFails(false);
+  EXPECT_TRUE(GetVersionExW(&refused));
 }
 
 }  // namespace
