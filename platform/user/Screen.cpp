@@ -106,8 +106,22 @@ bool Screen::HighContrast() const {
 }
 
 void Screen::SetHighContrast(bool on) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (highContrast_ == on) return;
+    highContrast_ = on;
+  }
+  SendMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+}
+
+void Screen::FailHighContrastQuery(bool fail) {
   std::lock_guard<std::mutex> lock(mutex_);
-  highContrast_ = on;
+  highContrastQueryFails_ = fail;
+}
+
+bool Screen::HighContrastQueryFails() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return highContrastQueryFails_;
 }
 
 int Screen::Metric(int index) const {
@@ -201,7 +215,7 @@ BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWin
       return TRUE;
     case SPI_GETHIGHCONTRAST: {
       auto* info = static_cast<HIGHCONTRASTW*>(pvParam);
-      if (info == nullptr || info->cbSize != sizeof(HIGHCONTRASTW)) break;
+      if (info == nullptr || info->cbSize != sizeof(HIGHCONTRASTW) || screen.HighContrastQueryFails()) break;
       info->dwFlags = screen.HighContrast() ? HCF_HIGHCONTRASTON : 0;
       info->lpszDefaultScheme = nullptr;
       return TRUE;

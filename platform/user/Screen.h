@@ -23,7 +23,12 @@ class Screen : public Machine::Component {
   RECT WorkArea() const;
   void SetWorkArea(const RECT& area);
   bool HighContrast() const;
+  // Switches high contrast and, when that changes it, sends every top-level window
+  // WM_SETTINGCHANGE (SPI_SETHIGHCONTRAST) as the system's own switch does.
   void SetHighContrast(bool on);
+  // Test control: SystemParametersInfoW(SPI_GETHIGHCONTRAST) fails while set.
+  void FailHighContrastQuery(bool fail);
+  bool HighContrastQueryFails() const;
 
   // GetSystemMetrics: 0 for an index the machine does not know.
   int Metric(int index) const;
@@ -38,6 +43,7 @@ class Screen : public Machine::Component {
   int dpi_ = 96;
   RECT workArea_{0, 0, 1024, 768 - kTaskBarHeight};
   bool highContrast_ = false;
+  bool highContrastQueryFails_ = false;
 };
 
 }  // namespace platform

@@ -473,6 +473,7 @@ constexpr int SM_CMONITORS = 80;
 // SystemParametersInfoW actions.
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT SPI_GETHIGHCONTRAST = 0x0042;
+constexpr UINT SPI_SETHIGHCONTRAST = 0x0043;
 constexpr UINT SPI_GETKEYBOARDCUES = 0x100A;
 constexpr DWORD HCF_HIGHCONTRASTON = 0x00000001;
 

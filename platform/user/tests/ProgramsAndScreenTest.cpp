@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/user/Processes.h"
 #include "platform/user/Screen.h"
 #include "platform/user/SimulatedProgram.h"
+#include "platform/user/Taskbar.h"
 #include "platform/user/tests/RecordingWindow.h"
 #include "win/errors.h"
 #include "win/kernel.h"
@@ -195,6 +197,86 @@ TEST(Screen, MetricsWorkAreaAndDotsPerInch) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   EXPECT_FALSE(SystemParametersInfoW(SPI_GETWORKAREA, 0, nullptr, 0));
   EXPECT_FALSE(SystemParametersInfoW(0xFFFF, 0, &area, 0));
+}
+
+TEST(Screen, SwitchingHighContrastTellsTopLevelWindowsAtOnceAndItsQueryCanFail) {
+  TestMachine m;
+  auto& screen = m->Get<Screen>();
+  usertest::Recorder recorder;
+  HWND shown = usertest::CreateRecording(recorder, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND hidden = usertest::CreateRecording(recorder, WS_POPUP);
+  HWND child = usertest::CreateRecording(recorder, WS_CHILD | WS_VISIBLE, shown, 5);
+  ASSERT_NE(child, nullptr);
+  auto settingChanges = [&] {
+    std::vector<HWND> told;
+    for (const auto& r : recorder.Only({WM_SETTINGCHANGE})) {
+      EXPECT_EQ(r.wParam, SPI_SETHIGHCONTRAST);
+      told.push_back(r.hwnd);
+    }
+    recorder.Clear();
+    return told;
+  };
+  auto queried = [] {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof(contrast);
+    if (!SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0)) return -1;
+    return (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0 ? 1 : 0;
+  };
+
+  screen.SetHighContrast(true);  // sent, so told before any pump
+  auto told = settingChanges();
+  EXPECT_EQ(told.size(), 2u);
+  EXPECT_NE(std::find(told.begin(), told.end(), shown), told.end());
+  EXPECT_NE(std::find(told.begin(), told.end(), hidden), told.end());
+  EXPECT_EQ(queried(), 1);
+  screen.SetHighContrast(true);
+  EXPECT_TRUE(settingChanges().empty()) << "no change, no message";
+
+  screen.FailHighContrastQuery(true);
+  EXPECT_EQ(queried(), -1);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_TRUE(screen.HighContrast());
+  screen.FailHighContrastQuery(false);
+  screen.SetHighContrast(false);
+  EXPECT_EQ(settingChanges().size(), 2u);
+  EXPECT_EQ(queried(), 0);
+}
+
+TEST(Taskbar, ButtonsAreShownTopLevelWindowsUnownedOrAskingForOne) {
+  TestMachine m;
+  usertest::Recorder recorder;
+  HWND main = usertest::CreateRecording(recorder, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND owned = usertest::CreateRecording(recorder, WS_POPUP | WS_VISIBLE, main);
+  HWND ownedApp = usertest::CreateRecording(recorder, WS_POPUP | WS_VISIBLE, main, 0, u"", {0, 0, 10, 10},
+                                            WS_EX_APPWINDOW);
+  HWND tool = usertest::CreateRecording(recorder, WS_POPUP | WS_VISIBLE, nullptr, 0, u"", {0, 0, 10, 10},
+                                        WS_EX_TOOLWINDOW);
+  HWND hidden = usertest::CreateRecording(recorder, WS_OVERLAPPEDWINDOW);
+  usertest::CreateRecording(recorder, WS_CHILD | WS_VISIBLE, main, 3);
+  SimulatedProgram player(u"player.exe");
+  HWND other = player.CreateWindow(u"Player", u"Player", nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(owned && ownedApp && tool && hidden);
+
+  auto& taskbar = m->Get<platform::Taskbar>();
+  auto has = [&](HWND hwnd) {
+    const auto buttons = taskbar.Buttons();
+    return std::find(buttons.begin(), buttons.end(), hwnd) != buttons.end();
+  };
+  EXPECT_EQ(taskbar.Buttons().size(), 3u);
+  EXPECT_TRUE(has(main));
+  EXPECT_TRUE(has(ownedApp));
+  EXPECT_TRUE(has(other));
+
+  // The extended style decides when the button is looked for, as a dialog adds it late.
+  SetWindowLongW(owned, GWL_EXSTYLE, WS_EX_APPWINDOW);
+  SetWindowLongW(tool, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_APPWINDOW);
+  ShowWindow(hidden, SW_SHOWNA);
+  ShowWindow(main, SW_HIDE);
+  EXPECT_TRUE(has(owned));
+  EXPECT_TRUE(has(tool));
+  EXPECT_TRUE(has(hidden));
+  EXPECT_FALSE(has(main));
 }
 
 }  // namespace
