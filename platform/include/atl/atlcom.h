@@ -23,9 +23,10 @@ struct CComMultiThreadModel {};
 
 namespace platform {
 
-// One entry of an interface map; the map ends with an entry whose iid is null.
+// One entry of an interface map; the map ends with an entry without a cast. The entry holds its
+// own copy of the IID: a map made in several files then refers to no file's own constant.
 struct ComMapEntry {
-  const IID* iid;
+  IID iid;
   IUnknown* (*cast)(void* object);
 };
 
@@ -33,8 +34,8 @@ struct ComMapEntry {
 inline HRESULT MapQueryInterface(void* object, const ComMapEntry* entries, REFIID riid, void** ppv) {
   if (ppv == nullptr) return E_POINTER;
   *ppv = nullptr;
-  for (const ComMapEntry* entry = entries; entry->iid != nullptr; ++entry) {
-    if (IsEqualGUID(riid, *entry->iid) || (entry == entries && IsEqualGUID(riid, IID_IUnknown))) {
+  for (const ComMapEntry* entry = entries; entry->cast != nullptr; ++entry) {
+    if (IsEqualGUID(riid, entry->iid) || (entry == entries && IsEqualGUID(riid, IID_IUnknown))) {
       IUnknown* found = entry->cast(object);
       found->AddRef();
       *ppv = found;
@@ -67,12 +68,12 @@ class CComObjectRootEx {
   static const ::platform::ComMapEntry* AtlComMapEntries() {      \
     static const ::platform::ComMapEntry entries[] = {
 #define COM_INTERFACE_ENTRY_IID(iid, x)                                                       \
-  {&(iid), [](void* object) -> IUnknown* {                                                   \
+  {(iid), [](void* object) -> IUnknown* {                                                     \
      return static_cast<x*>(static_cast<AtlComMapClass*>(object));                           \
    }},
 #define COM_INTERFACE_ENTRY(x) COM_INTERFACE_ENTRY_IID(*::platform::kInterfaceId<x>, x)
 #define END_COM_MAP()                                                                  \
-  {nullptr, nullptr}};                                                                 \
+  {GUID_NULL, nullptr}};                                                               \
   return entries;                                                                      \
   }                                                                                    \
   HRESULT AtlInternalQueryInterface(REFIID riid, void** ppv) {                         \
