@@ -8,6 +8,7 @@
 #include "speaker/MediaAccess/CRemoteHost.h"
 #include "speaker/MediaAccess/CWMPEvents.h"
 #include "speaker/MediaAccess/FileVersion.h"
+#include "speaker/MediaAccess/RadioPlaylistUrl.h"
 #include "speaker/Util/RadioStationUtil.h"
 #include "speaker/device/CvTrace.h"
 #include "speaker/device/RegManager.h"
@@ -27,9 +28,6 @@ namespace {
 
 constexpr const char16_t* kControlClassText = u"{6BF52A52-394A-11d3-B153-00C04F79FAA6}";
 constexpr const char16_t* kHostClasses[] = {u"AtlAxWin80", u"AtlAxWinLic80"};
-constexpr const char16_t* kRadioMarker = u"&ibcd8=stid";
-constexpr const char16_t* kRadioPlaylistPath = u"/asx/generate.aspx?type=genre&id=";
-constexpr const char16_t* kDefaultRadioPlaylistHost = u"http://radio.tellvarn.com";
 
 // A handle as the traces show it: its 32 bits.
 unsigned HandleText(HWND window) { return static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window)); }
@@ -71,43 +69,6 @@ const ItemInfoNames& Names() {
 
 // A string the player returned.
 CString Text(const _bstr_t& text) { return CString(text, static_cast<int>(text.length())); }
-
-// The station playlist generator's web host: the setting when it is a web address, else ours.
-CString RadioPlaylistHost() {
-  HKEY key = nullptr;
-  std::optional<std::u16string> host;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Tellvarn\\Sonavel", 0, KEY_READ, &key) == ERROR_SUCCESS) {
-    host = RegManager::ReadStringValue(key, u"RadioPlaylistHost", 522 * sizeof(WCHAR));
-    RegCloseKey(key);
-  }
-  CString text = host && host->starts_with(u"http://") ? CString(*host) : CString(kDefaultRadioPlaylistHost);
-  text.TrimRight(u'/');
-  return text;
-}
-
-// The station id as a URL's query value: its UTF-8 bytes outside the unreserved characters
-// percent-encoded, so that nothing in it ends the value or adds another.
-CString PercentEncoded(const CString& id) {
-  if (id.IsEmpty()) return id;
-  const int size = WideCharToMultiByte(CP_UTF8, 0, id, id.GetLength(), nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(std::max(size, 0)), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, id, id.GetLength(), bytes.data(), size, nullptr, nullptr);
-  constexpr char kHex[] = "0123456789ABCDEF";
-  CString encoded;
-  for (const char ch : bytes) {
-    const auto byte = static_cast<unsigned char>(ch);
-    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
-    if (unreserved) {
-      encoded.AppendChar(static_cast<WCHAR>(byte));
-    } else {
-      encoded.AppendChar(u'%');
-      encoded.AppendChar(static_cast<WCHAR>(kHex[byte >> 4]));
-      encoded.AppendChar(static_cast<WCHAR>(kHex[byte & 0x0F]));
-    }
-  }
-  return encoded;
-}
 
 }  // namespace
 
@@ -290,14 +251,7 @@ CString CWindowsMediaPlayerManager::GetCurrentStreamUrl() {
   if (media_ == nullptr) return CString();
   _bstr_t read;
   if (FAILED(Checked(media_->get_sourceURL(read.GetAddress())))) return CString();
-  const CString source = Text(read);
-  if (!IsStreamUrl(source)) return CString();
-  const int marker = source.Find(kRadioMarker);
-  if (marker < 0) return source;
-  const CString rest = source.Mid(marker + static_cast<int>(std::char_traits<char16_t>::length(kRadioMarker)));
-  const int end = rest.Find(u'&');
-  if (end < 0) return CString();
-  return RadioPlaylistHost() + kRadioPlaylistPath + PercentEncoded(rest.Left(end));
+  return RadioPlaylistUrl(Text(read), RadioPlaylistHost());
 }
 
 int CWindowsMediaPlayerManager::OpenUrl(CString url) {
