@@ -3,6 +3,7 @@
 #include "afx/CWinApp.h"
 
 HWND CHiddenWnd::CreateHidden(LPCWSTR className, LPCWSTR windowName) {
+  if (m_hWnd != nullptr) return m_hWnd;
   if (className == nullptr) className = u"TesskarHiddenWndClass";
   if (windowName == nullptr) windowName = u"";
   const HINSTANCE instance = AfxGetInstanceHandle();

@@ -8,7 +8,7 @@
 class CHiddenWnd : public CWnd {
  public:
   // The class (null: "TesskarHiddenWndClass") is registered in this module on first use. Returns
-  // the window, or null when it could not be made.
+  // the window, or null when it could not be made; an object that has its window keeps it.
   virtual HWND CreateHidden(LPCWSTR className, LPCWSTR windowName);
   // Sends the window WM_CLOSE and returns the answer; 0 without a window.
   virtual LRESULT CloseHidden();

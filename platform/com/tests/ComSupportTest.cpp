@@ -108,13 +108,12 @@ TEST(ComSupport, BstrHoldsItsOwnCopyOfNarrowAndWideTexts) {
   EXPECT_EQ(std::u16string(second), u"replaced");
 
   // Empty and null texts hold nothing and read as "".
-  for (const _bstr_t& empty : {_bstr_t(), _bstr_t(static_cast<const char*>(nullptr)),
-                               _bstr_t(static_cast<const WCHAR*>(nullptr))}) {
+  for (_bstr_t empty : {_bstr_t(), _bstr_t(static_cast<const char*>(nullptr)), _bstr_t(static_cast<const WCHAR*>(nullptr))}) {
     EXPECT_EQ(empty.GetBSTR(), nullptr);
     EXPECT_EQ(empty.length(), 0u);
     EXPECT_EQ(std::u16string(empty), u"");
   }
-  const _bstr_t blank("");
+  _bstr_t blank("");
   EXPECT_NE(blank.GetBSTR(), nullptr);
   EXPECT_EQ(blank.length(), 0u);
 }

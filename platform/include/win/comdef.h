@@ -37,7 +37,9 @@ class _bstr_t {
   _bstr_t& operator=(const _bstr_t& other);
   ~_bstr_t();
 
-  // The held string, or null for an empty one; the holder keeps it.
+  // The held string (null for an empty one), which the holder keeps; its address passes it to
+  // a method that takes a string's address.
+  BSTR& GetBSTR() noexcept { return text_; }
   BSTR GetBSTR() const noexcept { return text_; }
   // For an out-parameter: frees the held string and gives the address to store a new one at.
   BSTR* GetAddress() noexcept;

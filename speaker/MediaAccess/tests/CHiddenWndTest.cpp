@@ -27,6 +27,8 @@ TEST(CHiddenWnd, AnInvisibleOnePixelToolWindowOfItsObject) {
   const HWND window = first.CreateHidden(nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window, first.m_hWnd);
+  EXPECT_EQ(first.CreateHidden(nullptr, u"Another"), window);  // kept: no second window
+  EXPECT_EQ(FindWindowExW(nullptr, window, u"TesskarHiddenWndClass", nullptr), nullptr);
   EXPECT_EQ(CWnd::FromHandlePermanent(window), &first);
   EXPECT_EQ(ClassOf(window), u"TesskarHiddenWndClass");
   EXPECT_EQ(TitleOf(window), u"");

@@ -11,7 +11,6 @@
 #include "speaker/MediaAccess/CRealPlayerManager.h"
 #include "speaker/MediaAccess/CSonique2PlayerManager.h"
 #include "speaker/MediaAccess/CSoniquePlayerManager.h"
-#include "speaker/MediaAccess/CVistrelPlayerManager.h"
 #include "speaker/MediaAccess/CWinAmpManager.h"
 #include "speaker/MediaAccess/MediaWMPlayer.h"
 #include "speaker/MediaAccess/TrackInfo.h"
@@ -189,7 +188,6 @@ const Identity kManagers[] = {
     {Make<CRealPlayerManager>, "CRealPlayerManager", 4, u"GeminiWindowClass", "", "Disconnect"},
     {Make<CSoniquePlayerManager>, "CSoniquePlayerManager", 5, u"Sonique Window Class", "", "Disconnect"},
     {Make<CSonique2PlayerManager>, "CSonique2PlayerManager", 6, u"Scarab WindowClass", "", "Disconnect"},
-    {Make<CVistrelPlayerManager>, "CVistrelPlayerManager", 7, u"Vistrel Zorve GDI Class", "", "Disconnect"},
 };
 
 class WindowOnlyManagers : public ::testing::Test {

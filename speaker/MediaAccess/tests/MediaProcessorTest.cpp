@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/ComApartments.h"
 #include "platform/kernel/MachineClock.h"
 #include "platform/machine/TestMachine.h"
 #include "speaker/MediaAccess/MediaProcessor.h"
@@ -283,6 +284,44 @@ TEST_F(MediaProcessorTest, RefreshStatesAppliesEachManagersOwnRule) {
   Quit(*player);
   processor_.RefreshStates();
   EXPECT_EQ(winamp.GetState(), CMediaControl::NotRunning);
+}
+
+// The panel makes the processor before its dialog initialises: the Vistrel manager's
+// construction is the thread's one COM initialisation, which the dialog's WM_DESTROY balances.
+TEST(MediaProcessor, ItsConstructionInitialisesComOnTheThreadOnce) {
+  platform::TestMachine machine;
+  auto& apartments = machine->Get<platform::ComApartments>();
+  {
+    const MediaProcessor processor;
+    EXPECT_EQ(apartments.Depth(), 1);
+    CoUninitialize();
+    EXPECT_EQ(apartments.Depth(), 0);
+  }
+  EXPECT_EQ(apartments.UnbalancedUninitializeCount(), 0);
+}
+
+// Vistrel's state query waits 500 ms on the panel's thread once per disconnection, however many
+// ticks follow; a Vistrel without its COM class is connected by its window alone.
+TEST_F(MediaProcessorTest, AVistrelStateQueryWaitsOncePerDisconnection) {
+  clock_.SetMode(platform::MachineClock::Mode::AutoAdvance);
+  CMediaControl& vistrel = Manager(u"Vistrel");
+  const auto player = StartPlayer(u"Vistrel Zorve GDI Class");
+  const auto ticks = [&](int count) {
+    const DWORD start = GetTickCount();
+    for (int i = 0; i < count; ++i) Tick();
+    return GetTickCount() - start;
+  };
+  EXPECT_EQ(ticks(3), 0u);
+  EXPECT_EQ(vistrel.GetState(), CMediaControl::Connected);
+  vistrel.Disconnect();
+  EXPECT_EQ(ticks(3), 500u);
+  EXPECT_EQ(vistrel.GetState(), CMediaControl::Connected);
+  vistrel.Disconnect();
+  clock_.SetMode(platform::MachineClock::Mode::Manual);  // an auto-advancing wait for the player would time out
+  Quit(*player);
+  clock_.SetMode(platform::MachineClock::Mode::AutoAdvance);
+  EXPECT_EQ(ticks(3), 500u);
+  EXPECT_EQ(vistrel.GetState(), CMediaControl::NotRunning);
 }
 
 TEST_F(MediaProcessorTest, ManagersAreFoundByTheChoiceNamesAndThePresetIds) {
