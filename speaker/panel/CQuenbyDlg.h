@@ -1,28 +1,143 @@
-// The panel: a modal dialog on template 102 that starts hidden and is shown by the modal loop,
-// or hides into the notification area at once when started with "Minimize".
+// The panel: a modal dialog on template 102 drawn from its skin art, the hub of the user-interface
+// thread. It owns the pod link, the effect control object and the media processor, polls the
+// players on its 100 ms timer, and starts hidden: the modal loop shows it once it first goes idle,
+// or it hides into the notification area at once when started with "Minimize".
 #pragma once
 
+#include <memory>
+
 #include "afx/CDialog.h"
+#include "afx/CGdiObject.h"
+#include "afx/CRichEditCtrl.h"
+#include "afx/CSliderCtrl.h"
+#include "speaker/MediaAccess/MediaProcessor.h"
+#include "speaker/MediaAccess/TrackInfo.h"
+#include "speaker/device/HidDeviceManager.h"
+#include "speaker/device/StravikComObject.h"
+#include "speaker/panel/CLCDTransparentStatic.h"
+#include "speaker/panel/CTransparentCheckButton.h"
+#include "speaker/panel/CTransparentImageButton.h"
+#include "speaker/panel/CTransparentRadioButton.h"
+#include "speaker/panel/CTransparentTextButton.h"
+#include "speaker/panel/CTransparentToggleButton.h"
 #include "speaker/panel/DialogFontScaler.h"
+#include "speaker/panel/PngBitmap.h"
+#include "win/dbt.h"
 
 class CQuenbyDlg : public CDialog {
  public:
+  static constexpr UINT kNowPlayingFadeDone = 0x44E;
   static constexpr UINT kHideToTray = 0x44F;
+  static constexpr UINT_PTR kTickTimer = 1;
+  static constexpr UINT kTickPeriod = 100;
+  // The most characters a tool tip's text may have.
+  static constexpr int kMaxToolTipText = 512;
 
   explicit CQuenbyDlg(bool startMinimized, CWnd* pParent = nullptr);
   ~CQuenbyDlg() override;
 
   BOOL OnInitDialog() override;
+  // Enter and Esc become key code 0 before the dialog sees them: the panel hides instead of ending.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  // Topmost, in the middle of the work area for the background art's size.
+  void CenterPanel();
+
+  // The "Button Presets" values, as read (and defaulted) at construction.
+  int RecordTimer() const { return m_nRecordTimer; }
+  int IconDisplayTime() const { return m_nIconDisplayTime; }
+  int ImmediateIconDisplay() const { return m_nImmediateIconDisplay; }
+  int LevelMode() const { return m_nLevelMode; }
+  StravikComObject* EffectObject() const { return m_pEffect.get(); }
+  HidDeviceManager& PodLink() { return m_hidManager; }
+  MediaProcessor& Players() { return m_mediaProcessor; }
+  const TrackInfo& NowPlaying() const { return m_trackInfo; }
+  CMediaControl* ActivePlayer() const { return m_pActivePlayer; }
 
  protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+
+  int OnCreate(LPCREATESTRUCTW lpCreateStruct);
+  void OnPaint();
+  HCURSOR OnQueryDragIcon();
+  BOOL OnEraseBkgnd(CDC* pDC);
+  void OnLButtonDown(UINT nFlags, CPoint point);
+  void OnMouseMove(UINT nFlags, CPoint point);
+  void OnLButtonUp(UINT nFlags, CPoint point);
+  BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData);
+  LRESULT OnDisplayChange(WPARAM wParam, LPARAM lParam);
+  LRESULT OnCopyData(WPARAM wParam, LPARAM lParam);
+  void OnTimer(UINT_PTR nIDEvent);
   void OnDestroy();
+  BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
+  void OnReleasedCaptureVolume(NMHDR* pNMHDR, LRESULT* pResult);
+  LRESULT OnNowPlayingFadeDone(WPARAM wParam, LPARAM lParam);
+  void OnDisplayOnOff();
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The timer's tick: the player in front, its record, and the players that announced they quit.
+  void Tick();
+  // A manager that announced it quits: the announcement cleared when its window is already gone,
+  // else it is disconnected (Windows Media Player stopped first when `stopFirst`).
+  static void LetQuittingPlayerGo(CMediaControl* player, bool stopFirst);
+  void LoadButtonPresets();
+  void SetSkinArt();
+  void SetUpEffectButtons();
+  void ShowDisplaySetting();
+  // The skin art drawn on `dc`: background, logo, then each skinned button's capture of it.
+  void PaintSkin(CDC& dc);
+  CString LangString(UINT id) const;
+
+  PngBitmap m_background;
+  HidDeviceManager m_hidManager;
+  int m_nInputMode = 0;
+  int m_nRecordTimer = 0;
+  int m_nIconDisplayTime = 0;
+  int m_nImmediateIconDisplay = 0;
+  HICON m_hIcon = nullptr;
   DialogFontScaler m_fontScaler;
+  PngBitmap m_logo;
+  int m_nLevelMode = 0;
+  std::unique_ptr<StravikComObject> m_pEffect;
+  UINT_PTR m_nTimerId = 0;
+  int m_nRecallRetries = 0;
+  bool m_bDragging = false;
+  int m_nVolume = 50;
+  int m_nTreble = 15;
+  int m_nBass = 15;
+  int m_nPodSurround = 50;
+  int m_nPodCenter = 50;
+  UINT m_presetPresses[4] = {};
+  int m_bPresetsAvailable = 0;
+  CTransparentImageButton m_minimizeButton;
+  CLCDTransparentStatic m_titleLine;
+  CLCDTransparentStatic m_volumeLabel, m_trebleLabel, m_bassLabel, m_centerLabel, m_surroundLabel;
+  CSliderCtrl m_volumeSlider, m_trebleSlider, m_bassSlider, m_centerSlider, m_surroundSlider;
+  CRichEditCtrl m_appName, m_appPath;
+  CMediaControl* m_pActivePlayer = nullptr;
+  TrackInfo m_trackInfo;
+  CMediaControl* m_pPreviousPlayer = nullptr;
+  MediaProcessor m_mediaProcessor;
+  CTransparentToggleButton m_effectButton;
+  CTransparentCheckButton m_headphoneButton;
+  short m_nPage = 0;
+  CTransparentTextButton m_musicPage, m_videoPage, m_photoPage;
+  CLCDTransparentStatic m_nameLabel, m_pathLabel;
+  CTransparentTextButton m_browseButton;
+  CTransparentRadioButton m_picasa, m_winAmp, m_realPlayer, m_yahoo, m_pandora, m_mediaCenter, m_mediaPlayer, m_other,
+      m_iTunes;
+  CLCDTransparentStatic m_displayLabel;
+  CTransparentRadioButton m_displayOnOff;
+
+  CFont m_panelFont;
+  HDEVNOTIFY m_hDevNotify = nullptr;
+  POINT m_dragPoint{};
+  // The tip's text stays here after the notification returns: the tip reads it later.
+  WCHAR m_toolTipText[kMaxToolTipText + 1] = {};
 };
 
-// The panel, from its construction on; the display windows reach it through this.
+// The panel, from its construction until the object goes; the display windows reach it through this.
 extern CQuenbyDlg* g_pMainDlg;
 // The "Minimize" switch of the run.
 extern bool g_bStartMinimized;

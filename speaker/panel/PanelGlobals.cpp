@@ -14,6 +14,13 @@ double g_dDpiScaleY = 1.0;
 RECT g_rcWorkArea{};
 BLENDFUNCTION g_blendFunction{};
 CString g_strAppFolder;
+HICON g_hTrayIcon = nullptr;
+bool g_bLevelModeActive = false;
+bool g_bSurroundActive = false;
+bool g_bMuteShown = false;
+bool g_bPodStatusSeen = false;
+bool g_bMMReportSwitched = false;
+bool g_bPodPowerOn = false;
 const WCHAR* const g_szMutexName = u"CorvanaSonavelProduct";
 
 void ResetPanelGlobals() {
@@ -32,6 +39,13 @@ void ResetPanelGlobals() {
   g_pMainDlg = nullptr;
   g_bStartMinimized = false;
   g_bInstallErrorShown = false;
+  g_hTrayIcon = nullptr;
+  g_bLevelModeActive = false;
+  g_bSurroundActive = false;
+  g_bMuteShown = false;
+  g_bPodStatusSeen = false;
+  g_bMMReportSwitched = false;
+  g_bPodPowerOn = false;
   ResetPodCommandTable();
   g_RegManager.Reset();
 }

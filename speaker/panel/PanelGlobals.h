@@ -21,6 +21,22 @@ extern BLENDFUNCTION g_blendFunction;
 // The executable's folder without a trailing backslash.
 extern CString g_strAppFolder;
 
+// The values of the user-interface thread that the panel's pieces share.
+// The 16 x 16 form of icon 128: the notification-area icon.
+extern HICON g_hTrayIcon;
+// A level change or level-mode key happened in the last 5 seconds.
+extern bool g_bLevelModeActive;
+// The surround state last sent to the pod.
+extern bool g_bSurroundActive;
+// The mute state last shown in the level window.
+extern bool g_bMuteShown;
+// A pod status report has been handled since the pod last arrived.
+extern bool g_bPodStatusSeen;
+// The program has switched the pod's media-report mode on.
+extern bool g_bMMReportSwitched;
+// The pod's power state as last reported or toggled.
+extern bool g_bPodPowerOn;
+
 // The single-instance mutex's name.
 extern const WCHAR* const g_szMutexName;
 

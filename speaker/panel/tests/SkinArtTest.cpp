@@ -31,7 +31,9 @@ LRESULT CALLBACK CountCloses(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 // Two missing files in one run: one box, and the panel told to close only once it has a window.
 TEST(LoadSkinArt, AMissingFileClosesThePanelAndSaysSoOncePerRun) {
-  platform::TestMachine machine;
+  // The panel's own art is installed, so only the files below are missing.
+  panel_test::PanelSession session;
+  platform::TestMachine& machine = session.Machine();
   ResetPanelGlobals();
   ChooseLanguage();
   g_strAppFolder = u"C:\\Program Files\\Sonavel";
@@ -41,12 +43,12 @@ TEST(LoadSkinArt, AMissingFileClosesThePanelAndSaysSoOncePerRun) {
 
   CQuenbyDlg panel(false);
   PngBitmap first, second;
-  LoadSkinArt(first, u"\\Art\\indicatorOn.png");  // while the panel is being built
+  LoadSkinArt(first, u"\\Art\\missingOn.png");  // while the panel is being built
   ASSERT_TRUE(panel.Create(IDD_QUENBY_DIALOG));
   g_panelProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(panel.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountCloses)));
   g_closes = 0;
-  LoadSkinArt(second, u"\\Art\\indicatorOff.png", panel.m_hWnd);
+  LoadSkinArt(second, u"\\Art\\missingOff.png", panel.m_hWnd);
 
   EXPECT_EQ(first.bitmap, nullptr);
   EXPECT_EQ(second.bitmap, nullptr);
@@ -61,7 +63,7 @@ TEST(LoadSkinArt, AMissingFileClosesThePanelAndSaysSoOncePerRun) {
 
   // In a run whose first missing file comes once the panel has a window, the panel owns the box.
   g_bInstallErrorShown = false;
-  LoadSkinArt(second, u"\\Art\\indicatorLow.png", panel.m_hWnd);
+  LoadSkinArt(second, u"\\Art\\missingLow.png", panel.m_hWnd);
   EXPECT_EQ(g_closes, 2);
   ASSERT_EQ(machine->Get<platform::MessageBoxes>().Shown().size(), 2u);
   EXPECT_EQ(machine->Get<platform::MessageBoxes>().Shown()[1].owner, panel.m_hWnd);

@@ -160,13 +160,16 @@ platform::Surface ButtonDialog::Shot(const std::string& name) {
   return Picture(name);
 }
 
-// The window's screenshot as a PNG file, read back with libpng.
 platform::Surface ButtonDialog::Picture(const std::string& name) const {
+  return ThroughPng(platform::Screenshot::Window(hwnd), name);
+}
+
+platform::Surface ThroughPng(const platform::Surface& picture, const std::string& name) {
   const char* keep = std::getenv("SONAVEL_KEEP_SCREENSHOTS");
   const std::filesystem::path file = keep != nullptr ? std::filesystem::path(keep) / (name + ".png")
                                                      : std::filesystem::temp_directory_path() /
-                                                           ("skinned-buttons-" + std::to_string(getpid()) + ".png");
-  EXPECT_TRUE(platform::Screenshot::WritePng(platform::Screenshot::Window(hwnd), file)) << file;
+                                                           ("skinned-panel-" + std::to_string(getpid()) + ".png");
+  EXPECT_TRUE(platform::Screenshot::WritePng(picture, file)) << file;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   EXPECT_TRUE(png_image_begin_read_from_file(&image, file.c_str())) << file;

@@ -31,6 +31,10 @@ int CountOf(const platform::Surface& shot, const RECT& area, COLORREF colour);
 // The width of one line of `text` in the buttons' bold Arial of `points`.
 LONG SkinTextWidth(std::u16string_view text, int points);
 
+// A picture as a test sees it: written as PNG (kept under `name` in the folder
+// SONAVEL_KEEP_SCREENSHOTS names) and read back with libpng.
+platform::Surface ThroughPng(const platform::Surface& picture, const std::string& name);
+
 // One file of the panel's art, decoded here with libpng.
 class ArtFile {
  public:
@@ -40,6 +44,8 @@ class ArtFile {
   // Pixel (x, y) laid over the flat skin as its alpha says.
   platform::Bgra OverSkin(int x, int y) const;
   platform::Bgra Centre() const { return OverSkin(width_ / 2, height_ / 2); }
+  // Pixel (x, y) as the file has it: red, green, blue, alpha.
+  const unsigned char* Rgba(int x, int y) const { return &rgba_[(static_cast<std::size_t>(y) * width_ + x) * 4]; }
   // Where the test machine has it.
   std::u16string MachinePath() const;
 
