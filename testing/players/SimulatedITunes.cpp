@@ -1,25 +1,42 @@
 #include "testing/players/SimulatedITunes.h"
 
 #include "platform/com/ConnectionPoint.h"
+#include "win/errors.h"
+#include "win/files.h"
 #include "win/user.h"
 
 namespace players {
 
 namespace {
 
-// A served automation object of the player that answers no type information: its members are
-// called directly.
+// A served object of the player. Each reference it hands to another program is counted in the
+// player's held references: the one it is made with unless the player keeps that one itself
+// (ReleaseOwn lets go of it), and every later one.
 template <class... Interfaces>
-class Automation : public platform::Served<Interfaces...> {
+class PlayerObject : public platform::Served<Interfaces...> {
+  using Base = platform::Served<Interfaces...>;
+
  public:
-  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    const HRESULT result = Base::QueryInterface(riid, object);
+    if (SUCCEEDED(result)) ++*held_;
+    return result;
+  }
+  ULONG AddRef() override {
+    ++*held_;
+    return Base::AddRef();
+  }
+  ULONG Release() override {
+    --*held_;
+    return Base::Release();
+  }
+  void ReleaseOwn() { Base::Release(); }
 
  protected:
-  Automation(std::string kind, SimulatedITunes& itunes)
-      : platform::Served<Interfaces...>(std::move(kind)), itunes_(itunes) {}
+  PlayerObject(std::string kind, SimulatedITunes& itunes, bool ownedByPlayer = false)
+      : Base(std::move(kind)), itunes_(itunes), held_(itunes.HeldCounter()) {
+    if (!ownedByPlayer) ++*held_;
+  }
 
   // The member's body, on the player's thread, when the member answers at all.
   template <class Body>
@@ -30,6 +47,28 @@ class Automation : public platform::Served<Interfaces...> {
       return entered;
     });
   }
+
+  SimulatedITunes& itunes_;
+
+ private:
+  const std::shared_ptr<std::atomic<int>> held_;
+};
+
+// An automation object of the player that answers no type information: its members are called
+// directly.
+template <class... Interfaces>
+class Automation : public PlayerObject<Interfaces...> {
+ public:
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
+ protected:
+  using PlayerObject<Interfaces...>::PlayerObject;
+  using PlayerObject<Interfaces...>::Member;
+  using PlayerObject<Interfaces...>::itunes_;
+
   // A property: what `read` gives, in `out`.
   template <class Result, class Read>
   HRESULT Get(const char16_t* member, Result* out, Read read) {
@@ -40,8 +79,6 @@ class Automation : public platform::Served<Interfaces...> {
   HRESULT Logged(const char16_t* member, std::u16string call) {
     return Member(member, [&] { itunes_.Log(std::move(call)); });
   }
-
-  SimulatedITunes& itunes_;
 };
 
 BSTR Text(const std::u16string& text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
@@ -139,12 +176,49 @@ class SourceObject final : public Automation<IITSource> {
   }
 };
 
+// The application's point for _IiTunesEvents: the machine's connection point, with the player's
+// failures and log on its advise and unadvise.
+class EventPoint final : public PlayerObject<IConnectionPoint> {
+ public:
+  EventPoint(SimulatedITunes& itunes, IConnectionPointContainer* application)
+      : PlayerObject("iTunesEventPoint", itunes, true),
+        point_(new platform::ConnectionPoint(DIID__IiTunesEvents, application)) {}
+
+  HRESULT GetConnectionInterface(IID* iid) override { return point_->GetConnectionInterface(iid); }
+  HRESULT GetConnectionPointContainer(IConnectionPointContainer** container) override {
+    return point_->GetConnectionPointContainer(container);
+  }
+  HRESULT Advise(IUnknown* sink, DWORD* cookie) override {
+    if (cookie != nullptr) *cookie = 0;
+    if (const HRESULT entered = Member(u"Advise", [] {}); FAILED(entered)) return entered;
+    const HRESULT advised = point_->Advise(sink, cookie);
+    if (SUCCEEDED(advised)) itunes_.LogAdvise(u"Advise " + Number(static_cast<int>(*cookie)));
+    return advised;
+  }
+  HRESULT Unadvise(DWORD cookie) override {
+    if (const HRESULT entered = Member(u"Unadvise", [] {}); FAILED(entered)) return entered;
+    const HRESULT unadvised = point_->Unadvise(cookie);
+    if (SUCCEEDED(unadvised)) itunes_.LogAdvise(u"Unadvise " + Number(static_cast<int>(cookie)));
+    return unadvised;
+  }
+  HRESULT EnumConnections(IEnumConnections** connections) override { return point_->EnumConnections(connections); }
+
+  // On the player's thread.
+  void Fire(DISPID event) { point_->FireInvoke(event); }
+  size_t Connections() const { return point_->Connections(); }
+
+ private:
+  void Released() override { point_->Release(); }
+
+  platform::ConnectionPoint* const point_;
+};
+
 }  // namespace
 
 class SimulatedITunes::Application final : public Automation<IiTunes, IConnectionPointContainer> {
  public:
   explicit Application(SimulatedITunes& itunes)
-      : Automation("iTunesApp", itunes), events_(new platform::ConnectionPoint(DIID__IiTunesEvents, this)) {}
+      : Automation("iTunesApp", itunes, true), events_(new EventPoint(itunes, this)) {}
 
   HRESULT get_PlayerPosition(long* seconds) override {
     return Get(u"PlayerPosition", seconds, [&] { return static_cast<long>(itunes_.Current().position); });
@@ -181,20 +255,24 @@ class SimulatedITunes::Application final : public Automation<IiTunes, IConnectio
   HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** point) override {
     if (point == nullptr) return E_POINTER;
     *point = nullptr;
-    platform::ConnectionPoint* points[] = {events_};
-    HRESULT found = E_FAIL;
-    const HRESULT entered = Member(u"Advise", [&] { found = platform::ConnectionPoint::Find(points, riid, point); });
+    HRESULT found = CONNECT_E_NOCONNECTION;
+    const HRESULT entered = Member(u"FindConnectionPoint", [&] {
+      if (!IsEqualGUID(riid, DIID__IiTunesEvents)) return;
+      events_->AddRef();
+      *point = events_;
+      found = S_OK;
+    });
     return FAILED(entered) ? entered : found;
   }
 
   // On the player's thread.
-  void Fire(DISPID event) { events_->FireInvoke(event); }
+  void Fire(DISPID event) { events_->Fire(event); }
   size_t Connections() const { return events_->Connections(); }
 
  private:
-  void Released() override { events_->Release(); }
+  void Released() override { events_->ReleaseOwn(); }
 
-  platform::ConnectionPoint* events_;
+  EventPoint* const events_;
 };
 
 PlayerSetup SimulatedITunes::Setup(const ITunesInstall& install) {
@@ -214,11 +292,16 @@ PlayerSetup SimulatedITunes::Setup(const ITunesInstall& install) {
   return setup;
 }
 
-SimulatedITunes::SimulatedITunes(ITunesInstall install) : SimulatedPlayer(Setup(install)) {}
+SimulatedITunes::SimulatedITunes(ITunesInstall install)
+    : SimulatedPlayer(Setup(install)), programFile_(install.programFile) {}
 
 SimulatedITunes::~SimulatedITunes() {
   End();
   ReleaseApplication();
+}
+
+void SimulatedITunes::OnInstalled() {
+  if (!programFile_) DeleteFileW(SimulatedPlayer::Setup().executable.c_str());
 }
 
 void SimulatedITunes::OnStarted(HWND) {
@@ -243,7 +326,7 @@ void SimulatedITunes::OnStarted(HWND) {
 void SimulatedITunes::OnEnding() { ReleaseApplication(); }
 
 void SimulatedITunes::ReleaseApplication() {
-  if (application_ != nullptr) application_->Release();
+  if (application_ != nullptr) application_->ReleaseOwn();
   application_ = nullptr;
 }
 
@@ -346,6 +429,16 @@ HRESULT SimulatedITunes::Enter(const std::u16string& member) {
 void SimulatedITunes::Log(std::u16string call) {
   std::lock_guard<std::mutex> lock(mutex_);
   calls_.push_back(std::move(call));
+}
+
+void SimulatedITunes::LogAdvise(std::u16string call) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  advises_.push_back(std::move(call));
+}
+
+std::vector<std::u16string> SimulatedITunes::Advises() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return advises_;
 }
 
 SimulatedITunes::Status SimulatedITunes::Read() const {

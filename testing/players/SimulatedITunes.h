@@ -5,7 +5,9 @@
 // event from inside; events 6 to 9 go out through the application's connection point.
 #pragma once
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,6 +25,7 @@ struct ITunesInstall {
   bool pathFirst = false;      // its "Path" value stored before the default one
   bool openCommand = true;     // the open command that later Windows reads
   bool comClass = true;        // iTunesApp registered with the executable as its local server
+  bool programFile = true;     // false: the keys name a program file that is not there
 };
 
 struct ITunesPlaylist {
@@ -53,9 +56,9 @@ class SimulatedITunes : public SimulatedPlayer {
   // Activation of the application class fails with `result`, or succeeds without an object
   // when `result` is S_OK and `nullObject` is set.
   void SetActivation(HRESULT result, bool nullObject = false);
-  // The member (by its name: "PlayerState", "Name", "ItemByName", "PlaylistName", "Advise" for
-  // finding the event connection, ...) fails with
-  // `result` from now on; S_OK lets it answer again.
+  // The member (by its name: "PlayerState", "Name", "ItemByName", "PlaylistName",
+  // "FindConnectionPoint", "Advise", "Unadvise", ...) fails with `result` from now on; S_OK lets
+  // it answer again.
   void FailMember(const std::u16string& member, HRESULT result);
   // The member fires `event` to the advised sinks before it answers.
   void FireInside(const std::u16string& member, DISPID event);
@@ -71,11 +74,19 @@ class SimulatedITunes : public SimulatedPlayer {
   std::vector<std::u16string> Calls() const;
   // Sinks advised and not yet unadvised.
   size_t Connections() const;
+  // The event connections made and ended, in order: "Advise <cookie>", "Unadvise <cookie>".
+  std::vector<std::u16string> Advises() const;
+  // The references other programs hold on the player's objects: the application object, its
+  // event connection point, and every track, playlist, source and collection it handed out.
+  // Never below 0 unless a reference was released twice.
+  int HeldReferences() const { return held_->load(); }
 
   // For the player's objects, on its thread: runs the named member (the event it fires, the
   // answer delay) and gives its failure or S_OK; logs a write; reads and writes the state.
   HRESULT Enter(const std::u16string& member);
   void Log(std::u16string call);
+  void LogAdvise(std::u16string call);
+  std::shared_ptr<std::atomic<int>> HeldCounter() const { return held_; }
   struct Status {
     Track track;
     ITPlayerState playerState;
@@ -87,12 +98,14 @@ class SimulatedITunes : public SimulatedPlayer {
   void Write(const ITunesPlaylist& playlist);
 
  protected:
+  void OnInstalled() override;
   void OnStarted(HWND mainWindow) override;
   void OnPlaybackChanged() override;
   void OnEnding() override;
 
  private:
   static PlayerSetup Setup(const ITunesInstall& install);
+  const bool programFile_;
   void ReleaseApplication();
 
   mutable std::mutex mutex_;
@@ -107,6 +120,9 @@ class SimulatedITunes : public SimulatedPlayer {
   std::map<std::u16string, DISPID> inside_;
   std::u16string crashInside_;
   std::vector<std::u16string> calls_;
+  std::vector<std::u16string> advises_;
+  // Shared with the objects, which may outlive the player.
+  const std::shared_ptr<std::atomic<int>> held_ = std::make_shared<std::atomic<int>>(0);
   // The running program's application object, made on its thread when it starts.
   class Application;
   Application* application_ = nullptr;

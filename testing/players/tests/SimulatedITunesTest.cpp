@@ -114,6 +114,23 @@ TEST_F(SimulatedITunesTest, InstalledWithThePiecesTheTestChooses) {
   EXPECT_EQ(Activate(application), S_OK);
 }
 
+TEST_F(SimulatedITunesTest, InstalledWithoutItsProgramFileItNeverStarts) {
+  // Its keys and class name a program file that is not there.
+  ITunesInstall install;
+  install.programFile = false;
+  SimulatedITunes itunes(install);
+  itunes.Install();
+  EXPECT_EQ(Values(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\itunes.exe").at(0),
+            (std::pair<std::u16string, std::u16string>{u"", install.executable}));
+  DWORD ignored = 0;
+  EXPECT_EQ(GetFileVersionInfoSizeW(install.executable.c_str(), &ignored), 0u);
+  CComPtr<IiTunes> application;
+  EXPECT_TRUE(FAILED(Activate(application)));
+  EXPECT_EQ(application, nullptr);
+  EXPECT_FALSE(itunes.Running());
+  EXPECT_TRUE(itunes.CommandLines().empty());
+}
+
 TEST_F(SimulatedITunesTest, ItsObjectsAnswerFromItsStateAndLogTheWrites) {
   SimulatedITunes itunes;
   itunes.Install();
@@ -218,6 +235,28 @@ TEST_F(SimulatedITunesTest, ItsObjectsAnswerFromItsStateAndLogTheWrites) {
   EXPECT_EQ(itunes.Calls(), (std::vector<std::u16string>{u"PlayFirstTrack Jazz", u"Shuffle 0", u"SongRepeat 2",
                                                           u"OpenURL http://radio.example/", u"Play", u"Pause", u"Stop",
                                                           u"FastForward", u"Rewind"}));
+
+  // Every reference it handed out counts until released: the application, the stream's track
+  // (as its URL interface), the source, the collection and the two playlists; then the
+  // application's container, its event point and the point's container.
+  EXPECT_EQ(itunes.HeldReferences(), 6);
+  CComPtr<IConnectionPointContainer> container;
+  ASSERT_EQ(application->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
+  CComPtr<IConnectionPoint> point;
+  ASSERT_EQ(container->FindConnectionPoint(DIID__IiTunesEvents, &point), S_OK);
+  CComPtr<IConnectionPointContainer> back;
+  ASSERT_EQ(point->GetConnectionPointContainer(&back), S_OK);
+  EXPECT_EQ(itunes.HeldReferences(), 9);
+  back.Release();
+  point.Release();
+  container.Release();
+  playing.Release();
+  found.Release();
+  playlists.Release();
+  library.Release();
+  url.Release();
+  application.Release();
+  EXPECT_EQ(itunes.HeldReferences(), 0);
 }
 
 TEST_F(SimulatedITunesTest, EventsGoToTheAdvisedSinksAtOnceOrInsideACallAndQuittingEndsIt) {
@@ -237,6 +276,29 @@ TEST_F(SimulatedITunesTest, EventsGoToTheAdvisedSinksAtOnceOrInsideACallAndQuitt
   CComPtr<IUnknown> holder(sink->GetUnknown());
   DWORD cookie = 0;
   ASSERT_EQ(AtlAdvise(application, sink->GetUnknown(), DIID__IiTunesEvents, &cookie), S_OK);
+  EXPECT_EQ(itunes.Connections(), 1u);
+
+  // Advise and unadvise are logged with their cookies; either can fail as a member.
+  const HRESULT rejected = static_cast<HRESULT>(0x80010001u);  // RPC_E_CALL_REJECTED
+  itunes.FailMember(u"Unadvise", rejected);
+  EXPECT_EQ(AtlUnadvise(application, DIID__IiTunesEvents, cookie), rejected);
+  EXPECT_EQ(itunes.Connections(), 1u);
+  itunes.FailMember(u"Unadvise", S_OK);
+  EXPECT_EQ(AtlUnadvise(application, DIID__IiTunesEvents, cookie + 1), CONNECT_E_NOCONNECTION);
+  EXPECT_EQ(AtlUnadvise(application, DIID__IiTunesEvents, cookie), S_OK);
+  EXPECT_EQ(itunes.Connections(), 0u);
+  for (const char16_t* member : {u"FindConnectionPoint", u"Advise"}) {
+    itunes.FailMember(member, CONNECT_E_CANNOTCONNECT);
+    DWORD refused = 0;
+    EXPECT_EQ(AtlAdvise(application, sink->GetUnknown(), DIID__IiTunesEvents, &refused), CONNECT_E_CANNOTCONNECT);
+    itunes.FailMember(member, S_OK);
+  }
+  ASSERT_EQ(AtlAdvise(application, sink->GetUnknown(), DIID__IiTunesEvents, &cookie), S_OK);
+  const auto number = [](DWORD value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+  };
+  EXPECT_EQ(itunes.Advises(), (std::vector<std::u16string>{u"Advise 1", u"Unadvise 1", u"Advise " + number(cookie)}));
   EXPECT_EQ(itunes.Connections(), 1u);
 
   itunes.FireEvent(ITEventAboutToPromptUserToQuit);
