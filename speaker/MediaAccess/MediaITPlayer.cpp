@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <functional>
-#include <vector>
 
 #include "speaker/MediaAccess/CIiTunesEvents.h"
+#include "speaker/MediaAccess/FileVersion.h"
+#include "speaker/MediaAccess/ServerGone.h"
 #include "speaker/Util/RadioStationUtil.h"
 #include "speaker/device/CvTrace.h"
 #include "speaker/device/GlobalFlags.h"
 #include "win/com.h"
 #include "win/errors.h"
 #include "win/registry.h"
-#include "win/resources.h"
 #include "win/user.h"
 
 int g_bITunesQuitRequested = 0;
@@ -30,19 +30,6 @@ CString PathOfCommand(const CString& command) {
   const int second = first < 0 ? -1 : command.Find(u'"', first + 1);
   if (second < 0) return CString();
   return command.Left(second).Mid(1);
-}
-
-bool VersionAbove4_4(LPCWSTR path) {
-  DWORD handle = 0;
-  const DWORD size = GetFileVersionInfoSizeW(path, &handle);
-  if (size == 0) return false;
-  std::vector<BYTE> data(size);
-  void* fixed = nullptr;
-  UINT length = 0;
-  if (!GetFileVersionInfoW(path, handle, size, data.data()) || !VerQueryValueW(data.data(), u"\\", &fixed, &length) ||
-      fixed == nullptr || length < sizeof(VS_FIXEDFILEINFO))
-    return false;
-  return static_cast<const VS_FIXEDFILEINFO*>(fixed)->dwFileVersionMS > 0x00040004;
 }
 
 // A string iTunes returns, freed with its holder.
@@ -89,7 +76,7 @@ CITunesPlayerManager::CITunesPlayerManager()
   } else {
     data[std::min<DWORD>(dataSize, 522) / sizeof(WCHAR)] = 0;
     const CString path = g_bVista ? PathOfCommand(data) : CString(data);
-    comSupported_ = !path.IsEmpty() && VersionAbove4_4(path) ? 1 : 0;
+    comSupported_ = !path.IsEmpty() && FileVersionMS(path) > 0x00040004 ? 1 : 0;
   }
   RegCloseKey(key);
 }
@@ -119,6 +106,8 @@ int CITunesPlayerManager::Connect() {
     return 1;
   }
   application_.Attach(created);
+  connectedWindow_ = playerWindow_;
+  quitting_ = false;
   comEnabled_ = 1;
   application_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&source_));
   CComObject<CIiTunesEvents>* sink = nullptr;
@@ -183,7 +172,7 @@ void CITunesPlayerManager::OnEvent(DISPID event) {
 }
 
 int CITunesPlayerManager::OpenUrl(CString url) {
-  if (application_ == nullptr) return E_FAIL;
+  if (!Reachable()) return E_FAIL;
   BSTR text = SysAllocString(url);
   const HRESULT hr = application_->OpenURL(text);
   SysFreeString(text);
@@ -193,7 +182,7 @@ int CITunesPlayerManager::OpenUrl(CString url) {
 }
 
 int CITunesPlayerManager::PlayPlaylist(CString name) {
-  if (application_ == nullptr) return E_FAIL;
+  if (!Reachable()) return E_FAIL;
   CComPtr<IITSource> library;
   CComPtr<IITPlaylistCollection> playlists;
   CComPtr<IITPlaylist> playlist;
@@ -216,14 +205,22 @@ int CITunesPlayerManager::Update(TrackInfo* info) {
   return 1;
 }
 
+bool CITunesPlayerManager::Reachable() {
+  if (application_ == nullptr) return false;
+  if (!quitting_) return true;
+  LetGo();
+  return false;
+}
+
 HRESULT CITunesPlayerManager::Checked(HRESULT result) {
-  const bool gone = quitting_ || result == HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE) ||
-                    result == HRESULT_FROM_WIN32(RPC_S_CALL_FAILED) || result == RPC_E_DISCONNECTED;
-  if (!gone) return result;
+  if (ServerGone(result)) LetGo();
+  return result;
+}
+
+void CITunesPlayerManager::LetGo() {
   quitting_ = false;
   Disconnect();
-  if (!IsWindow(playerWindow_)) state_ = NotRunning;
-  return FAILED(result) ? result : E_FAIL;
+  if (!IsWindow(connectedWindow_)) state_ = NotRunning;
 }
 
 bool CITunesPlayerManager::ComEnabled() {
@@ -233,7 +230,7 @@ bool CITunesPlayerManager::ComEnabled() {
 }
 
 int CITunesPlayerManager::UpdateThroughCom(TrackInfo* info) {
-  if (application_ == nullptr) return 0;
+  if (!Reachable()) return 0;
   long position = 0;
   if (info != nullptr) {
     if (!ComEnabled() || FAILED(Checked(application_->get_PlayerPosition(&position)))) return 0;
@@ -309,7 +306,7 @@ CString CITunesPlayerManager::GetCurrentStreamUrl() {
 
 CComPtr<IITPlaylist> CITunesPlayerManager::CurrentPlaylist() {
   CComPtr<IITPlaylist> playlist;
-  if (application_ == nullptr || FAILED(application_->get_CurrentPlaylist(&playlist))) playlist.Release();
+  if (!Reachable() || FAILED(application_->get_CurrentPlaylist(&playlist))) playlist.Release();
   return playlist;
 }
 

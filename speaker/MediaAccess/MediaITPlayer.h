@@ -46,16 +46,22 @@ class CITunesPlayerManager : public WindowPlayerManager {
 
  private:
   int UpdateThroughCom(TrackInfo* info);
-  // Commands and queries need automation and the application object.
-  bool Commandable() const { return comSupported_ && application_ != nullptr; }
+  // Whether the application object may be called: there is one, and iTunes has not announced
+  // its quitting since the last use; the first use after that announcement lets go instead.
+  bool Reachable();
+  // Commands and queries need automation and a reachable application object.
+  bool Commandable() { return comSupported_ && Reachable(); }
   // The current playlist; null when there is none or it cannot be read.
   CComPtr<IITPlaylist> CurrentPlaylist();
   // A scan (fast forward or rewind) started here: a second request plays normally again.
   int Scan(HRESULT (IiTunes::*start)());
-  // The result of a call into iTunes: when the server is gone (ended, crashed, disconnected, or
-  // quitting as its last event said), the manager disconnects, NotRunning once the window it
-  // connected to is gone, so that the next poll connects to a restarted iTunes.
+  // The result of a call into iTunes: when the server is gone (ended, crashed, disconnected),
+  // the manager lets go of it.
   HRESULT Checked(HRESULT result);
+  // Disconnects from a server that is gone or quitting; NotRunning once the window it connected
+  // to is gone, so that the next poll connects to a restarted iTunes, while a quitting iTunes
+  // whose window remains is not started again by activation.
+  void LetGo();
   // Whether iTunes takes calls now; traces when it does not.
   bool ComEnabled();
   // Unadvises, releases the sink and clears its pointer to this manager.
@@ -69,5 +75,6 @@ class CITunesPlayerManager : public WindowPlayerManager {
   int comSupported_ = 0;
   int scanning_ = 0;
   bool quitting_ = false;
+  HWND connectedWindow_ = nullptr;  // the player window when the application object was made
   PlayState playState_ = PlayStateUnknown;
 };

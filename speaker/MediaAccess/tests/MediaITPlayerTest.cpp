@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/kernel/MachineClock.h"
 #include "platform/machine/TestMachine.h"
 #include "platform/registry/Registry.h"
+#include "speaker/MediaAccess/CIiTunesEvents.h"
 #include "speaker/MediaAccess/MediaITPlayer.h"
+#include "speaker/MediaAccess/MediaProcessor.h"
 #include "speaker/MediaAccess/TrackInfo.h"
+#include "speaker/MediaAccess/tests/TestPlayers.h"
 #include "speaker/device/GlobalFlags.h"
 #include "testing/players/SimulatedITunes.h"
 #include "win/files.h"
+#include "win/guid.h"
 #include "win/registry.h"
 
 namespace {
@@ -174,6 +181,43 @@ TEST(MediaITPlayer, TheQuitRequestHoldsUntilCleared) {
   EXPECT_EQ(manager.GetQuitRequested(), 0);
 }
 
+TEST(MediaITPlayer, TheEventSinkAnswersAsADispatchInterfaceOfItsOwn) {
+  platform::TestMachine machine;
+  CComObject<CIiTunesEvents>* sink = nullptr;
+  ASSERT_EQ(CComObject<CIiTunesEvents>::CreateInstance(&sink), S_OK);
+  EXPECT_EQ(sink->AddRef(), 1u);
+  IUnknown* unknown = sink->GetUnknown();
+  for (const IID* iid : {&IID_IUnknown, &IID_IDispatch, &DIID__IiTunesEvents}) {
+    void* answered = nullptr;
+    EXPECT_EQ(unknown->QueryInterface(*iid, &answered), S_OK);
+    EXPECT_EQ(answered, static_cast<IDispatch*>(sink));  // one identity
+    EXPECT_EQ(static_cast<IUnknown*>(answered)->Release(), 1u);
+  }
+  void* none = reinterpret_cast<void*>(1);
+  EXPECT_EQ(unknown->QueryInterface(IID_IiTunes, &none), E_NOINTERFACE);
+  EXPECT_EQ(none, nullptr);
+
+  IDispatch* dispatch = sink;
+  UINT count = 5;
+  EXPECT_EQ(dispatch->GetTypeInfoCount(nullptr), E_INVALIDARG);
+  EXPECT_EQ(dispatch->GetTypeInfoCount(&count), S_OK);
+  EXPECT_EQ(count, 0u);
+  ITypeInfo* info = reinterpret_cast<ITypeInfo*>(1);
+  EXPECT_EQ(dispatch->GetTypeInfo(0, 0, nullptr), E_INVALIDARG);
+  EXPECT_EQ(dispatch->GetTypeInfo(0, 0, &info), DISP_E_BADINDEX);
+  EXPECT_EQ(info, nullptr);
+  LPOLESTR name = const_cast<LPOLESTR>(u"OnPlayerPlayEvent");
+  DISPID id = 0;
+  EXPECT_EQ(dispatch->GetIDsOfNames(GUID_NULL, &name, 1, 0, &id), DISP_E_BADINDEX);
+  // Without a manager every event is traced and passed over.
+  DISPPARAMS noArguments{};
+  for (const DISPID event : {1, 6, 9, 100})
+    EXPECT_EQ(dispatch->Invoke(event, GUID_NULL, 0, DISPATCH_METHOD, &noArguments, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(TakeTraces(machine), std::vector<std::string>(4, "Invoke Event\n"));
+  EXPECT_EQ(g_bITunesQuitRequested, 0);
+  EXPECT_EQ(sink->Release(), 0u);
+}
+
 }  // namespace
 
 namespace {
@@ -211,6 +255,20 @@ TEST_F(MediaITPlayerCom, ConnectMakesTheApplicationObjectAndItsEventConnectionOn
   EXPECT_EQ(TakeTraces(machine_), std::vector<std::string>{connecting});
   EXPECT_TRUE(itunes_.CommandLines().empty());
 
+  {
+    // An "iTunes" window while the application class is not registered.
+    machine_->Get<platform::Registry>().SetUserIsAdministrator(true);
+    const std::u16string server = u"SOFTWARE\\Classes\\CLSID\\{" + platform::GuidToText(CLSID_iTunesApp, true) + u"}";
+    ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, (server + u"\\LocalServer32").c_str()), ERROR_SUCCESS);
+    const auto window = StartPlayer(SimulatedITunes::kWindowClass);
+    manager_->SetPlayerWindow(window->MainWindow());
+    EXPECT_EQ(manager_->Connect(), 1);
+    EXPECT_EQ(manager_->GetState(), CMediaControl::NotRunning);
+    EXPECT_EQ(TakeTraces(machine_), (std::vector<std::string>{connecting, start, end}));
+    EXPECT_TRUE(itunes_.CommandLines().empty());
+    itunes_.Install();
+  }
+
   ASSERT_TRUE(itunes_.Start());
   manager_->SetPlayerWindow(itunes_.MainWindow());
   for (const bool nullObject : {false, true}) {
@@ -219,7 +277,8 @@ TEST_F(MediaITPlayerCom, ConnectMakesTheApplicationObjectAndItsEventConnectionOn
     EXPECT_EQ(manager_->Connect(), 1);
     EXPECT_EQ(manager_->GetState(), CMediaControl::NotRunning);
     EXPECT_EQ(TakeTraces(machine_), (std::vector<std::string>{connecting, start, end}));
-    EXPECT_EQ(itunes_.Connections(), 0u);
+    EXPECT_EQ(itunes_.HeldReferences(), 0);
+    EXPECT_TRUE(itunes_.Advises().empty());
   }
 
   itunes_.SetActivation(S_OK);
@@ -240,6 +299,8 @@ TEST_F(MediaITPlayerCom, ConnectMakesTheApplicationObjectAndItsEventConnectionOn
   manager_->Disconnect();
   EXPECT_EQ(manager_->GetState(), CMediaControl::Disconnected);
   EXPECT_EQ(itunes_.Connections(), 0u);
+  EXPECT_EQ(itunes_.Advises(), (std::vector<std::u16string>{u"Advise 1", u"Unadvise 1"}));
+  EXPECT_EQ(itunes_.HeldReferences(), 0);
   EXPECT_EQ(TakeTraces(machine_), (std::vector<std::string>{"MediaITPlayer: Disconnecting from iTunes\n",
                                                             "MediaITPlayer: Disconnecting from iTunes done.\n"}));
   EXPECT_EQ(manager_->OpenUrl(u"http://radio.example/"), E_FAIL);  // no application object left
@@ -251,8 +312,25 @@ TEST_F(MediaITPlayerCom, ConnectMakesTheApplicationObjectAndItsEventConnectionOn
   EXPECT_EQ(itunes_.Calls().back(), u"PlayFirstTrack Jazz");
   EXPECT_EQ(manager_->PlayPlaylist(u"Rock"), E_FAIL);
   EXPECT_EQ(itunes_.Connections(), 1u);
+  EXPECT_EQ(itunes_.HeldReferences(), 2);  // the application object and the connection source
   manager_.reset();
   EXPECT_EQ(itunes_.Connections(), 0u);
+  EXPECT_EQ(itunes_.HeldReferences(), 0);
+  EXPECT_EQ(itunes_.Advises().back(), u"Unadvise 2");
+}
+
+TEST_F(MediaITPlayerCom, AnEventAfterTheManagerIsGoneDoesNothing) {
+  ConnectToRunning();
+  // iTunes refuses the unadvise at the destruction, so its point keeps the sink.
+  itunes_.FailMember(u"Unadvise", RPC_E_DISCONNECTED);
+  manager_.reset();
+  EXPECT_EQ(itunes_.HeldReferences(), 0);
+  ASSERT_EQ(itunes_.Connections(), 1u);
+  TakeTraces(machine_);
+  for (const DISPID event : {ITEventAboutToPromptUserToQuit, ITEventCOMCallsEnabled, ITEventQuitting})
+    itunes_.FireEvent(event);
+  EXPECT_EQ(g_bITunesQuitRequested, 0);
+  EXPECT_EQ(TakeTraces(machine_), std::vector<std::string>(3, "Invoke Event\n"));
 }
 
 TEST_F(MediaITPlayerCom, UpdateReadsThePlayerAndItsTrackOrKeepsTheRecordWhenAReadFails) {
@@ -292,6 +370,7 @@ TEST_F(MediaITPlayerCom, UpdateReadsThePlayerAndItsTrackOrKeepsTheRecordWhenARea
       {u"Album", "Error: could not get iTunes album name\n"},
       {u"Duration", "Error: could not get iTunes song duration_\n"},
   };
+  const int connected = itunes_.HeldReferences();
   for (const auto& failure : failures) {
     SCOPED_TRACE(std::string(failure.member, failure.member + std::char_traits<char16_t>::length(failure.member)));
     itunes_.FailMember(failure.member, E_FAIL);
@@ -300,6 +379,7 @@ TEST_F(MediaITPlayerCom, UpdateReadsThePlayerAndItsTrackOrKeepsTheRecordWhenARea
     const TrackInfo before = kept;
     EXPECT_EQ(manager_->Update(&kept), 0);
     EXPECT_EQ(kept, before);
+    EXPECT_EQ(itunes_.HeldReferences(), connected);  // no track left held
     EXPECT_EQ(TakeTraces(machine_), failure.trace ? std::vector<std::string>{failure.trace} : std::vector<std::string>{});
     itunes_.FailMember(failure.member, S_OK);
   }
@@ -406,12 +486,20 @@ TEST_F(MediaITPlayerCom, ShuffleRepeatAndTheCurrentPlaylistAndStream) {
 
 TEST_F(MediaITPlayerCom, AFailedAdviseEndsDisconnectedHoldingNothing) {
   ASSERT_TRUE(itunes_.Start());
-  manager_->SetPlayerWindow(itunes_.MainWindow());
-  itunes_.FailMember(u"Advise", CONNECT_E_CANNOTCONNECT);
-  EXPECT_EQ(manager_->Connect(), CONNECT_E_CANNOTCONNECT);
-  EXPECT_EQ(manager_->GetState(), CMediaControl::Disconnected);
-  EXPECT_EQ(itunes_.Connections(), 0u);
-  EXPECT_EQ(manager_->Play(), E_FAIL);  // the application object went too
+  for (const auto& [member, failure] : {std::pair{u"FindConnectionPoint", CONNECT_E_NOCONNECTION},
+                                        std::pair{u"Advise", CONNECT_E_CANNOTCONNECT}}) {
+    SCOPED_TRACE(failure);
+    manager_->SetPlayerWindow(itunes_.MainWindow());
+    manager_->SetState(CMediaControl::NotRunning);
+    itunes_.FailMember(member, failure);
+    EXPECT_EQ(manager_->Connect(), failure);
+    EXPECT_EQ(manager_->GetState(), CMediaControl::Disconnected);
+    EXPECT_EQ(itunes_.Connections(), 0u);
+    EXPECT_EQ(itunes_.HeldReferences(), 0);
+    EXPECT_EQ(manager_->Play(), E_FAIL);  // the application object went too
+    itunes_.FailMember(member, S_OK);
+  }
+  EXPECT_TRUE(itunes_.Advises().empty());
   EXPECT_TRUE(itunes_.Calls().empty());
 }
 
@@ -439,6 +527,104 @@ TEST_F(MediaITPlayerCom, AServerGoneDisconnectsAndNotRunningOnceItsWindowIsGone)
   EXPECT_EQ(manager_->Play(), E_FAIL);
   EXPECT_EQ(manager_->GetState(), CMediaControl::NotRunning);
   EXPECT_EQ(itunes_.CommandLines().size(), starts);  // not started again by activation
+}
+
+// iTunes 4.5 as the panel's 100 ms tick meets it through the media processor.
+class MediaITPlayerPoll : public ::testing::Test {
+ protected:
+  MediaITPlayerPoll() {
+    machine_->Get<platform::MachineClock>().SetMode(platform::MachineClock::Mode::Manual);
+    machine_->Get<platform::MachineClock>().SetUptime(std::chrono::hours(1));
+    itunes_.Install();
+    processor_ = std::make_unique<MediaProcessor>();
+    manager_ = processor_->FindPlayerByName(u"iTunes 4.5+");
+    track_.title = u"Song";
+    track_.artist = u"Band";
+    track_.length = 100;
+  }
+  ~MediaITPlayerPoll() override {
+    processor_.reset();
+    itunes_.End();
+    CoUninitialize();
+  }
+
+  // The tick as far as the media goes: the player in front, and when there is one the poll and
+  // its record filled; then the states refreshed. The record's title.
+  std::u16string Tick() {
+    TrackInfo info;
+    if (CMediaControl* active = processor_->ChooseActivePlayer(); active != nullptr) {
+      processor_->PollPlayers();
+      processor_->ProcessPlayer(info, active);
+    }
+    processor_->RefreshStates();
+    return info.title.Str();
+  }
+  void StartPlaying() {
+    ASSERT_TRUE(itunes_.Start());
+    itunes_.Play(track_);
+  }
+
+  platform::TestMachine machine_;
+  SimulatedITunes itunes_;
+  std::unique_ptr<MediaProcessor> processor_;
+  CMediaControl* manager_ = nullptr;
+  players::Track track_;
+};
+
+TEST_F(MediaITPlayerPoll, ACrashedITunesIsLetGoAndTheRestartedOneConnected) {
+  for (const bool duringUpdate : {false, true}) {
+    SCOPED_TRACE(duringUpdate ? "crashed inside the update" : "crashed between ticks");
+    StartPlaying();
+    EXPECT_EQ(Tick(), u"Song");
+    ASSERT_EQ(manager_->GetState(), CMediaControl::Connected);
+    if (duringUpdate) {
+      itunes_.CrashInside(u"PlayerPosition");
+      EXPECT_EQ(Tick(), u"");  // the one update that fails
+      itunes_.CrashInside(u"");
+    } else {
+      itunes_.Crash();
+    }
+    ASSERT_TRUE(itunes_.WaitUntilEnded(INFINITE));
+    EXPECT_EQ(Tick(), u"");  // no player in front: nothing polled
+    StartPlaying();
+    if (!duringUpdate) {
+      EXPECT_EQ(Tick(), u"");  // the one update that fails, on the old object
+    }
+    EXPECT_EQ(manager_->GetState(), CMediaControl::NotRunning);
+    EXPECT_EQ(itunes_.HeldReferences(), 0);
+    EXPECT_EQ(Tick(), u"Song");  // the next poll reaches the new iTunes
+    EXPECT_EQ(manager_->GetState(), CMediaControl::Connected);
+    EXPECT_EQ(itunes_.Connections(), 1u);
+    manager_->Disconnect();
+    itunes_.End();
+    Tick();
+    ASSERT_EQ(manager_->GetState(), CMediaControl::NotRunning);
+  }
+}
+
+TEST_F(MediaITPlayerPoll, AQuittingITunesIsLetGoAndNotStartedAgainWhileItsWindowRemains) {
+  StartPlaying();
+  EXPECT_EQ(Tick(), u"Song");
+  const size_t starts = itunes_.CommandLines().size();
+  itunes_.FireEvent(ITEventQuitting);
+  EXPECT_EQ(Tick(), u"");  // the first use after the announcement lets go
+  EXPECT_EQ(manager_->GetState(), CMediaControl::Disconnected);
+  EXPECT_EQ(itunes_.Connections(), 0u);
+  EXPECT_EQ(itunes_.HeldReferences(), 0);
+  for (int tick = 0; tick < 3; ++tick) {  // its window stays past the ten seconds of the poll
+    machine_->Get<platform::MachineClock>().Advance(std::chrono::seconds(6));
+    Tick();
+    EXPECT_EQ(manager_->GetState(), CMediaControl::Disconnected);
+  }
+  EXPECT_EQ(itunes_.CommandLines().size(), starts);  // never activated meanwhile
+  EXPECT_EQ(itunes_.Advises().size(), 2u);
+
+  itunes_.Quit();
+  Tick();
+  EXPECT_EQ(manager_->GetState(), CMediaControl::NotRunning);
+  StartPlaying();
+  EXPECT_EQ(Tick(), u"Song");
+  EXPECT_EQ(manager_->GetState(), CMediaControl::Connected);
 }
 
 }  // namespace
