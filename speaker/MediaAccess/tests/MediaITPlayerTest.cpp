@@ -17,7 +17,6 @@
 #include "speaker/MediaAccess/tests/TestPlayers.h"
 #include "speaker/device/GlobalFlags.h"
 #include "testing/players/SimulatedITunes.h"
-#include "win/files.h"
 #include "win/guid.h"
 #include "win/registry.h"
 
@@ -65,8 +64,8 @@ TEST(MediaITPlayer, AutomationOnlyAboveVersion4_4AsTheInstallationNamesTheProgra
       {"App Paths, 7.0", false, [](ITunesInstall& i) { i.version = 0x00070000; }, [] {}, true, {}},
       {"App Paths with \"Path\" stored first", false, [](ITunesInstall& i) { i.pathFirst = true; }, [] {}, false, {}},
       {"no App Paths", false, [](ITunesInstall& i) { i.appPaths = false; }, [] {}, false, {}},
-      {"the program file is gone", false, [](ITunesInstall&) {},
-       [] { DeleteFileW(u"C:\\Program Files\\iTunes\\iTunes.exe"); }, false, {}},
+      {"no program file", false, [](ITunesInstall& i) { i.programFile = false; }, [] {}, false, {}},
+      {"Vista, no program file", true, [](ITunesInstall& i) { i.programFile = false; }, [] {}, false, {}},
       {"App Paths without values", false, [](ITunesInstall& i) { i.appPaths = false; },
        [] {
          HKEY key = nullptr;
@@ -294,7 +293,10 @@ TEST_F(MediaITPlayerCom, ConnectMakesTheApplicationObjectAndItsEventConnectionOn
   itunes_.FireEvent(ITEventAboutToPromptUserToQuit);
   EXPECT_EQ(manager_->GetQuitRequested(), 1);
   EXPECT_EQ(TakeTraces(machine_), std::vector<std::string>{"Invoke Event\n"});
+  EXPECT_EQ(manager_->Update(nullptr), 0);  // no track: the request holds through other calls
+  EXPECT_EQ(manager_->GetQuitRequested(), 1);
   manager_->SetQuitRequested(0);
+  EXPECT_EQ(manager_->GetQuitRequested(), 0);
 
   manager_->Disconnect();
   EXPECT_EQ(manager_->GetState(), CMediaControl::Disconnected);
