@@ -3,6 +3,7 @@
 // its timer one step at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@
 #include "speaker/panel/LangMFC.h"
 #include "speaker/panel/PanelGlobals.h"
 #include "speaker/panel/PanelResources.h"
+#include "testing/players/SimulatedITunes.h"
+#include "testing/players/SimulatedMediaPlayer.h"
 #include "testing/players/SimulatedWinamp.h"
 #include "win/commctrl.h"
 #include "win/ks.h"
@@ -431,6 +434,84 @@ TEST(MainDialog, TheTickFillsTheRecordFromWinampInFront) {
   EXPECT_EQ(here.dialog->NowPlaying().title, u"Title");
   EXPECT_EQ(here.dialog->NowPlaying().number, 12);
   here.dialog->DestroyWindow();
+}
+
+// The ticks that connect the manager named `name` to its running player; false when they do not.
+bool TickUntilConnected(PanelHere& here, LPCWSTR name) {
+  CMediaControl* manager = here.dialog->Players().FindPlayerByName(name);
+  for (int tick = 0; tick < 20 && manager->GetState() != CMediaControl::Connected; ++tick) here.Advance(100ms);
+  return manager->GetState() == CMediaControl::Connected;
+}
+
+TEST(MainDialog, TheTickLetsWindowsMediaPlayerGoWhenItAnnouncesItQuits) {
+  for (bool windowGone : {false, true}) {
+    PanelHere here;
+    players::SimulatedMediaPlayer player;
+    player.Install();  // before the panel: its manager reads the installed version when it is made
+    here.Create();
+    ASSERT_TRUE(player.Start());
+    player.Play({u"Title", u"Artist", u"", 1, 200, 10, u""});
+    CMediaControl* manager = here.dialog->Players().FindPlayerByName(u"Windows Media Player 9+");
+    ASSERT_TRUE(TickUntilConnected(here, u"Windows Media Player 9+"));
+    for (int tick = 0; tick < 4; ++tick) here.Advance(100ms);
+    player.CloseToControl();
+    here.Pump();
+    ASSERT_EQ(manager->GetQuitRequested(), 1);
+    if (windowGone) player.Crash();
+    here.Advance(100ms);
+    if (windowGone) {
+      EXPECT_EQ(manager->GetQuitRequested(), 0);
+    } else {
+      // Stopped, then let go: the player, which only waited for its control, ends.
+      EXPECT_NE(manager->GetState(), CMediaControl::Connected);
+      EXPECT_TRUE(player.WaitUntilEnded(5000));
+      const auto calls = player.Calls();
+      EXPECT_NE(std::find(calls.begin(), calls.end(), u"stop"), calls.end());
+    }
+    // The managers go before the player whose control they may still hold.
+    here.dialog->DestroyWindow();
+    here.dialog.reset();
+  }
+}
+
+TEST(MainDialog, TheTickLetsITunesGoWhenItAnnouncesItQuits) {
+  for (bool windowGone : {false, true}) {
+    PanelHere here;
+    players::SimulatedITunes itunes;
+    itunes.Install();
+    here.Create();
+    ASSERT_TRUE(itunes.Start());
+    CMediaControl* manager = here.dialog->Players().FindPlayerByName(u"iTunes 4.5+");
+    ASSERT_TRUE(TickUntilConnected(here, u"iTunes 4.5+"));
+    ASSERT_EQ(itunes.Connections(), 1u);
+    itunes.FireEvent(ITEventAboutToPromptUserToQuit);
+    here.Pump();
+    ASSERT_EQ(manager->GetQuitRequested(), 1);
+    if (windowGone) itunes.Crash();
+    here.Advance(100ms);
+    if (windowGone) {
+      EXPECT_EQ(manager->GetQuitRequested(), 0);
+    } else {
+      EXPECT_EQ(itunes.Connections(), 0u);
+      EXPECT_NE(manager->GetState(), CMediaControl::Connected);
+    }
+    here.dialog->DestroyWindow();
+    here.dialog.reset();
+  }
+}
+
+TEST(MainDialog, ItsEndLetsGoOfTheITunesPeer) {
+  PanelHere here;
+  players::SimulatedITunes itunes;
+  itunes.Install();
+  here.Create();
+  ASSERT_TRUE(itunes.Start());
+  ASSERT_TRUE(TickUntilConnected(here, u"iTunes 4.5+"));
+  ASSERT_EQ(itunes.Connections(), 1u);
+  here.dialog->DestroyWindow();
+  EXPECT_EQ(itunes.Connections(), 0u);
+  EXPECT_NE(here.dialog->Players().FindPlayerByName(u"iTunes 4.5+")->GetState(), CMediaControl::Connected);
+  here.dialog.reset();
 }
 
 TEST(MainDialog, WinampsStreamUrlAnswerReachesItsManagerThroughTheDialog) {
