@@ -75,22 +75,12 @@ void CQuenbyDlg::PaintSkin(CDC& dc) {
         568 - (static_cast<int>(m_logo.height * g_dDpiScaleY) * 7) / 4);
   ::DeleteDC(source);
 
-  // A button outside the painted box keeps its earlier capture: the skin under it is unchanged,
-  // and the off-screen picture holds nothing there.
-  CRect painted;
-  dc.GetClipBox(&painted);
   CTransparentButton* const buttons[] = {&m_picasa,       &m_winAmp,      &m_realPlayer, &m_yahoo,     &m_pandora,
                                          &m_mediaCenter,  &m_mediaPlayer, &m_other,      &m_iTunes,    &m_browseButton,
                                          &m_musicPage,    &m_videoPage,   &m_photoPage,  &m_effectButton,
                                          &m_headphoneButton};
-  for (CTransparentButton* button : buttons) {
-    if (button->m_hWnd == nullptr) continue;
-    CRect place;
-    button->GetWindowRect(&place);
-    ScreenToClient(&place);
-    CRect inside;
-    if (inside.IntersectRect(&place, &painted) && inside == place) button->CaptureBackground(&dc);
-  }
+  for (CTransparentButton* button : buttons)
+    if (button->m_hWnd != nullptr) button->CaptureBackground(&dc);
 }
 
 void CQuenbyDlg::OnLButtonDown(UINT, CPoint) {

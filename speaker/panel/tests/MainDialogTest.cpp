@@ -579,6 +579,41 @@ TEST(MainDialog, ToolTipsComeFromTheToolsIdOnlyInTheWideFormAndWhenSwitchedOn) {
   }
 }
 
+TEST(MainDialog, ADisplayChangeReadsTheWorkAreaAgain) {
+  PanelHere here;
+  here.Create();
+  here.session.Machine()->Get<platform::Screen>().SetWorkArea(RECT{0, 0, 800, 570});
+  SendMessageW(*here.dialog, WM_DISPLAYCHANGE, 32, MAKELPARAM(800, 600));
+  EXPECT_EQ(g_rcWorkArea.right, 800);
+  EXPECT_EQ(g_rcWorkArea.bottom, 570);
+  here.dialog->DestroyWindow();
+}
+
+// A label's new text repaints only the skin under the label; a button repainted after that still
+// shows the skin under it, not the empty rest of that partial picture.
+TEST(MainDialog, AButtonKeepsItsSkinAfterAPartialRepaint) {
+  PanelHere here;
+  here.Create();
+  HWND panel = *here.dialog;
+  ShowWindow(panel, SW_SHOW);
+  UpdateWindow(panel);
+  here.Pump();
+  const auto skinRightOf = [&](int id) {
+    RECT place{};
+    GetWindowRect(GetDlgItem(panel, id), &place);
+    MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&place), 2);
+    const platform::Surface shot = platform::Screenshot::Window(panel);
+    return shot.At(place.right - 2, (place.top + place.bottom) / 2);
+  };
+  const platform::Bgra before = skinRightOf(IDC_APP_PANDORA);
+  SetWindowTextW(GetDlgItem(panel, IDC_VOLUME_LABEL), u"Loud");
+  here.Pump();
+  RedrawWindow(GetDlgItem(panel, IDC_APP_PANDORA), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  here.Pump();
+  EXPECT_EQ(skinRightOf(IDC_APP_PANDORA), before);
+  here.dialog->DestroyWindow();
+}
+
 TEST(MainDialog, TheDisplayButtonFlipsTheSettingAndItsCaption) {
   PanelHere here;
   StoreSetting(here.session, u"mDisplayAllowed", 1);
