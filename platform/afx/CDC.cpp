@@ -71,6 +71,10 @@ CBrush* CDC::SelectObject(CBrush* pBrush) {
 CGdiObject* CDC::SelectStockObject(int nIndex) {
   return CGdiObject::FromHandle(::SelectObject(m_hDC, GetStockObject(nIndex)));
 }
+CPalette* CDC::SelectPalette(CPalette* pPalette, BOOL bForceBackground) {
+  return CPalette::FromHandle(
+      ::SelectPalette(m_hDC, pPalette != nullptr ? static_cast<HPALETTE>(*pPalette) : nullptr, bForceBackground));
+}
 
 BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop) {
   return ::BitBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC != nullptr ? pSrcDC->m_hDC : nullptr, xSrc, ySrc, dwRop);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "afx/CDC.h"
+#include "afx/CWinApp.h"
 #include "platform/afx/HandleMap.h"
 
 namespace afx {
@@ -62,4 +63,8 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONTW* lpLogFont, CDC* pDC) {
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight) {
   return Attach(::CreateCompatibleBitmap(pDC != nullptr ? pDC->m_hDC : nullptr, nWidth, nHeight));
+}
+
+BOOL CBitmap::LoadBitmap(LPCWSTR lpszResourceName) {
+  return Attach(::LoadBitmapW(AfxGetResourceHandle(), lpszResourceName));
 }

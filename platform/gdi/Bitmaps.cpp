@@ -1,12 +1,16 @@
-// Bitmaps: compatible bitmaps, 32-bit DIB sections, SetDIBits and single pixels.
+// Bitmaps: compatible, monochrome and loaded bitmaps, 32-bit DIB sections, SetDIBits and single
+// pixels.
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DibReader.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Raster.h"
 #include "win/errors.h"
 #include "win/kernel.h"
+#include "win/resources.h"
 
 namespace {
 
@@ -30,22 +34,76 @@ bool ValidHeader(const BITMAPINFO* info) {
 
 long long Rows(const BITMAPINFOHEADER& h) { return h.biHeight < 0 ? -static_cast<long long>(h.biHeight) : h.biHeight; }
 
-HBITMAP AddBitmap(int width, int height, bool bottomUp, bool dibSection) {
-  auto surface = std::make_shared<platform::Surface>(width, height, bottomUp);
-  return static_cast<HBITMAP>(
-      platform::GdiObjects::Current().Add(std::make_shared<platform::BitmapObject>(std::move(surface), dibSection)));
+HBITMAP AddBitmap(platform::Surface surface, bool dibSection, bool monochrome) {
+  auto object = std::make_shared<platform::BitmapObject>(std::make_shared<platform::Surface>(std::move(surface)), dibSection);
+  object->monochrome = monochrome;
+  return static_cast<HBITMAP>(platform::GdiObjects::Current().Add(std::move(object)));
 }
 
-}  // namespace
+HBITMAP AddBitmap(int width, int height, bool bottomUp, bool dibSection, bool monochrome = false) {
+  return AddBitmap(platform::Surface(width, height, bottomUp), dibSection, monochrome);
+}
 
-HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
-  if (!platform::FindDc(hdc)) return nullptr;
-  if (cx == 0 || cy == 0) return AddBitmap(1, 1, false, false);
+// A bitmap of a size that a caller asked for: 1 x 1 for a zero side, none beyond the limit.
+HBITMAP AddSizedBitmap(int cx, int cy, bool monochrome) {
+  if (cx == 0 || cy == 0) return AddBitmap(1, 1, false, false, monochrome);
   if (!SizeAllowed(cx, cy)) {
     SetLastError(cx < 0 || cy < 0 ? ERROR_INVALID_PARAMETER : ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  return AddBitmap(cx, cy, false, false);
+  return AddBitmap(cx, cy, false, false, monochrome);
+}
+
+constexpr UINT kMonochromeBits = 1;
+
+}  // namespace
+
+HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
+  auto dc = platform::FindDc(hdc);
+  if (!dc) return nullptr;
+  return AddSizedBitmap(cx, cy, dc->monochrome);
+}
+
+HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits) {
+  if (nPlanes != 1 || (nBitCount != kMonochromeBits && nBitCount != kBitsPerPixel)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const bool monochrome = nBitCount == kMonochromeBits;
+  const HBITMAP bitmap = AddSizedBitmap(nWidth, nHeight, monochrome);
+  if (bitmap == nullptr || lpBits == nullptr || nWidth == 0 || nHeight == 0) return bitmap;
+  platform::Surface& surface = *platform::GdiObjects::Current().Get<platform::BitmapObject>(bitmap)->surface;
+  const auto* bytes = static_cast<const BYTE*>(lpBits);
+  // Device-dependent rows: padded to 16 bits, top row first.
+  const std::size_t stride = monochrome ? (static_cast<std::size_t>(nWidth) + 15) / 16 * 2 : static_cast<std::size_t>(nWidth) * 4;
+  for (int y = 0; y < nHeight; ++y) {
+    const BYTE* row = bytes + static_cast<std::size_t>(y) * stride;
+    if (!monochrome) {
+      std::memcpy(surface.Row(y), row, stride);
+      continue;
+    }
+    for (int x = 0; x < nWidth; ++x) surface.At(x, y) = platform::MonoPixel(((row[x / 8] >> (7 - x % 8)) & 1) != 0);
+  }
+  return bitmap;
+}
+
+HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
+  const HRSRC resource = FindResourceW(hInstance, lpBitmapName, RT_BITMAP);
+  if (resource == nullptr) return nullptr;
+  const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(hInstance, resource)));
+  const std::size_t size = SizeofResource(hInstance, resource);
+  std::optional<platform::DibPicture> picture;
+  if (data != nullptr) picture = platform::DecodePackedDib(std::span<const BYTE>(data, size));
+  if (!picture) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  platform::Surface& pixels = picture->pixels;
+  const bool monochrome = picture->info.bitCount == kMonochromeBits;
+  if (monochrome)
+    for (int y = 0; y < pixels.Height(); ++y)
+      for (int x = 0; x < pixels.Width(); ++x) pixels.At(x, y) = platform::MonoPixel(platform::MonoBit(pixels.At(x, y)));
+  return AddBitmap(std::move(pixels), false, monochrome);
 }
 
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection, DWORD offset) {

@@ -53,6 +53,7 @@ void DeviceContext::Blend(POINT logical, const Surface& picture) {
 
 void DeviceContext::TakeBitmap(HBITMAP handle, const std::shared_ptr<BitmapObject>& object) {
   bitmap = handle;
+  monochrome = object->monochrome;
   surface = object->surface;
   origin = POINT{};
   clip = Region(surface->Bounds());
@@ -70,6 +71,7 @@ HDC AddDc(std::shared_ptr<DeviceContext> dc) {
   dc->brushObject = objects.Get<BrushObject>(dc->brush);
   dc->pen = static_cast<HPEN>(objects.Stock(BLACK_PEN));
   dc->penObject = objects.Get<PenObject>(dc->pen);
+  dc->palette = static_cast<HPALETTE>(objects.Stock(DEFAULT_PALETTE));
   dc->font = static_cast<HFONT>(objects.Stock(SYSTEM_FONT));
   dc->fontObject = objects.Get<FontObject>(dc->font);
   if (dc->kind == DeviceContext::Kind::Memory) {

@@ -26,6 +26,8 @@ class DeviceContext : public GdiObject {
   Region clip;                         // in surface coordinates
 
   HBITMAP bitmap = nullptr;  // memory DCs: the selected bitmap
+  bool monochrome = false;   // that bitmap has one bit per pixel
+  HPALETTE palette = nullptr;
   HBRUSH brush = nullptr;
   HPEN pen = nullptr;
   HFONT font = nullptr;

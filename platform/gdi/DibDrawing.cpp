@@ -106,7 +106,8 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  platform::MapPixels(*dc->surface, dc->clip, dc->ToSurface(*to), picture->pixels, *from, *merge);
+  platform::MapPixels(*dc->surface, dc->clip, dc->ToSurface(*to), picture->pixels, *from,
+                      dc->monochrome ? platform::ToMonochrome(*merge) : *merge);
   return SrcHeight;
 }
 
@@ -135,6 +136,8 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc,
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  platform::MapPixels(*dc->surface, dc->clip, dc->ToSurface(*to), band->pixels, *from, *platform::RopMerge(SRCCOPY));
+  const platform::PixelMerge copy = *platform::RopMerge(SRCCOPY);
+  platform::MapPixels(*dc->surface, dc->clip, dc->ToSurface(*to), band->pixels, *from,
+                      dc->monochrome ? platform::ToMonochrome(copy) : copy);
   return static_cast<int>(lines);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/gdi/Region.h"
 #include "platform/gdi/Surface.h"
@@ -24,6 +25,8 @@ struct BitmapObject : GdiObject {
       : GdiObject(OBJ_BITMAP), surface(std::move(surface)), dibSection(dibSection) {}
   std::shared_ptr<Surface> surface;
   bool dibSection;
+  // One bit per pixel: the surface holds only black (0) and white (1).
+  bool monochrome = false;
   HDC selectedInto = nullptr;
 };
 
@@ -51,6 +54,11 @@ struct FontObject : GdiObject {
 struct RegionObject : GdiObject {
   explicit RegionObject(Region region) : GdiObject(OBJ_REGION), region(std::move(region)) {}
   Region region;
+};
+
+struct PaletteObject : GdiObject {
+  explicit PaletteObject(std::vector<PALETTEENTRY> entries) : GdiObject(OBJ_PAL), entries(std::move(entries)) {}
+  std::vector<PALETTEENTRY> entries;
 };
 
 // Icons share the table but are no GDI object type: GetObjectType gives 0 and DeleteObject

@@ -1,6 +1,8 @@
 #include "platform/gdi/GdiObjects.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "platform/gdi/FreeTypeFaces.h"
 #include "platform/gdi/SysColours.h"
@@ -32,6 +34,18 @@ LOGFONTW StockFont(LONG height, LONG weight, std::u16string_view face) {
   return log;
 }
 
+// The twenty colours every palette device reserves.
+std::vector<PALETTEENTRY> DefaultPaletteEntries() {
+  constexpr std::array<COLORREF, 20> kStatic = {
+      RGB(0, 0, 0),       RGB(128, 0, 0),     RGB(0, 128, 0),     RGB(128, 128, 0),   RGB(0, 0, 128),
+      RGB(128, 0, 128),   RGB(0, 128, 128),   RGB(192, 192, 192), RGB(192, 220, 192), RGB(166, 202, 240),
+      RGB(255, 251, 240), RGB(160, 160, 164), RGB(128, 128, 128), RGB(255, 0, 0),     RGB(0, 255, 0),
+      RGB(255, 255, 0),   RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(0, 255, 255),   RGB(255, 255, 255)};
+  std::vector<PALETTEENTRY> entries;
+  for (COLORREF c : kStatic) entries.push_back(PALETTEENTRY{GetRValue(c), GetGValue(c), GetBValue(c), 0});
+  return entries;
+}
+
 }  // namespace
 
 GdiObjects::GdiObjects(Machine& machine) {
@@ -59,6 +73,7 @@ GdiObjects::GdiObjects(Machine& machine) {
     brush->sysColour = i;
     sysBrushes_[static_cast<std::size_t>(i)] = static_cast<HBRUSH>(AddStock(brush));
   }
+  stock_[DEFAULT_PALETTE] = AddStock(std::make_shared<PaletteObject>(DefaultPaletteEntries()));
   defaultBitmap_ = static_cast<HBITMAP>(AddStock(std::make_shared<BitmapObject>(std::make_shared<Surface>(1, 1), false)));
 }
 

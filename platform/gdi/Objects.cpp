@@ -81,7 +81,10 @@ int GetObjectW(HANDLE h, int c, LPVOID pv) {
   if (auto bitmap = std::dynamic_pointer_cast<platform::BitmapObject>(object)) {
     platform::Surface& surface = *bitmap->surface;
     constexpr WORD kBitsPerPixel = 32;
-    const BITMAP description{0, surface.Width(), surface.Height(), surface.Width() * 4, 1, kBitsPerPixel,
+    // Monochrome rows are padded to 16 bits.
+    const LONG rowBytes = bitmap->monochrome ? (surface.Width() + 15) / 16 * 2 : surface.Width() * 4;
+    const BITMAP description{0, surface.Width(), surface.Height(), rowBytes, 1,
+                             static_cast<WORD>(bitmap->monochrome ? 1 : kBitsPerPixel),
                              bitmap->dibSection ? surface.Bits() : nullptr};
     return CopyOut(description, c, pv);
   }
@@ -90,6 +93,8 @@ int GetObjectW(HANDLE h, int c, LPVOID pv) {
     return CopyOut(LOGBRUSH{brush->hollow ? BS_NULL : BS_SOLID, colour, 0}, c, pv);
   }
   if (auto font = std::dynamic_pointer_cast<platform::FontObject>(object)) return CopyOut(font->log, c, pv);
+  if (auto palette = std::dynamic_pointer_cast<platform::PaletteObject>(object))
+    return CopyOut(static_cast<WORD>(palette->entries.size()), c, pv);
   SetLastError(ERROR_INVALID_HANDLE);
   return 0;
 }

@@ -57,6 +57,10 @@ std::optional<PixelMerge> RopMerge(DWORD rop) {
   }
 }
 
+PixelMerge ToMonochrome(PixelMerge merge) {
+  return [merge = std::move(merge)](Bgra& d, const Bgra& s) { merge(d, MonoPixel(MonoBit(s))); };
+}
+
 PixelMerge BlendMerge(const BLENDFUNCTION& blend) {
   const int constant = blend.SourceConstantAlpha;
   const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;

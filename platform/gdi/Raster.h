@@ -16,6 +16,10 @@ namespace platform {
 inline Bgra DrawColour(COLORREF c) { return Bgra{GetBValue(c), GetGValue(c), GetRValue(c), 0}; }
 inline COLORREF ColourOf(const Bgra& p) { return RGB(p.r, p.g, p.b); }
 
+// Monochrome pixels: 1 is white, 0 black. A colour counts as 1 when it lies nearer to white.
+inline Bgra MonoPixel(bool set) { return set ? Bgra{255, 255, 255, 0} : Bgra{}; }
+inline bool MonoBit(const Bgra& p) { return p.r + p.g + p.b > 3 * 255 / 2; }
+
 void FillArea(Surface& surface, const Region& clip, const RECT& rect, Bgra colour);
 
 // Maps every pixel of `dest` (inside clip) to the source pixel nearest its place in `source`:
@@ -28,6 +32,9 @@ void MapPixels(Surface& target, const Region& clip, const RECT& dest, const Surf
 
 // The merge of a raster operation on colour (SRCCOPY, SRCAND, SRCINVERT); none for others.
 std::optional<PixelMerge> RopMerge(DWORD rop);
+
+// A merge that first turns each source pixel into the nearer of black and white.
+PixelMerge ToMonochrome(PixelMerge merge);
 
 // The AlphaBlend merge for one blend function: premultiplied source over destination, every
 // byte d := s' + round(d * (255 - a') / 255) with s' and a' scaled by the constant alpha.

@@ -49,6 +49,26 @@ TEST(CDC, DrawsThroughItsHandleAndLetsItsObjectsGo) {
 
     CDC copy;
     ASSERT_TRUE(copy.CreateCompatibleDC(&dc));
+    CBitmap loaded;
+    EXPECT_FALSE(loaded.LoadBitmap(301u));
+    ASSERT_TRUE(loaded.LoadBitmap(300u));
+    BITMAP described{};
+    loaded.GetBitmap(&described);
+    EXPECT_EQ(described.bmWidth, 5);
+    copy.SelectObject(&loaded);
+    EXPECT_EQ(copy.GetPixel(1, 0), RGB(16, 239, 9)) << "colour 1 of the table";
+
+    // Palettes change nothing on a 32-bit screen, yet keep what was selected.
+    LOGPALETTE log{0x300, 1, {{1, 2, 3, 0}}};
+    CPalette palette;
+    ASSERT_TRUE(palette.CreatePalette(&log));
+    EXPECT_EQ(palette.GetEntryCount(), 1);
+    CPalette* oldPalette = copy.SelectPalette(&palette, FALSE);
+    ASSERT_NE(oldPalette, nullptr);
+    EXPECT_EQ(copy.RealizePalette(), 0u);
+    EXPECT_EQ(copy.SelectPalette(oldPalette, TRUE)->m_hObject, palette.m_hObject);
+    EXPECT_EQ(copy.SetStretchBltMode(COLORONCOLOR), BLACKONWHITE);
+
     CBitmap target;
     ASSERT_TRUE(target.CreateCompatibleBitmap(&dc, 8, 4));
     copy.SelectObject(&target);

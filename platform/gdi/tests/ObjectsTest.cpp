@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/tests/Canvas.h"
@@ -162,6 +165,49 @@ TEST_F(GdiObjectsTest, ClipBoxIsTheBitmapInLogicalUnits) {
   RECT r{5, 6, 6, 7};
   FillRect(canvas.dc(), &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   EXPECT_EQ(canvas.At(0, 0), (Pixel{255, 255, 255, 0}));
+}
+
+// A LOGPALETTE followed by its further entries, as callers build one.
+std::vector<BYTE> LogPalette(WORD version, int entries) {
+  std::vector<BYTE> bytes(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<std::size_t>(std::max(entries - 1, 0)));
+  auto* log = reinterpret_cast<LOGPALETTE*>(bytes.data());
+  log->palVersion = version;
+  log->palNumEntries = static_cast<WORD>(entries);
+  for (int i = 0; i < entries; ++i)
+    log->palPalEntry[i] = PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), 7, 0};
+  return bytes;
+}
+
+TEST_F(GdiObjectsTest, PalettesHoldUpTo256EntriesAndSelectButRealizeNothing) {
+  const std::size_t before = Live();
+  std::vector<BYTE> full = LogPalette(0x300, 256);
+  const HPALETTE palette = CreatePalette(reinterpret_cast<LOGPALETTE*>(full.data()));
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ(GetObjectType(palette), OBJ_PAL);
+  WORD count = 0;
+  EXPECT_EQ(GetObjectW(palette, sizeof(count), &count), 2);
+  EXPECT_EQ(count, 256);
+  PALETTEENTRY last[2]{};
+  EXPECT_EQ(GetPaletteEntries(palette, 254, 5, last), 2u);
+  EXPECT_EQ(last[1].peRed, 255);
+  EXPECT_EQ(last[1].peGreen, 0);
+
+  for (const auto& [version, entries] : {std::pair<WORD, int>{0x300, 257}, {0x300, 0}, {0x200, 4}}) {
+    std::vector<BYTE> refused = LogPalette(version, entries);
+    EXPECT_EQ(CreatePalette(reinterpret_cast<LOGPALETTE*>(refused.data())), nullptr) << version << " " << entries;
+  }
+  EXPECT_EQ(CreatePalette(nullptr), nullptr);
+
+  Canvas canvas(2, 2);
+  const HPALETTE stock = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+  EXPECT_EQ(GetPaletteEntries(stock, 0, 0, nullptr), 20u);
+  EXPECT_EQ(SelectPalette(canvas.dc(), palette, FALSE), stock);
+  EXPECT_EQ(RealizePalette(canvas.dc()), 0u);
+  EXPECT_EQ(SelectPalette(canvas.dc(), stock, TRUE), palette);
+  EXPECT_EQ(SelectPalette(canvas.dc(), reinterpret_cast<HPALETTE>(GetStockObject(WHITE_BRUSH)), FALSE), nullptr);
+  EXPECT_EQ(RealizePalette(reinterpret_cast<HDC>(0x1234)), GDI_ERROR);
+  EXPECT_TRUE(DeleteObject(palette));
+  EXPECT_EQ(Live(), before + 2) << "the canvas's DC and bitmap";
 }
 
 TEST_F(GdiObjectsTest, BadHandlesFail) {

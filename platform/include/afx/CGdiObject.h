@@ -77,9 +77,26 @@ class CFont : public CGdiObject {
 class CBitmap : public CGdiObject {
  public:
   BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
+  BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits) {
+    return Attach(::CreateBitmap(nWidth, nHeight, nPlanes, nBitcount, lpBits));
+  }
+  // From the resources of the program (AfxGetResourceHandle).
+  BOOL LoadBitmap(LPCWSTR lpszResourceName);
+  BOOL LoadBitmap(UINT nIDResource) { return LoadBitmap(MAKEINTRESOURCEW(nIDResource)); }
   int GetBitmap(BITMAP* pBitMap) const { return GetObject(sizeof(BITMAP), pBitMap); }
   operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
   static CBitmap* FromHandle(HBITMAP hBitmap) { return afx::Temporary<CBitmap>(hBitmap); }
+};
+
+class CPalette : public CGdiObject {
+ public:
+  BOOL CreatePalette(LPLOGPALETTE lpLogPalette) { return Attach(::CreatePalette(lpLogPalette)); }
+  int GetEntryCount() const {
+    WORD count = 0;
+    return GetObject(sizeof(count), &count) != 0 ? count : 0;
+  }
+  operator HPALETTE() const { return static_cast<HPALETTE>(m_hObject); }
+  static CPalette* FromHandle(HPALETTE hPalette) { return afx::Temporary<CPalette>(hPalette); }
 };
 
 class CRgn : public CGdiObject {

@@ -21,6 +21,7 @@ constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 constexpr DWORD OBJ_PEN = 1;
 constexpr DWORD OBJ_BRUSH = 2;
 constexpr DWORD OBJ_DC = 3;
+constexpr DWORD OBJ_PAL = 5;
 constexpr DWORD OBJ_FONT = 6;
 constexpr DWORD OBJ_BITMAP = 7;
 constexpr DWORD OBJ_REGION = 8;
@@ -39,6 +40,7 @@ constexpr int WHITE_PEN = 6;
 constexpr int BLACK_PEN = 7;
 constexpr int NULL_PEN = 8;
 constexpr int SYSTEM_FONT = 13;
+constexpr int DEFAULT_PALETTE = 15;
 constexpr int DEFAULT_GUI_FONT = 17;
 
 // Bitmaps.
@@ -380,8 +382,18 @@ BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c);
 BOOL DPtoLP(HDC hdc, LPPOINT lppt, int c);
 int GetClipBox(HDC hdc, LPRECT lprect);
 
-// Bitmaps: 32 bits per pixel only.
+// Bitmaps of 32 bits per pixel, and monochrome ones (one bit per pixel, 1 white). Blits between
+// the two follow the DCs' colours: colour to monochrome, the source DC's background colour
+// becomes 1 and every other colour 0; monochrome to colour, 0 becomes the destination DC's text
+// colour and 1 its background colour. DIB pixels drawn into a monochrome bitmap take the nearer
+// of black and white.
+// A memory DC holding a monochrome bitmap (other than its initial one) makes monochrome ones.
 HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);
+// One plane of 1 or 32 bits per pixel; monochrome rows in lpBits are padded to 16 bits.
+HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits);
+// An RT_BITMAP resource: monochrome when it has one bit per pixel, else 32-bit. Null when it is
+// missing or the DIB reader refuses it.
+HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName);
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
                          DWORD offset);
 int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits, const BITMAPINFO* lpbmi,
@@ -395,6 +407,33 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc,
                       UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi, UINT ColorUse);
 int SetStretchBltMode(HDC hdc, int mode);
 int GetStretchBltMode(HDC hdc);
+
+// Palettes, as on a screen of 32 bits per pixel: they hold up to 256 entries and are selected
+// into DCs, but realizing one maps nothing.
+struct PALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+};
+using PPALETTEENTRY = PALETTEENTRY*;
+using LPPALETTEENTRY = PALETTEENTRY*;
+
+struct LOGPALETTE {
+  WORD palVersion;  // 0x300
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
+using PLOGPALETTE = LOGPALETTE*;
+using LPLOGPALETTE = LOGPALETTE*;
+
+constexpr UINT GDI_ERROR = 0xFFFFFFFF;
+
+HPALETTE CreatePalette(const LOGPALETTE* plpal);
+HPALETTE SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd);
+// The entries mapped into the system palette: 0 here; GDI_ERROR for a bad DC.
+UINT RealizePalette(HDC hdc);
+UINT GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, LPPALETTEENTRY pPalEntries);
 
 // Blits (SRCCOPY, SRCAND, SRCINVERT) and alpha blending of premultiplied colour.
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
