@@ -16,6 +16,24 @@ std::vector<HWND> Controls(HWND dialog) {
 DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 bool Usable(HWND hwnd) { return (Style(hwnd) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
 
+// The controls in Tab order: a shown, enabled child with WS_EX_CONTROLPARENT stands for its own
+// controls, in their order, and takes no place itself.
+void AddTabOrder(HWND parent, std::vector<HWND>& order) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    const auto exStyle = static_cast<DWORD>(GetWindowLongW(child, GWL_EXSTYLE));
+    if ((exStyle & WS_EX_CONTROLPARENT) != 0 && Usable(child))
+      AddTabOrder(child, order);
+    else
+      order.push_back(child);
+  }
+}
+
+std::vector<HWND> TabOrder(HWND dialog) {
+  std::vector<HWND> order;
+  AddTabOrder(dialog, order);
+  return order;
+}
+
 // The position of `hwnd` among the controls; the end when it is not one.
 std::size_t IndexOf(const std::vector<HWND>& controls, HWND hwnd) {
   for (std::size_t i = 0; i < controls.size(); ++i)
@@ -132,7 +150,7 @@ bool HandleKeyDown(HWND dialog, MSG* msg) {
 }  // namespace
 
 HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
-  const std::vector<HWND> controls = Controls(hDlg);
+  const std::vector<HWND> controls = TabOrder(hDlg);
   if (controls.empty()) return nullptr;
   const std::size_t at = IndexOf(controls, hCtl);
   const bool back = bPrevious != FALSE;

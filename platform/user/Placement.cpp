@@ -203,6 +203,32 @@ BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
 
 BOOL BringWindowToTop(HWND hWnd) { return SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
+BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl) {
+  if (lpwndpl == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DWORD style = 0;
+  RECT normal{};
+  bool child = false;
+  if (!WithWindow(hWnd, [&](WindowManager&, const Locked&, Window& w) {
+        style = w.style;
+        normal = w.rect;
+        child = w.IsChild();
+      }))
+    return FALSE;
+  if (!child) {
+    const RECT area = WindowManager::Current().GetScreen().WorkArea();
+    OffsetRect(&normal, -area.left, -area.top);
+  }
+  UINT show = SW_SHOWNORMAL;
+  if ((style & WS_MINIMIZE) != 0) show = SW_SHOWMINIMIZED;
+  else if ((style & WS_MAXIMIZE) != 0) show = SW_SHOWMAXIMIZED;
+  constexpr POINT kUnset{-1, -1};
+  *lpwndpl = WINDOWPLACEMENT{sizeof(WINDOWPLACEMENT), 0, show, kUnset, kUnset, normal};
+  return TRUE;
+}
+
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
   if (lpRect == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);

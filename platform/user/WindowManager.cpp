@@ -139,7 +139,7 @@ void WindowManager::Erase(const Locked& locked, HWND hwnd) {
 
 void WindowManager::Restack(const Locked& locked, Window& window, HWND insertAfter) {
   auto parent = Find(locked, window.parent);
-  if (!parent) return;
+  if (!parent || insertAfter == window.handle) return;  // after itself: where it stands
   auto& siblings = parent->children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), window.handle), siblings.end());
   const bool topLevel = window.parent == desktop_;

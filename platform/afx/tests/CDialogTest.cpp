@@ -7,6 +7,7 @@
 
 #include "afx/CDialog.h"
 #include "platform/machine/TestMachine.h"
+#include "platform/user/Taskbar.h"
 
 namespace {
 
@@ -158,6 +159,30 @@ TEST_F(CDialogTest, DialogsNestAndWmCloseCancels) {
   EXPECT_EQ(innerResult, IDCANCEL);
   EXPECT_FALSE(outerEnabledDuringInner);
   EXPECT_NE(std::find(g_log.begin(), g_log.end(), "cancel"), g_log.end());
+}
+
+TEST_F(CDialogTest, AnOwnedDialogHasATaskBarButtonOnceItsExtendedStyleAsksForOne) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, u"owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  auto& taskbar = machine->Get<platform::Taskbar>();
+  for (bool appWindow : {false, true}) {
+    SCOPED_TRACE(appWindow);
+    ScriptedDialog dialog(&owner);
+    std::vector<HWND> buttons;
+    dialog.onInit = [&](ScriptedDialog& d) {
+      if (!appWindow) return;
+      EXPECT_TRUE(d.ModifyStyleEx(0, WS_EX_APPWINDOW));
+      EXPECT_FALSE(d.ModifyStyleEx(0, WS_EX_APPWINDOW)) << "nothing left to change";
+      EXPECT_NE(d.GetExStyle() & WS_EX_APPWINDOW, 0u);
+    };
+    dialog.onShown = [&](ScriptedDialog& d) {
+      buttons = taskbar.Buttons();
+      d.EndDialog(IDOK);
+    };
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    const std::size_t dialogButtons = buttons.size() - 1;  // the owner's is always there
+    EXPECT_EQ(dialogButtons, appWindow ? 1u : 0u);
+  }
 }
 
 TEST_F(CDialogTest, ModelessDialogsStayUntilDestroyed) {

@@ -191,6 +191,45 @@ TEST_F(Dialogs, EnterEscapeAndMnemonicsReachTheirButtons) {
   DestroyWindow(dialog);
 }
 
+TEST_F(Dialogs, TabDescendsIntoAChildDialogWhoseDefaultButtonIsItsOwn) {
+  const HWND outer = Modeless(150);
+  ASSERT_NE(outer, nullptr);
+  const HWND page = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(151), outer, &RecordingProc, 0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(GetWindowLongW(page, GWL_EXSTYLE) & WS_EX_CONTROLPARENT, 0);
+  // The page stands after "Before" in the Z order, so its controls come between the buttons.
+  ASSERT_TRUE(SetWindowPos(page, GetDlgItem(outer, 60), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_EQ(GetWindow(GetDlgItem(outer, 60), GW_HWNDNEXT), page);
+  EXPECT_EQ(GetWindow(page, GW_HWNDNEXT), GetDlgItem(outer, 61));
+  auto item = [&](int id) { return GetDlgItem(id >= 70 ? page : outer, id); };
+
+  EXPECT_EQ(GetNextDlgTabItem(page, nullptr, FALSE), item(70));
+  EXPECT_EQ(GetNextDlgTabItem(outer, item(72), FALSE), item(61));
+  EXPECT_EQ(GetNextDlgTabItem(outer, item(60), TRUE), item(61));
+  SetFocus(item(60));
+  for (int id : {70, 71, 72, 61, 60}) {  // the hidden button of the page is skipped
+    Press(outer, {VK_TAB});
+    EXPECT_EQ(GetFocus(), item(id)) << id;
+  }
+  Press(outer, {VK_SHIFT, VK_TAB});
+  EXPECT_EQ(GetFocus(), item(61));
+  // A hidden page takes no part.
+  ShowWindow(page, SW_HIDE);
+  EXPECT_EQ(GetNextDlgTabItem(outer, item(60), FALSE), item(61));
+  ShowWindow(page, SW_SHOW);
+
+  EXPECT_TRUE(SendMessageW(page, DM_SETDEFID, 72, 0));
+  EXPECT_EQ(SendMessageW(page, DM_GETDEFID, 0, 0), MAKELRESULT(72, DC_HASDEFID));
+  EXPECT_EQ(GetWindowLongW(item(72), GWL_STYLE) & 0xF, BS_DEFPUSHBUTTON);
+  EXPECT_NE(LOWORD(SendMessageW(outer, DM_GETDEFID, 0, 0)), 72) << "the outer dialog keeps its own";
+  SetFocus(item(70));
+  g_messages.clear();
+  Press(page, {VK_RETURN});
+  using Command = std::pair<UINT, WPARAM>;
+  EXPECT_EQ(Commands(), (std::vector<Command>{{WM_COMMAND, MAKEWPARAM(72, BN_CLICKED)}}));
+  DestroyWindow(outer);
+}
+
 LRESULT WantsEverything(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_GETDLGCODE) {
     const auto* msg = reinterpret_cast<const MSG*>(lParam);

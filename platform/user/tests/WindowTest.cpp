@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine/TestMachine.h"
+#include "platform/user/Screen.h"
 #include "platform/user/tests/RecordingWindow.h"
 #include "win/errors.h"
 #include "win/user.h"
@@ -261,6 +263,52 @@ TEST(Window, ZOrderKeepsTopmostWindowsAboveAndChildrenInCreationOrder) {
   EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
   EXPECT_EQ(GetWindow(b, GW_HWNDPREV), a);
   EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), nullptr);
+
+  // After a sibling: right behind it; after itself: where it stands.
+  HWND c = CreateRecording(recorder, WS_CHILD, second, 3);
+  constexpr UINT kOnlyOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  ASSERT_TRUE(SetWindowPos(c, a, 0, 0, 0, 0, kOnlyOrder));
+  EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), c);
+  EXPECT_EQ(GetWindow(c, GW_HWNDNEXT), b);
+  ASSERT_TRUE(SetWindowPos(c, c, 0, 0, 0, 0, kOnlyOrder));
+  EXPECT_EQ(GetWindow(second, GW_CHILD), a);
+  EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), c);
+  ASSERT_TRUE(SetWindowPos(a, b, 0, 0, 0, 0, kOnlyOrder));
+  EXPECT_EQ(GetWindow(second, GW_CHILD), c);
+  EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), a);
+}
+
+TEST(Window, PlacementGivesTheNormalRectangleInParentOrWorkAreaCoordinates) {
+  TestMachine m;
+  m->Get<platform::Screen>().SetWorkArea(RECT{0, 40, 1024, 768});
+  Recorder recorder;
+  HWND top = CreateRecording(recorder, WS_POPUP | WS_VISIBLE, nullptr, 0, u"", RECT{30, 50, 230, 150});
+  HWND child = CreateRecording(recorder, WS_CHILD, top, 7, u"", RECT{5, 6, 45, 26});  // hidden
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  ASSERT_TRUE(GetWindowPlacement(child, &placement));
+  EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+  EXPECT_EQ(placement.rcNormalPosition.left, 5);
+  EXPECT_EQ(placement.rcNormalPosition.top, 6);
+  EXPECT_EQ(placement.rcNormalPosition.right, 45);
+  EXPECT_EQ(placement.rcNormalPosition.bottom, 26);
+  EXPECT_EQ(placement.ptMinPosition.x, -1);
+  EXPECT_EQ(placement.length, sizeof(placement));
+
+  ASSERT_TRUE(GetWindowPlacement(top, &placement));
+  EXPECT_EQ(placement.rcNormalPosition.left, 30);
+  EXPECT_EQ(placement.rcNormalPosition.top, 10) << "from the work area's top";
+  EXPECT_EQ(placement.rcNormalPosition.bottom, 110);
+  for (const auto& [command, shown] : {std::pair<int, int>{SW_MINIMIZE, SW_SHOWMINIMIZED}, {SW_MAXIMIZE, SW_SHOWMAXIMIZED},
+                                       {SW_RESTORE, SW_SHOWNORMAL}}) {
+    ShowWindow(top, command);
+    ASSERT_TRUE(GetWindowPlacement(top, &placement));
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(shown)) << command;
+  }
+  EXPECT_FALSE(GetWindowPlacement(top, nullptr));
+  DestroyWindow(top);
+  EXPECT_FALSE(GetWindowPlacement(top, &placement));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
 TEST(Window, SetWindowPosLetsTheWindowAdjustThePlaceAndReportsMoveAndSize) {
