@@ -14,7 +14,7 @@ PACKAGES=(
   libfreetype-dev fonts-liberation fonts-wqy-microhei
   binutils-mingw-w64-i686
   clang libclang-rt-14-dev
-  python3 python3-numpy python3-scipy
+  python3 python3-numpy python3-scipy python3-pil
   libicu-dev nettle-dev
 )
 

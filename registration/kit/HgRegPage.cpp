@@ -1,6 +1,7 @@
 #include "registration/kit/HgRegPage.h"
 
 #include "afx/CDC.h"
+#include "afx/CWinApp.h"
 #include "registration/kit/PageBackground.h"
 #include "registration/kit/PageScriptArguments.h"
 #include "registration/kit/PageScriptSettings.h"
@@ -20,6 +21,10 @@ END_MESSAGE_MAP()
 HgRegPage::HgRegPage(const PageScriptArguments& arguments, HgWind& parent) : HgBasicDialog(arguments, parent) {
   if (arguments.text.empty() || arguments.text.front() != u'_') SetText(arguments.text);
   const PageScriptSettings& settings = PageScriptSettings::Get();
+  if (!settings.pageBackground.empty()) {
+    background_.Attach(::LoadBitmapW(AfxGetResourceHandle(), settings.pageBackground.c_str()));
+    backgroundFlags_ = settings.pageBackgroundFlags;
+  }
   pageColour_ = settings.pageColour;
 }
 

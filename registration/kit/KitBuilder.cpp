@@ -1,5 +1,6 @@
 #include "registration/kit/KitBuilder.h"
 
+#include "registration/kit/HgDibWind.h"
 #include "registration/kit/HgRegPage.h"
 #include "registration/kit/PageScriptArguments.h"
 #include "registration/kit/PageScriptKeywords.h"
@@ -24,7 +25,10 @@ HgWind* KitBuilder::CreatePage(const PageScriptArguments& arguments, WizardContr
   return Created(new HgRegPage(arguments, controller));
 }
 
-HgWind* KitBuilder::CreateControl(const PageScriptArguments&, HgWind&) { return nullptr; }
+HgWind* KitBuilder::CreateControl(const PageScriptArguments& arguments, HgWind& parent) {
+  if (arguments.directive == kGraphic) return Created(new HgDibWind(arguments, parent));
+  return nullptr;
+}
 
 void KitBuilder::EndGroup(HgWind&) {}
 

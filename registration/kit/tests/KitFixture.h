@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,7 @@ class KitFixture : public ::testing::Test {
     reader_ = std::make_unique<PageScriptReader>(builder_, nullptr, u"", LangCode("EN"));
     reader_->SetWindFactory([this](const PageScriptArguments&) {
       controller_ = std::make_unique<DialogController>(kWizardRect);
+      controller_->fields = fields_;
       return controller_.get();
     });
     HgStrStream stream(u">WIND KWIN 0 0 616 480 0 Test\r\n" + fragment);
@@ -99,6 +101,25 @@ class KitFixture : public ::testing::Test {
     return picture;
   }
 
+  // Compares the pixels of the picture's area with the colour the test expects at each (in
+  // the area's own coordinates); stops at the first difference.
+  template <class Expected>
+  static void ExpectPixels(const platform::Surface& shot, const RECT& area, Expected expected) {
+    ASSERT_LE(area.right, shot.Width());
+    ASSERT_LE(area.bottom, shot.Height());
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) {
+        const platform::Bgra p = shot.At(x, y);
+        const COLORREF want = expected(x - area.left, y - area.top);
+        if (RGB(p.r, p.g, p.b) != want) {
+          ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(p.r) << " " << int(p.g) << " " << int(p.b)
+                        << ", expected " << int(GetRValue(want)) << " " << int(GetGValue(want)) << " "
+                        << int(GetBValue(want));
+          return;
+        }
+      }
+  }
+
   std::vector<UINT> Beeps() { return machine_->Get<platform::MessageBoxes>().Beeps(); }
   std::optional<platform::MessageBoxRecord> LastBox() { return machine_->Get<platform::MessageBoxes>().Last(); }
 
@@ -109,6 +130,8 @@ class KitFixture : public ::testing::Test {
   }
 
   platform::TestMachine machine_;
+  // The controller's field substitutions (whole texts), given to it when the factory makes it.
+  std::map<std::u16string, std::u16string> fields_;
   KitBuilder builder_;
   std::unique_ptr<DialogController> controller_;
   std::unique_ptr<PageScriptReader> reader_;

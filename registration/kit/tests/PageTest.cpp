@@ -151,17 +151,11 @@ TEST_P(PagePictures, PagesAreScaledWithTheScalingOption) {
 TEST_P(PagePictures, ThePageColourFillsThePageAndTurnsToTheButtonFaceInHighContrast) {
   Show(u">ACCESSIBILITY -all, +scaling, +contrast\r\n>SETPAGECOLOR 20 200 120\r\n>PAGE -PG1 0 0 616 480 1 x\r\n"
        u">SETPAGECOLOR 255 255 255\r\n>PAGE -PG2 0 0 616 480 2 y\r\n");
+  const RECT page{0, 0, Scaled(616), Scaled(480)};
   auto expectEverywhere = [&](const platform::Surface& shot, COLORREF colour) {
     ASSERT_EQ(shot.Width(), Scaled(616));
     ASSERT_EQ(shot.Height(), Scaled(480));
-    for (int y = 0; y < shot.Height(); ++y)
-      for (int x = 0; x < shot.Width(); ++x) {
-        const platform::Bgra p = shot.At(x, y);
-        if (RGB(p.r, p.g, p.b) != colour) {
-          ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(p.r) << " " << int(p.g) << " " << int(p.b);
-          return;
-        }
-      }
+    ExpectPixels(shot, page, [&](int, int) { return colour; });
   };
   const std::string dpi = std::to_string(GetParam());
   expectEverywhere(Shot("page-colour-" + dpi), RGB(20, 200, 120));

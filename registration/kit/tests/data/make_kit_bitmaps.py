@@ -14,7 +14,8 @@ def rgb_formula(name):
     if name == "LOGO":
         return lambda x, y: ((255 - x * 8) % 256, (x * 4 + y * 4) % 256, (y * 12) % 256)
     if name == "MASKED":
-        return lambda x, y: ((x * 15) % 256, 40, (y * 30) % 256)
+        # Black where its mask lets the page show through (the left half).
+        return lambda x, y: (0, 0, 0) if x < 8 else ((x * 15) % 256, 40, (y * 30) % 256)
     raise KeyError(name)
 
 
@@ -58,6 +59,7 @@ def main():
         (out / f"{name}.bmp").write_bytes(colour_bmp(name))
     # The left half of MASKED is transparent.
     width, height = SIZES["MASKED"]
+    assert width == 16
     (out / "MASKEDM.bmp").write_bytes(mask_bmp(width, height, lambda x, y: x < width // 2))
 
 

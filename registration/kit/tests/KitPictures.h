@@ -1,0 +1,30 @@
+// The pictures data/make_kit_bitmaps.py writes, computed again pixel by pixel.
+#pragma once
+
+#include "win/gdi.h"
+
+namespace kittest {
+
+struct KitPicture {
+  int width;
+  int height;
+  COLORREF (*colour)(int x, int y);
+  // Whether the mask shows the page there; null without a mask.
+  bool (*transparent)(int x, int y);
+};
+
+inline constexpr KitPicture kTop{40, 12, [](int x, int y) -> COLORREF {
+                                   return RGB((x * 6) % 256, (y * 20) % 256, 200);
+                                 },
+                                 nullptr};
+inline constexpr KitPicture kLogo{30, 20, [](int x, int y) -> COLORREF {
+                                    return RGB((255 - x * 8) % 256, (x * 4 + y * 4) % 256, (y * 12) % 256);
+                                  },
+                                  nullptr};
+inline constexpr KitPicture kMasked{16, 8,
+                                    [](int x, int y) -> COLORREF {
+                                      return x < 8 ? RGB(0, 0, 0) : RGB((x * 15) % 256, 40, (y * 30) % 256);
+                                    },
+                                    [](int x, int) { return x < 8; }};
+
+}  // namespace kittest
