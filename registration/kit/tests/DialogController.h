@@ -1,7 +1,7 @@
 // A recording wizard controller whose window is a real top-level dialog (the test resources'
 // "KITWIND"): the commands that reach it are recorded as "Command <id>", and showing the first
 // page sizes the window to the WIND rectangle (scaled), shows that page alone and restores its
-// default button.
+// default button. Events that reach the controller are recorded too.
 #pragma once
 
 #include <string>
@@ -31,6 +31,13 @@ class DialogController : public RecordingController {
     window_.SetForegroundWindow();
     if (pages.GetCount() > 0)
       if (auto* first = dynamic_cast<HgBasicDialog*>(*pages.GetAt(0))) first->RestoreDefaultButton();
+  }
+
+  // Events that climb the tree to the controller, recorded as "Event <source code> <event>".
+  LRESULT OnEvent(HgWind* source, int event, LPARAM) override {
+    calls.push_back("Event " + (source != nullptr ? Narrow(source->GetCode()) : std::string("-")) + " " +
+                    std::to_string(event));
+    return 0;
   }
 
   CDialog& Dialog() { return window_; }

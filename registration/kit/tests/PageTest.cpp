@@ -37,6 +37,16 @@ class WindowNode : public HgWind {
   WindowNode(HgWind* parent, CWnd& window) : HgWind(parent) { SetWindow(&window); }
 };
 
+// A kit control on a page: a window and a node in one object, as the kit's controls are.
+class StaticNode : public CWnd, public HgWind {
+ public:
+  StaticNode(HgWind& page, CWnd& pageWindow, HgColour colour) : HgWind(&page) {
+    CreateEx(0, u"STATIC", u"text", WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 30}, &pageWindow, 60);
+    SetWindow(this);
+    SetTextColour(colour);
+  }
+};
+
 using Pages = KitFixture;
 
 TEST_F(Pages, PageDirectivesMakeChildDialogsOfTheWizardWithTheirRulesAndErrorHandlers) {
@@ -132,6 +142,31 @@ TEST_F(Pages, TheDefaultButtonIsRememberedAndRestored) {
   // Enter now clicks the default button, which is the page's own business.
   Press(VK_RETURN);
   EXPECT_FALSE(Contains(controller_->Take(), "Command 1"));
+}
+
+TEST_F(Pages, ThePageChoosesTheColoursOfItsControls) {
+  Show(u">PAGE -PG1 0 0 616 480 1201 Page\r\n");
+  auto* page = Find<HgRegPage>("-PG1");
+  ASSERT_NE(page, nullptr);
+  StaticNode node(*page, *page, HgColour{10, 20, 30});
+  CWnd plain;
+  ASSERT_TRUE(plain.CreateEx(0, u"STATIC", u"plain", WS_CHILD | WS_VISIBLE, RECT{10, 40, 60, 60}, page, 61));
+  HDC dc = CreateCompatibleDC(nullptr);
+  const auto ask = [&](UINT message, HWND control) {
+    SetTextColor(dc, RGB(1, 1, 1));
+    SetBkMode(dc, OPAQUE);
+    return page->SendMessage(message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+  };
+  const auto hollow = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+  EXPECT_EQ(ask(WM_CTLCOLORSTATIC, node.m_hWnd), hollow);
+  EXPECT_EQ(GetTextColor(dc), RGB(10, 20, 30));
+  EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+  EXPECT_EQ(ask(WM_CTLCOLORSTATIC, plain.m_hWnd), hollow);  // no kit control: its colour stays
+  EXPECT_EQ(GetTextColor(dc), RGB(1, 1, 1));
+  EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+  EXPECT_EQ(ask(WM_CTLCOLOREDIT, plain.m_hWnd), reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH)));
+  EXPECT_EQ(ask(WM_CTLCOLORBTN, node.m_hWnd), reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH)));
+  DeleteDC(dc);
 }
 
 class PagePictures : public KitPictureFixture {};
