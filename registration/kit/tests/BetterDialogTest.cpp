@@ -19,14 +19,19 @@ namespace {
 
 constexpr UINT kTemplate = 300;
 
-// Runs a step once the modal dialog is shown, from a timer of its own loop.
+// Runs a step once the modal dialog is shown, from a timer of its own loop; a dialog still
+// running long after ends with -1, so a step that failed before ending it fails the test.
 class ScriptedDialog : public BetterDialog {
  public:
+  static constexpr UINT_PTR kStep = 1;
+  static constexpr UINT_PTR kWatchdog = 2;
+
   ScriptedDialog() : BetterDialog(kTemplate) {}
 
   BOOL OnInitDialog() override {
     BetterDialog::OnInitDialog();
-    SetTimer(1, 10, nullptr);
+    SetTimer(kStep, 10, nullptr);
+    SetTimer(kWatchdog, 20000, nullptr);
     return TRUE;
   }
   std::function<void(ScriptedDialog&)> onShown;
@@ -35,6 +40,8 @@ class ScriptedDialog : public BetterDialog {
  protected:
   void DoDataExchange(CDataExchange* exchange) override { exchanges.push_back(exchange->m_bSaveAndValidate); }
   void OnTimer(UINT_PTR id) {
+    if (id == kWatchdog) return EndDialog(-1);
+    if (!IsWindowVisible()) return;  // the loop shows it when it first goes idle
     KillTimer(id);
     if (onShown) onShown(*this);
   }

@@ -185,7 +185,7 @@ TEST_P(PagePictures, PagesAreScaledWithTheScalingOption) {
 
 TEST_P(PagePictures, ThePageColourFillsThePageAndTurnsToTheButtonFaceInHighContrast) {
   Show(u">ACCESSIBILITY -all, +scaling, +contrast\r\n>SETPAGECOLOR 20 200 120\r\n>PAGE -PG1 0 0 616 480 1 x\r\n"
-       u">SETPAGECOLOR 255 255 255\r\n>PAGE -PG2 0 0 616 480 2 y\r\n");
+       u">SETPAGEBACKGROUND NOSUCH 0\r\n>SETPAGECOLOR 255 255 255\r\n>PAGE -PG2 0 0 616 480 2 y\r\n");
   const RECT page{0, 0, Scaled(616), Scaled(480)};
   auto expectEverywhere = [&](const platform::Surface& shot, COLORREF colour) {
     ASSERT_EQ(shot.Width(), Scaled(616));
@@ -194,7 +194,7 @@ TEST_P(PagePictures, ThePageColourFillsThePageAndTurnsToTheButtonFaceInHighContr
   };
   const std::string dpi = std::to_string(GetParam());
   expectEverywhere(Shot("page-colour-" + dpi), RGB(20, 200, 120));
-  // A page keeps the colour that was current when it was made.
+  // A page keeps the colour that was current when it was made; a missing background leaves it.
   Find("-PG1")->Show(false);
   Find("-PG2")->Show(true);
   expectEverywhere(Shot("page-colour-later-" + dpi), RGB(255, 255, 255));
