@@ -69,7 +69,7 @@ bool CDIB::LoadFromResource(LPCWSTR name) {
   }
   if (!IS_INTRESOURCE(name)) {
     const std::u16string maskName = std::u16string(name) + kMaskSuffix;
-    mask_.Attach(::LoadBitmapW(module, maskName.c_str()));
+    mask_.LoadBitmap(maskName.c_str());
   }
   return true;
 }
@@ -109,7 +109,7 @@ void CDIB::MakePalette() {
     const BYTE* quad = table + i * entry;
     logical->palPalEntry[i] = PALETTEENTRY{quad[2], quad[1], quad[0], 0};
   }
-  palette_.Attach(::CreatePalette(logical));
+  palette_.CreatePalette(logical);
 }
 
 void CDIB::Free() {
@@ -143,7 +143,7 @@ void CDIB::Draw(HDC dc, int width, int height) {
 // by XOR. Both steps stretch alike, and the mask itself is only read.
 void CDIB::DrawMasked(HDC dc, int width, int height) {
   const SIZE size = GetSize();
-  const SelectedBitmap mask(dc, static_cast<HBITMAP>(mask_.GetSafeHandle()));
+  const SelectedBitmap mask(dc, mask_);
   const COLORREF text = ::SetTextColor(dc, RGB(0, 0, 0));
   const COLORREF back = ::SetBkColor(dc, RGB(255, 255, 255));
   ::StretchBlt(dc, 0, 0, width, height, mask.Get(), 0, 0, size.cx, size.cy, SRCAND);
@@ -155,7 +155,7 @@ void CDIB::DrawMasked(HDC dc, int width, int height) {
 void CDIB::DrawWithoutDrawDib(HDC dc, int width, int height) {
   HPALETTE previous = nullptr;
   if (palette_.GetSafeHandle() != nullptr) {
-    previous = ::SelectPalette(dc, static_cast<HPALETTE>(palette_.GetSafeHandle()), TRUE);
+    previous = ::SelectPalette(dc, palette_, TRUE);
     ::RealizePalette(dc);
   }
   ::SetStretchBltMode(dc, COLORONCOLOR);

@@ -58,6 +58,6 @@ class CDIB {
   HDRAWDIB drawDib_ = nullptr;
   bool usesDrawDib_ = false;
   bool backgroundPalette_ = false;
-  CGdiObject palette_;
-  CGdiObject mask_;
+  CPalette palette_;
+  CBitmap mask_;
 };

@@ -1,7 +1,6 @@
 #include "registration/kit/HgRegPage.h"
 
 #include "afx/CDC.h"
-#include "afx/CWinApp.h"
 #include "registration/kit/PageBackground.h"
 #include "registration/kit/PageScriptArguments.h"
 #include "registration/kit/PageScriptSettings.h"
@@ -22,7 +21,7 @@ HgRegPage::HgRegPage(const PageScriptArguments& arguments, HgWind& parent) : HgB
   if (arguments.text.empty() || arguments.text.front() != u'_') SetText(arguments.text);
   const PageScriptSettings& settings = PageScriptSettings::Get();
   if (!settings.pageBackground.empty()) {
-    background_.Attach(::LoadBitmapW(AfxGetResourceHandle(), settings.pageBackground.c_str()));
+    background_.LoadBitmap(settings.pageBackground.c_str());
     backgroundFlags_ = settings.pageBackgroundFlags;
   }
   pageColour_ = settings.pageColour;

@@ -27,7 +27,7 @@ class HgRegPage : public HgBasicDialog {
   // The window of the parent node (the wizard window); null without one.
   CWnd* GetRegWind() const;
   // Null when the page has no background bitmap.
-  HBITMAP GetBackground() const { return static_cast<HBITMAP>(background_.GetSafeHandle()); }
+  HBITMAP GetBackground() const { return background_; }
 
  protected:
   HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
