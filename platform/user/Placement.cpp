@@ -51,6 +51,18 @@ bool RefuseDesktop(HWND hwnd) {
   return true;
 }
 
+// SWP_NOMOVE and SWP_NOSIZE keep the window's current place and size whatever the numbers say.
+void KeepWhatFlagsFix(WINDOWPOS& pos, const RECT& current) {
+  if ((pos.flags & SWP_NOMOVE) != 0) {
+    pos.x = current.left;
+    pos.y = current.top;
+  }
+  if ((pos.flags & SWP_NOSIZE) != 0) {
+    pos.cx = current.right - current.left;
+    pos.cy = current.bottom - current.top;
+  }
+}
+
 }  // namespace
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
@@ -153,14 +165,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
   if (!WithWindow(hWnd, [&](WindowManager&, const Locked&, Window& w) {
         ownThread = w.threadId == GetCurrentThreadId();
         topLevel = !w.IsChild();
-        if ((uFlags & SWP_NOMOVE) != 0) {
-          pos.x = w.rect.left;
-          pos.y = w.rect.top;
-        }
-        if ((uFlags & SWP_NOSIZE) != 0) {
-          pos.cx = w.rect.right - w.rect.left;
-          pos.cy = w.rect.bottom - w.rect.top;
-        }
+        KeepWhatFlagsFix(pos, w.rect);
       }))
     return FALSE;
   if ((uFlags & SWP_NOSENDCHANGING) == 0)
@@ -168,6 +173,9 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
   bool hidden = false;
   bool shown = false;
   if (!WithWindow(hWnd, [&](WindowManager& m, const Locked& locked, Window& w) {
+        // The flags as WM_WINDOWPOSCHANGING left them decide: a handler's new size or place counts
+        // only where its flag lets it.
+        KeepWhatFlagsFix(pos, w.rect);
         const RECT placed{pos.x, pos.y, pos.x + std::max(pos.cx, 0), pos.y + std::max(pos.cy, 0)};
         if (placed.left == w.rect.left && placed.top == w.rect.top) pos.flags |= SWP_NOMOVE;
         if (placed.right - placed.left == w.rect.right - w.rect.left &&

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -334,6 +336,23 @@ TEST(Window, SetWindowPosLetsTheWindowAdjustThePlaceAndReportsMoveAndSize) {
   recorder.Clear();
   MoveWindow(hwnd, 30, 40, 77, 50, TRUE);
   EXPECT_TRUE(recorder.Only({WM_MOVE, WM_SIZE}).empty());
+
+  // A move that keeps the size keeps it whatever the handler writes, unless it clears the flag.
+  SetWindowPos(hwnd, nullptr, 5, 6, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+  GetWindowRect(hwnd, &r);
+  EXPECT_EQ(std::tie(r.left, r.top, r.right, r.bottom), std::make_tuple(LONG{5}, LONG{6}, LONG{82}, LONG{56}));
+  recorder.reaction = [](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+    if (message == WM_WINDOWPOSCHANGING) {
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+      pos->cx = 60;
+      pos->cy = 20;
+      pos->flags &= ~SWP_NOSIZE;
+    }
+    return std::nullopt;
+  };
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+  GetWindowRect(hwnd, &r);
+  EXPECT_EQ(std::tie(r.left, r.top, r.right, r.bottom), std::make_tuple(LONG{5}, LONG{6}, LONG{65}, LONG{26}));
 }
 
 TEST(Window, ClientAreaAndCoordinateMapping) {
