@@ -39,25 +39,25 @@ constexpr StoredSetting Integer(const WCHAR* name) {
 }
 
 // SurroundLevel, DownmixGain and FilterSet are not kept.
-using M = AMBRManager;
+using SettingsManager = AMBRManager;
 const std::array kStored = {
-    Flag<&M::GetEnable, &M::SetEnable>(u"Enable"),
-    Flag<&M::GetVantorEnable, &M::SetVantorEnable>(u"VantorEnable"),
-    Flag<&M::GetLowvaneFrontEnable, &M::SetLowvaneFrontEnable>(u"LowvaneFrontEnable"),
-    Flag<&M::GetLowvaneSubEnable, &M::SetLowvaneSubEnable>(u"LowvaneSubEnable"),
-    Flag<&M::GetCrispelFrontEnable, &M::SetCrispelFrontEnable>(u"CrispelFrontEnable"),
-    Flag<&M::GetCrispelCenterEnable, &M::SetCrispelCenterEnable>(u"CrispelCenterEnable"),
-    Float<&M::GetVantorLevel, &M::SetVantorLevel>(u"VantorLevel"),
-    Float<&M::GetLowvaneFrontLevel, &M::SetLowvaneFrontLevel>(u"LowvaneFrontLevel"),
-    Float<&M::GetInputGain, &M::SetInputGain>(u"InputGain"),
-    Float<&M::GetOutputGain, &M::SetOutputGain>(u"OutputGain"),
-    Float<&M::GetLowvaneSubLevel, &M::SetLowvaneSubLevel>(u"LowvaneSubLevel"),
-    Float<&M::GetCrispelFrontLevel, &M::SetCrispelFrontLevel>(u"CrispelFrontLevel"),
-    Float<&M::GetCrispelCenterLevel, &M::SetCrispelCenterLevel>(u"CrispelCenterLevel"),
-    Integer<&M::GetAMBRMode, &M::SetAMBRMode>(u"AMBRMode"),
-    Integer<&M::GetLowvaneSize, &M::SetLowvaneSize>(u"LowvaneSize"),
-    Integer<&M::GetLowvaneSubSize, &M::SetLowvaneSubSize>(u"LowvaneSubSize"),
-    Integer<&M::GetOutputMode, &M::SetOutputMode>(u"OutputMode"),
+    Flag<&SettingsManager::GetEnable, &SettingsManager::SetEnable>(u"Enable"),
+    Flag<&SettingsManager::GetVantorEnable, &SettingsManager::SetVantorEnable>(u"VantorEnable"),
+    Flag<&SettingsManager::GetLowvaneFrontEnable, &SettingsManager::SetLowvaneFrontEnable>(u"LowvaneFrontEnable"),
+    Flag<&SettingsManager::GetLowvaneSubEnable, &SettingsManager::SetLowvaneSubEnable>(u"LowvaneSubEnable"),
+    Flag<&SettingsManager::GetCrispelFrontEnable, &SettingsManager::SetCrispelFrontEnable>(u"CrispelFrontEnable"),
+    Flag<&SettingsManager::GetCrispelCenterEnable, &SettingsManager::SetCrispelCenterEnable>(u"CrispelCenterEnable"),
+    Float<&SettingsManager::GetVantorLevel, &SettingsManager::SetVantorLevel>(u"VantorLevel"),
+    Float<&SettingsManager::GetLowvaneFrontLevel, &SettingsManager::SetLowvaneFrontLevel>(u"LowvaneFrontLevel"),
+    Float<&SettingsManager::GetInputGain, &SettingsManager::SetInputGain>(u"InputGain"),
+    Float<&SettingsManager::GetOutputGain, &SettingsManager::SetOutputGain>(u"OutputGain"),
+    Float<&SettingsManager::GetLowvaneSubLevel, &SettingsManager::SetLowvaneSubLevel>(u"LowvaneSubLevel"),
+    Float<&SettingsManager::GetCrispelFrontLevel, &SettingsManager::SetCrispelFrontLevel>(u"CrispelFrontLevel"),
+    Float<&SettingsManager::GetCrispelCenterLevel, &SettingsManager::SetCrispelCenterLevel>(u"CrispelCenterLevel"),
+    Integer<&SettingsManager::GetAMBRMode, &SettingsManager::SetAMBRMode>(u"AMBRMode"),
+    Integer<&SettingsManager::GetLowvaneSize, &SettingsManager::SetLowvaneSize>(u"LowvaneSize"),
+    Integer<&SettingsManager::GetLowvaneSubSize, &SettingsManager::SetLowvaneSubSize>(u"LowvaneSubSize"),
+    Integer<&SettingsManager::GetOutputMode, &SettingsManager::SetOutputMode>(u"OutputMode"),
 };
 
 // Reads one value with the two-call size protocol. The answer is used only when the second

@@ -10,6 +10,12 @@ endif()
 if(SONAVEL_LEAN_BUILD)
   add_compile_options(-g1)
 endif()
+# Batches of a library's sources compiled as one: the headers are read once per batch, not once
+# per file. Names at file scope must then differ between the files of one library; a library
+# whose files cannot promise that says NO_UNITY. Tests are compiled file by file.
+if(SONAVEL_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+endif()
 
 if(SONAVEL_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -30,13 +36,13 @@ endif()
 set(SONAVEL_PLATFORM_INCLUDE ${CMAKE_SOURCE_DIR}/platform/include)
 set(SONAVEL_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# sonavel_library(<target> [STATIC|SHARED|INTERFACE|OBJECT] SOURCES ... [DEPS ...] [PUBLIC_INCLUDE dir...])
+# sonavel_library(<target> [STATIC|SHARED|INTERFACE|OBJECT] [NO_UNITY] SOURCES ... [DEPS ...] [PUBLIC_INCLUDE dir...])
 # In the thread-sanitizer and fuzz builds, libraries are built only when something built needs
 # them. OBJECT compiles sources once for several libraries ($<TARGET_OBJECTS:target>).
 # Platform libraries (platform_*) are shared: a program and the libraries it loads at run time
 # (the co-installer, the effect library) must see one machine, not a copy each.
 function(sonavel_library target)
-  cmake_parse_arguments(ARG "STATIC;SHARED;INTERFACE;OBJECT" "" "SOURCES;DEPS;PUBLIC_INCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC;SHARED;INTERFACE;OBJECT;NO_UNITY" "" "SOURCES;DEPS;PUBLIC_INCLUDE" ${ARGN})
   set(kind STATIC)
   if(target MATCHES "^platform_" AND NOT ARG_STATIC)
     set(kind SHARED)
@@ -60,6 +66,9 @@ function(sonavel_library target)
     add_library(${target} ${kind} ${exclude} ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC ${SONAVEL_PLATFORM_INCLUDE} ${CMAKE_SOURCE_DIR} ${ARG_PUBLIC_INCLUDE})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    if(ARG_NO_UNITY)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    endif()
   endif()
 endfunction()
 
@@ -75,6 +84,8 @@ function(sonavel_test target)
   endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # Test files keep their helpers at file scope under short names, so they are compiled one by one.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   gtest_discover_tests(${target}
     PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_TIMEOUT 60)

@@ -7,13 +7,14 @@
 
 #include "ambr_library/PoolTags.h"
 #include "ambr_library/tests/AmbrTestSupport.h"
+#include "ambr_library/tests/NonFinite.h"
 
 namespace ambr {
 namespace {
 
 using testing::ManagerTest;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using testing::kNaN;
 
 // One setting as the manager's slots and a record see it.
 struct Setting {

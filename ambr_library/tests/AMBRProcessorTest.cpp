@@ -9,14 +9,15 @@
 
 #include "ambr_library/SampleFormats.h"
 #include "ambr_library/tests/AmbrTestSupport.h"
+#include "ambr_library/tests/NonFinite.h"
 
 namespace ambr {
 namespace {
 
 using testing::ManagerTest;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+using testing::kNaN;
+using testing::kInf;
 
 // Interleaved little-endian PCM of one width.
 struct PcmBuffer {

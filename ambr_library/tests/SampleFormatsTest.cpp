@@ -1,4 +1,5 @@
 #include "ambr_library/SampleFormats.h"
+#include "ambr_library/tests/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@
 namespace ambr {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+using testing::kNaN;
+using testing::kInf;
 
 using Bytes = std::vector<BYTE>;
 

@@ -280,9 +280,9 @@ class PropertyStore final : public EndpointObject<IPropertyStore> {
   }
 };
 
-class Device final : public EndpointObject<IMMDevice> {
+class EndpointDevice final : public EndpointObject<IMMDevice> {
  public:
-  explicit Device(std::shared_ptr<Record> record) : EndpointObject("IMMDevice", std::move(record)) {}
+  explicit EndpointDevice(std::shared_ptr<Record> record) : EndpointObject("IMMDevice", std::move(record)) {}
 
   HRESULT Activate(REFIID iid, DWORD /*context*/, PROPVARIANT* /*parameters*/, void** object) override {
     if (object == nullptr) return E_POINTER;
@@ -327,7 +327,7 @@ class Collection final : public platform::Served<IMMDeviceCollection> {
     if (device == nullptr) return E_POINTER;
     *device = nullptr;
     if (index >= records_.size()) return E_INVALIDARG;
-    *device = new Device(records_[index]);
+    *device = new EndpointDevice(records_[index]);
     return S_OK;
   }
 

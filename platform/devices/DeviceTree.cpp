@@ -158,4 +158,6 @@ std::optional<DeviceTree::Interface> DeviceTree::InfoSetInterface(HDEVINFO set, 
   return it->second->interfaces[index];
 }
 
+DeviceTree& MachineDeviceTree() { return Machine::Current().Get<DeviceTree>(); }
+
 }  // namespace platform

@@ -85,4 +85,7 @@ class DeviceTree : public Machine::Component {
   DWORD nextReadFailure_ = 0;
 };
 
+// The running machine's device tree, for the entry points.
+DeviceTree& MachineDeviceTree();
+
 }  // namespace platform

@@ -6,16 +6,12 @@
 #include "platform/devices/DeviceTree.h"
 #include "win/errors.h"
 
-namespace {
+using platform::MachineDeviceTree;
 
-platform::DeviceTree& Tree() { return platform::Machine::Current().Get<platform::DeviceTree>(); }
-
-}  // namespace
-
-HDEVINFO SetupDiCreateDeviceInfoList(const GUID* /*classGuid*/, HWND /*parent*/) { return Tree().CreateInfoSet(); }
+HDEVINFO SetupDiCreateDeviceInfoList(const GUID* /*classGuid*/, HWND /*parent*/) { return MachineDeviceTree().CreateInfoSet(); }
 
 BOOL SetupDiDestroyDeviceInfoList(HDEVINFO deviceInfoSet) {
-  if (!Tree().DestroyInfoSet(deviceInfoSet)) {
+  if (!MachineDeviceTree().DestroyInfoSet(deviceInfoSet)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
@@ -25,7 +21,7 @@ BOOL SetupDiDestroyDeviceInfoList(HDEVINFO deviceInfoSet) {
 BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO deviceInfoSet, PSP_DEVINFO_DATA deviceInfoData, DWORD property,
                                        PDWORD propertyRegDataType, PBYTE propertyBuffer, DWORD propertyBufferSize,
                                        PDWORD requiredSize) {
-  auto& tree = Tree();
+  auto& tree = MachineDeviceTree();
   if (!tree.IsInfoSet(deviceInfoSet)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -73,7 +69,7 @@ HDEVINFO SetupDiGetClassDevsW(const GUID* classGuid, PCWSTR /*enumerator*/, HWND
     SetLastError(ERROR_NOT_SUPPORTED);
     return INVALID_HANDLE_VALUE;
   }
-  auto& tree = Tree();
+  auto& tree = MachineDeviceTree();
   HDEVINFO set = tree.CreateInfoSet();
   tree.AddInterfacesToInfoSet(set, *classGuid);
   return set;
@@ -81,7 +77,7 @@ HDEVINFO SetupDiGetClassDevsW(const GUID* classGuid, PCWSTR /*enumerator*/, HWND
 
 BOOL SetupDiEnumDeviceInterfaces(HDEVINFO deviceInfoSet, PSP_DEVINFO_DATA deviceInfoData, const GUID* interfaceClassGuid,
                                  DWORD memberIndex, PSP_DEVICE_INTERFACE_DATA deviceInterfaceData) {
-  auto& tree = Tree();
+  auto& tree = MachineDeviceTree();
   if (!tree.IsInfoSet(deviceInfoSet)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -112,7 +108,7 @@ BOOL SetupDiGetDeviceInterfaceDetailW(HDEVINFO deviceInfoSet, PSP_DEVICE_INTERFA
                                       PSP_DEVICE_INTERFACE_DETAIL_DATA_W deviceInterfaceDetailData,
                                       DWORD deviceInterfaceDetailDataSize, PDWORD requiredSize,
                                       PSP_DEVINFO_DATA deviceInfoData) {
-  auto& tree = Tree();
+  auto& tree = MachineDeviceTree();
   if (!tree.IsInfoSet(deviceInfoSet)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

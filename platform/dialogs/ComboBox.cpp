@@ -16,7 +16,7 @@ namespace platform {
 
 namespace {
 
-ComboState& State(HWND hwnd) { return ControlState::Data<ComboState>(hwnd); }
+ComboState& ComboData(HWND hwnd) { return ControlState::Data<ComboState>(hwnd); }
 
 // The combo box's messages that the list box shares, by their list box numbers.
 constexpr std::pair<UINT, UINT> kListMessages[] = {
@@ -32,7 +32,7 @@ void Notify(HWND hwnd, UINT code) {
 }
 
 void Choose(HWND hwnd, int index) {
-  ComboState& state = State(hwnd);
+  ComboState& state = ComboData(hwnd);
   if (state.Count() == 0) return;
   index = std::clamp(index, 0, state.Count() - 1);
   if (index == state.selection) return;
@@ -42,7 +42,7 @@ void Choose(HWND hwnd, int index) {
 }
 
 void Drop(HWND hwnd) {
-  ComboState& state = State(hwnd);
+  ComboState& state = ComboData(hwnd);
   if (state.Dropped()) return;
   Notify(hwnd, CBN_DROPDOWN);
   state.hot = state.selection;
@@ -51,7 +51,7 @@ void Drop(HWND hwnd) {
 
 // Closes the dropped list, choosing its highlighted row when `choose`.
 void CloseUp(HWND hwnd, bool choose) {
-  ComboState& state = State(hwnd);
+  ComboState& state = ComboData(hwnd);
   if (!state.Dropped()) return;
   const HWND list = std::exchange(state.list, nullptr);
   if (GetCapture() == list) ReleaseCapture();
@@ -62,7 +62,7 @@ void CloseUp(HWND hwnd, bool choose) {
 
 // Moves the dropped list's highlight.
 void Highlight(HWND hwnd, int index) {
-  ComboState& state = State(hwnd);
+  ComboState& state = ComboData(hwnd);
   if (state.Count() == 0) return;
   state.hot = std::clamp(index, 0, state.Count() - 1);
   ShowComboHot(state.list, state);
@@ -76,8 +76,8 @@ void FitFace(HWND hwnd) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Paint(HWND hwnd) {
-  const ComboState& state = State(hwnd);
+void PaintCombo(HWND hwnd) {
+  const ComboState& state = ComboData(hwnd);
   ControlPaint paint(hwnd, WM_CTLCOLORLISTBOX);
   const HDC dc = paint.dc();
   FillRect(dc, &paint.client, paint.brush);
@@ -108,12 +108,12 @@ void Paint(HWND hwnd) {
 
 // The arrows, Home, End and letters move the dropped list's highlight, or choose while closed.
 void MoveTo(HWND hwnd, int index) {
-  if (State(hwnd).Dropped()) Highlight(hwnd, index);
+  if (ComboData(hwnd).Dropped()) Highlight(hwnd, index);
   else Choose(hwnd, index);
 }
 
 void Key(HWND hwnd, WPARAM key) {
-  const ComboState& state = State(hwnd);
+  const ComboState& state = ComboData(hwnd);
   const int at = state.Dropped() ? state.hot : state.selection;
   switch (key) {
     case VK_UP: MoveTo(hwnd, at - 1); break;
@@ -131,7 +131,7 @@ void Key(HWND hwnd, WPARAM key) {
 }
 
 LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  ComboState& state = State(hwnd);
+  ComboState& state = ComboData(hwnd);
   for (const auto& [comboMessage, listMessage] : kListMessages) {
     if (message != comboMessage) continue;
     LRESULT result = 0;
@@ -173,7 +173,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Key(hwnd, wParam);
       return 0;
     case WM_SYSKEYDOWN:  // Alt with an arrow acts as F4
-      if (wParam != VK_UP && wParam != VK_DOWN) return ControlState::Default(hwnd, message, wParam, lParam, &Paint);
+      if (wParam != VK_UP && wParam != VK_DOWN) return ControlState::Default(hwnd, message, wParam, lParam, &PaintCombo);
       Key(hwnd, VK_F4);
       return 0;
     case WM_CHAR: {
@@ -188,12 +188,12 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_KILLFOCUS:
       CloseUp(hwnd, false);
-      return ControlState::Default(hwnd, message, wParam, lParam, &Paint);
+      return ControlState::Default(hwnd, message, wParam, lParam, &PaintCombo);
     case WM_DESTROY:
       if (state.Dropped()) DestroyWindow(std::exchange(state.list, nullptr));
-      return ControlState::Default(hwnd, message, wParam, lParam, &Paint);
+      return ControlState::Default(hwnd, message, wParam, lParam, &PaintCombo);
     default:
-      return ControlState::Default(hwnd, message, wParam, lParam, &Paint);
+      return ControlState::Default(hwnd, message, wParam, lParam, &PaintCombo);
   }
 }
 

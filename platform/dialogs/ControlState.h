@@ -12,6 +12,7 @@ class ControlState {
   static constexpr int kExtraBytes = 4 * static_cast<int>(sizeof(LONG_PTR));
 
   static LRESULT Get(HWND hwnd);
+  static DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
   static bool Has(HWND hwnd, LRESULT bits) { return (Get(hwnd) & bits) == bits; }
   static void Set(HWND hwnd, LRESULT bits, bool on);
   static void Toggle(HWND hwnd, LRESULT bits) { Set(hwnd, bits, !Has(hwnd, bits)); }

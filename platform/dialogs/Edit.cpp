@@ -30,8 +30,7 @@ struct EditState : ControlState::Object {
   std::size_t High() const { return std::max(anchor, caret); }
 };
 
-EditState& State(HWND hwnd) { return ControlState::Data<EditState>(hwnd); }
-DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
+EditState& EditData(HWND hwnd) { return ControlState::Data<EditState>(hwnd); }
 
 std::u16string Text(HWND hwnd) {
   std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, u'\0');
@@ -75,7 +74,7 @@ int Room(HWND hwnd) {
 // With ES_AUTOHSCROLL the text scrolls to keep the caret in view.
 void ShowCaret(HWND hwnd, EditState& state, const std::u16string& text) {
   state.scroll = std::min(state.scroll, state.caret);
-  if ((Style(hwnd) & ES_AUTOHSCROLL) == 0) {
+  if ((ControlState::Style(hwnd) & ES_AUTOHSCROLL) == 0) {
     state.scroll = 0;
     return;
   }
@@ -93,7 +92,7 @@ void Notify(HWND hwnd, const EditState& state, UINT code) {
 }
 
 void Select(HWND hwnd, std::size_t anchor, std::size_t caret) {
-  EditState& state = State(hwnd);
+  EditState& state = EditData(hwnd);
   const std::u16string text = Text(hwnd);
   state.anchor = std::min(anchor, text.size());
   state.caret = std::min(caret, text.size());
@@ -104,7 +103,7 @@ void Select(HWND hwnd, std::size_t anchor, std::size_t caret) {
 // Puts `insert` in place of the selection, as much of it as the limit (and, without
 // ES_AUTOHSCROLL, the width) lets in; EN_MAXTEXT tells of what was left out.
 void ReplaceSelection(HWND hwnd, std::u16string insert) {
-  EditState& state = State(hwnd);
+  EditState& state = EditData(hwnd);
   std::u16string text = Text(hwnd);
   const std::size_t low = std::min(state.Low(), text.size());
   const std::size_t high = std::min(state.High(), text.size());
@@ -118,7 +117,7 @@ void ReplaceSelection(HWND hwnd, std::u16string insert) {
   };
   if (insert.size() > room) shorten(room);
   text.replace(low, high - low, insert);
-  if ((Style(hwnd) & ES_AUTOHSCROLL) == 0) {
+  if ((ControlState::Style(hwnd) & ES_AUTOHSCROLL) == 0) {
     const ControlMeasure measure(hwnd);
     while (!insert.empty() && measure.Width(text) > Room(hwnd)) {
       text.erase(low + insert.size() - 1, 1);
@@ -136,11 +135,11 @@ void ReplaceSelection(HWND hwnd, std::u16string insert) {
   if (!insert.empty() || high > low) Notify(hwnd, state, EN_CHANGE);
 }
 
-bool ReadOnly(HWND hwnd) { return (Style(hwnd) & ES_READONLY) != 0; }
+bool ReadOnly(HWND hwnd) { return (ControlState::Style(hwnd) & ES_READONLY) != 0; }
 
 // Backspace and Delete: the selection, else the character before or after the caret.
 void Erase(HWND hwnd, bool forward) {
-  EditState& state = State(hwnd);
+  EditState& state = EditData(hwnd);
   if (state.anchor == state.caret) {
     const std::u16string text = Text(hwnd);
     state.anchor = forward ? Next(text, state.caret) : Previous(text, state.caret);
@@ -149,7 +148,7 @@ void Erase(HWND hwnd, bool forward) {
 }
 
 void KeyDown(HWND hwnd, WPARAM key) {
-  EditState& state = State(hwnd);
+  EditState& state = EditData(hwnd);
   const std::u16string text = Text(hwnd);
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   const bool control = GetKeyState(VK_CONTROL) < 0;
@@ -190,7 +189,7 @@ void Char(HWND hwnd, WCHAR c) {
 
 // The character boundary nearest a point of the client area.
 std::size_t CharacterAt(HWND hwnd, int x) {
-  const EditState& state = State(hwnd);
+  const EditState& state = EditData(hwnd);
   const std::u16string text = Text(hwnd);
   const ControlMeasure measure(hwnd);
   const std::u16string_view shown = std::u16string_view(text).substr(std::min(state.scroll, text.size()));
@@ -206,8 +205,8 @@ std::size_t CharacterAt(HWND hwnd, int x) {
   return state.scroll + at;
 }
 
-void Paint(HWND hwnd) {
-  const EditState& state = State(hwnd);
+void PaintEdit(HWND hwnd) {
+  const EditState& state = EditData(hwnd);
   const bool plain = ReadOnly(hwnd) || IsWindowEnabled(hwnd) == FALSE;
   ControlPaint paint(hwnd, plain ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
   const HDC dc = paint.dc();
@@ -245,7 +244,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SETTEXT: {
       const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
-      EditState& state = State(hwnd);
+      EditState& state = EditData(hwnd);
       state.anchor = state.caret = state.scroll = 0;
       state.modified = false;
       InvalidateRect(hwnd, nullptr, TRUE);
@@ -257,7 +256,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       InvalidateRect(hwnd, nullptr, TRUE);
-      Notify(hwnd, State(hwnd), message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+      Notify(hwnd, EditData(hwnd), message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
       return 0;
     case WM_KEYDOWN:
       KeyDown(hwnd, wParam);
@@ -270,11 +269,11 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SetFocus(hwnd);
       SetCapture(hwnd);
       const std::size_t at = CharacterAt(hwnd, GET_X_LPARAM(lParam));
-      Select(hwnd, (wParam & MK_SHIFT) != 0 ? State(hwnd).anchor : at, at);
+      Select(hwnd, (wParam & MK_SHIFT) != 0 ? EditData(hwnd).anchor : at, at);
       return 0;
     }
     case WM_MOUSEMOVE:
-      if (GetCapture() == hwnd) Select(hwnd, State(hwnd).anchor, CharacterAt(hwnd, GET_X_LPARAM(lParam)));
+      if (GetCapture() == hwnd) Select(hwnd, EditData(hwnd).anchor, CharacterAt(hwnd, GET_X_LPARAM(lParam)));
       return 0;
     case WM_LBUTTONUP:
       if (GetCapture() == hwnd) ReleaseCapture();
@@ -283,14 +282,14 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       const auto start = static_cast<int>(wParam);
       const auto end = static_cast<int>(lParam);
       if (start < 0) {
-        Select(hwnd, State(hwnd).caret, State(hwnd).caret);
+        Select(hwnd, EditData(hwnd).caret, EditData(hwnd).caret);
         return 0;
       }
       Select(hwnd, static_cast<std::size_t>(start), end < 0 ? kMaxLimit : static_cast<std::size_t>(end));
       return 0;
     }
     case EM_GETSEL: {
-      const EditState& state = State(hwnd);
+      const EditState& state = EditData(hwnd);
       if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(state.Low());
       if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(state.High());
       if (state.High() > 0xFFFF) return -1;
@@ -300,25 +299,25 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       ReplaceSelection(hwnd, lParam != 0 ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string());
       return 0;
     case EM_LIMITTEXT:
-      State(hwnd).limit = wParam == 0 ? kMaxLimit : std::min<std::size_t>(wParam, kMaxLimit);
+      EditData(hwnd).limit = wParam == 0 ? kMaxLimit : std::min<std::size_t>(wParam, kMaxLimit);
       return 0;
     case EM_GETLIMITTEXT:
-      return static_cast<LRESULT>(State(hwnd).limit);
+      return static_cast<LRESULT>(EditData(hwnd).limit);
     case EM_SETREADONLY:
       SetWindowLongW(hwnd, GWL_STYLE,
-                     static_cast<LONG>(wParam != 0 ? (Style(hwnd) | ES_READONLY) : (Style(hwnd) & ~static_cast<DWORD>(ES_READONLY))));
+                     static_cast<LONG>(wParam != 0 ? (ControlState::Style(hwnd) | ES_READONLY) : (ControlState::Style(hwnd) & ~static_cast<DWORD>(ES_READONLY))));
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     case EM_GETMODIFY:
-      return State(hwnd).modified ? TRUE : FALSE;
+      return EditData(hwnd).modified ? TRUE : FALSE;
     case EM_SETMODIFY:
-      State(hwnd).modified = wParam != 0;
+      EditData(hwnd).modified = wParam != 0;
       return 0;
     case EM_SCROLLCARET:
-      Select(hwnd, State(hwnd).anchor, State(hwnd).caret);
+      Select(hwnd, EditData(hwnd).anchor, EditData(hwnd).caret);
       return TRUE;
     case WM_PAINT:
-      Paint(hwnd);
+      PaintEdit(hwnd);
       return 0;
     default:
       return ControlState::Default(hwnd, message, wParam, lParam);
@@ -330,24 +329,24 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE: {
-      EditState& state = State(hwnd);
+      EditState& state = EditData(hwnd);
       state.rich = true;
       state.limit = kRichLimit;
       break;
     }
     case EM_EXLIMITTEXT:
-      State(hwnd).limit = lParam <= 0 ? kRichLimit : std::min<std::size_t>(static_cast<std::size_t>(lParam), kMaxLimit);
+      EditData(hwnd).limit = lParam <= 0 ? kRichLimit : std::min<std::size_t>(static_cast<std::size_t>(lParam), kMaxLimit);
       return 0;
     case EM_SETEVENTMASK: {
-      EditState& state = State(hwnd);
+      EditState& state = EditData(hwnd);
       const DWORD old = state.eventMask;
       state.eventMask = static_cast<DWORD>(lParam);
       return static_cast<LRESULT>(old);
     }
     case EM_GETEVENTMASK:
-      return static_cast<LRESULT>(State(hwnd).eventMask);
+      return static_cast<LRESULT>(EditData(hwnd).eventMask);
     case EM_EXGETSEL: {
-      const EditState& state = State(hwnd);
+      const EditState& state = EditData(hwnd);
       if (auto* range = reinterpret_cast<CHARRANGE*>(lParam); range != nullptr) {
         range->cpMin = static_cast<LONG>(state.Low());
         range->cpMax = static_cast<LONG>(state.High());
@@ -358,7 +357,7 @@ LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       const auto* range = reinterpret_cast<const CHARRANGE*>(lParam);
       if (range == nullptr) return 0;
       EditProc(hwnd, EM_SETSEL, static_cast<WPARAM>(range->cpMin), range->cpMax);
-      return static_cast<LRESULT>(State(hwnd).High());
+      return static_cast<LRESULT>(EditData(hwnd).High());
     }
     default:
       break;

@@ -13,7 +13,6 @@ namespace platform {
 namespace {
 
 ItemList& Items(HWND hwnd) { return ControlState::Data<ItemList>(hwnd); }
-DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 
 int ItemHeight(HWND hwnd) { return std::max(1, ControlMeasure(hwnd).Height()); }
 int Visible(HWND hwnd) {
@@ -23,7 +22,7 @@ int Visible(HWND hwnd) {
 }
 
 void Notify(HWND hwnd, UINT code) {
-  if ((Style(hwnd) & LBS_NOTIFY) == 0) return;
+  if ((ControlState::Style(hwnd) & LBS_NOTIFY) == 0) return;
   SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
                reinterpret_cast<LPARAM>(hwnd));
 }
@@ -42,14 +41,14 @@ void Choose(HWND hwnd, int index) {
   if (changed) Notify(hwnd, LBN_SELCHANGE);
 }
 
-void Paint(HWND hwnd) {
+void PaintList(HWND hwnd) {
   const ItemList& items = Items(hwnd);
   PaintItemRows(hwnd, items, items.selection);
 }
 
 LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   ItemList& items = Items(hwnd);
-  if (LRESULT result = 0; items.Handle(message, wParam, lParam, (Style(hwnd) & LBS_SORT) != 0, result)) {
+  if (LRESULT result = 0; items.Handle(message, wParam, lParam, (ControlState::Style(hwnd) & LBS_SORT) != 0, result)) {
     InvalidateRect(hwnd, nullptr, TRUE);
     return result;
   }
@@ -89,7 +88,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     default:
-      return ControlState::Default(hwnd, message, wParam, lParam, &Paint);
+      return ControlState::Default(hwnd, message, wParam, lParam, &PaintList);
   }
 }
 

@@ -25,7 +25,7 @@ struct TrackbarState : ControlState::Object {
   bool dragging = false;
 };
 
-TrackbarState& State(HWND hwnd) { return ControlState::Data<TrackbarState>(hwnd); }
+TrackbarState& TrackbarData(HWND hwnd) { return ControlState::Data<TrackbarState>(hwnd); }
 bool Vertical(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_STYLE) & TBS_VERT) != 0; }
 
 // The channel's run along the trackbar's long side, in client pixels: where the thumb's centre
@@ -38,14 +38,14 @@ std::pair<int, int> Run(HWND hwnd) {
 }
 
 int CentreOf(HWND hwnd, LONG position) {
-  const TrackbarState& state = State(hwnd);
+  const TrackbarState& state = TrackbarData(hwnd);
   const auto [from, to] = Run(hwnd);
   if (state.maximum <= state.minimum) return from;
   return from + MulDiv(position - state.minimum, to - from, state.maximum - state.minimum);
 }
 
 LONG PositionAt(HWND hwnd, int pixel) {
-  const TrackbarState& state = State(hwnd);
+  const TrackbarState& state = TrackbarData(hwnd);
   const auto [from, to] = Run(hwnd);
   if (to <= from) return state.minimum;
   const LONG at = state.minimum + MulDiv(pixel - from, state.maximum - state.minimum, to - from);
@@ -55,13 +55,13 @@ LONG PositionAt(HWND hwnd, int pixel) {
 RECT ThumbRect(HWND hwnd) {
   RECT client{};
   GetClientRect(hwnd, &client);
-  const int centre = CentreOf(hwnd, State(hwnd).position);
+  const int centre = CentreOf(hwnd, TrackbarData(hwnd).position);
   if (Vertical(hwnd)) return RECT{2, centre - kThumbWidth / 2, client.right - 2, centre + kThumbWidth / 2 + 1};
   return RECT{centre - kThumbWidth / 2, 2, centre + kThumbWidth / 2 + 1, client.bottom - 2};
 }
 
 void SetPosition(HWND hwnd, LONG position) {
-  TrackbarState& state = State(hwnd);
+  TrackbarState& state = TrackbarData(hwnd);
   position = std::clamp(position, state.minimum, std::max(state.minimum, state.maximum));
   if (position == state.position) return;
   state.position = position;
@@ -69,14 +69,14 @@ void SetPosition(HWND hwnd, LONG position) {
 }
 
 void Tell(HWND hwnd, WORD code) {
-  const WORD position = code == TB_THUMBTRACK || code == TB_THUMBPOSITION ? static_cast<WORD>(State(hwnd).position) : 0;
+  const WORD position = code == TB_THUMBTRACK || code == TB_THUMBPOSITION ? static_cast<WORD>(TrackbarData(hwnd).position) : 0;
   SendMessageW(GetParent(hwnd), Vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, position),
                reinterpret_cast<LPARAM>(hwnd));
 }
 
 // The user moved the thumb by `code`.
 void Move(HWND hwnd, WORD code) {
-  const TrackbarState& state = State(hwnd);
+  const TrackbarState& state = TrackbarData(hwnd);
   LONG to = state.position;
   switch (code) {
     case TB_LINEUP: to -= state.line; break;
@@ -93,7 +93,7 @@ void Move(HWND hwnd, WORD code) {
 
 int Along(HWND hwnd, LPARAM point) { return Vertical(hwnd) ? GET_Y_LPARAM(point) : GET_X_LPARAM(point); }
 
-void Paint(HWND hwnd) {
+void PaintTrackbar(HWND hwnd) {
   ControlPaint paint(hwnd, WM_CTLCOLORSTATIC);
   const HDC dc = paint.dc();
   FillRect(dc, &paint.client, paint.brush);
@@ -112,7 +112,7 @@ void Paint(HWND hwnd) {
 }
 
 LRESULT TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  TrackbarState& state = State(hwnd);
+  TrackbarState& state = TrackbarData(hwnd);
   switch (message) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
@@ -191,7 +191,7 @@ LRESULT TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     default:
-      return ControlState::Default(hwnd, message, wParam, lParam, &Paint);
+      return ControlState::Default(hwnd, message, wParam, lParam, &PaintTrackbar);
   }
 }
 

@@ -27,7 +27,7 @@ RECT ClientOnScreen(WindowManager& manager, const Locked& locked, const Window& 
   return client;
 }
 
-Region Shape(const Window& window, POINT at) {
+Region WindowShape(const Window& window, POINT at) {
   Region shape;
   for (RECT r : *window.shape) {
     OffsetRect(&r, at.x, at.y);
@@ -104,13 +104,13 @@ std::shared_ptr<DeviceContext> WindowSurfaces::WindowDc(HWND hwnd, bool wholeWin
         return above;
       });
     }
-    if (w->shape) clip = Region::Combine(clip, Shape(*w, POINT{manager.ScreenRect(locked, *w).left - topRect.left,
+    if (w->shape) clip = Region::Combine(clip, WindowShape(*w, POINT{manager.ScreenRect(locked, *w).left - topRect.left,
                                                               manager.ScreenRect(locked, *w).top - topRect.top}), RGN_AND);
     w = parent;
   }
   if ((window->style & WS_CLIPCHILDREN) != 0)
     Subtract(manager, locked, window->children, surfaceOrigin, clip, [](HWND) { return true; });
-  if (topWindow->shape) clip = Region::Combine(clip, Shape(*topWindow, POINT{}), RGN_AND);
+  if (topWindow->shape) clip = Region::Combine(clip, WindowShape(*topWindow, POINT{}), RGN_AND);
   dc->clip = std::move(clip);
   return dc;
 }

@@ -7,6 +7,7 @@
 #include "platform/machine/TestMachine.h"
 #include "platform/registry/RegFile.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/tests/FileBytes.h"
 #include "win/errors.h"
 #include "win/registry.h"
 
@@ -17,10 +18,7 @@ using platform::Registry;
 using platform::RegistryValue;
 using platform::TestMachine;
 
-std::vector<BYTE> FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using platform::registry_tests::FileBytes;
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -6,6 +6,7 @@
 #include "platform/machine/TestMachine.h"
 #include "platform/registry/HiveLog.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/tests/FileBytes.h"
 #include "win/registry.h"
 
 namespace {
@@ -79,10 +80,7 @@ TEST(HiveLog, ReadsWholeRecordsAndStopsAtACutOrDamagedOne) {
   EXPECT_TRUE(HiveLog::Read(odd).changes.empty());
 }
 
-std::vector<BYTE> FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using platform::registry_tests::FileBytes;
 
 // A writer that died part-way through a record leaves it cut short at the end of the log: loading
 // ignores it, and the next change takes its place rather than landing behind it.
