@@ -17,10 +17,6 @@ constexpr std::size_t kMaxHolderValue = 256;
 constexpr std::size_t kMaxBoxTitle = 512;
 constexpr std::size_t kMaxSkippedLine = 512;
 
-bool InRange(std::int64_t value) {
-  return value >= -PageScriptSettings::kMaxCoordinate && value <= PageScriptSettings::kMaxCoordinate;
-}
-
 bool AtLineEnd(const HgStrStream& stream) {
   return stream.AtEnd() || stream.Peek() == u'\r' || stream.Peek() == u'\n';
 }
@@ -48,7 +44,8 @@ class ArgumentReader {
     if (!ok_) return *this;
     const std::int64_t right = values[0] + values[2];
     const std::int64_t bottom = values[1] + values[3];
-    for (std::int64_t value : {values[0], values[1], values[2], values[3], right, bottom}) ok_ = ok_ && InRange(value);
+    for (std::int64_t value : {values[0], values[1], values[2], values[3], right, bottom})
+      ok_ = ok_ && PageScriptSettings::CoordinateInRange(value);
     if (ok_)
       arguments_.rect = RECT{static_cast<LONG>(values[0]), static_cast<LONG>(values[1]), static_cast<LONG>(right),
                              static_cast<LONG>(bottom)};

@@ -8,10 +8,6 @@
 
 namespace {
 
-bool InRange(std::int64_t value) {
-  return value >= -PageScriptSettings::kMaxCoordinate && value <= PageScriptSettings::kMaxCoordinate;
-}
-
 struct Coordinate {
   std::int64_t value = 0;
   bool relative = false;
@@ -40,8 +36,9 @@ std::optional<RECT> ReadRectArgument(HgStrStream& stream) {
   const std::int64_t width = read[2].relative ? std::int64_t{last.right} - last.left : read[2].value;
   const std::int64_t height = read[3].relative ? std::int64_t{last.bottom} - last.top : read[3].value;
   for (const Coordinate& coordinate : read)
-    if (!InRange(coordinate.value)) return std::nullopt;
-  if (!InRange(left) || !InRange(top) || !InRange(left + width) || !InRange(top + height)) return std::nullopt;
+    if (!PageScriptSettings::CoordinateInRange(coordinate.value)) return std::nullopt;
+  for (std::int64_t value : {left, top, left + width, top + height})
+    if (!PageScriptSettings::CoordinateInRange(value)) return std::nullopt;
   settings.lastRect = RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + width),
                            static_cast<LONG>(top + height)};
   return settings.lastRect;

@@ -4,6 +4,7 @@
 // whether a leading sign makes a coordinate relative to it). One instance for the process.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,9 @@ class HgStrStream;
 struct PageScriptSettings {
   // Coordinates and sizes beyond this, as read or as results, refuse the rectangle.
   static constexpr LONG kMaxCoordinate = 32767;
+  static constexpr bool CoordinateInRange(std::int64_t value) {
+    return value >= -kMaxCoordinate && value <= kMaxCoordinate;
+  }
   static constexpr DWORD kDefaultReminderFlags = 3;
 
   static PageScriptSettings& Get();
