@@ -1,6 +1,7 @@
 // The keyboard inside dialogs: IsDialogMessageW and the searches for the next control.
 #include <vector>
 
+#include "platform/dialogs/ControlState.h"
 #include "platform/dialogs/DialogFocus.h"
 #include "win/text.h"
 
@@ -13,8 +14,7 @@ std::vector<HWND> Controls(HWND dialog) {
   return controls;
 }
 
-DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
-bool Usable(HWND hwnd) { return (Style(hwnd) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
+bool Usable(HWND hwnd) { return (platform::ControlState::Style(hwnd) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
 
 // The controls in Tab order: a shown, enabled child with WS_EX_CONTROLPARENT stands for its own
 // controls, in their order, and takes no place itself.
@@ -79,7 +79,7 @@ bool GoToMnemonic(HWND dialog, WCHAR ch) {
   const std::size_t focus = IndexOf(controls, GetFocus());
   const std::size_t start = focus < controls.size() ? focus + 1 : 0;
   const HWND found = Cycle(controls, start, false, [&](HWND c) {
-    return Usable(c) && (Style(c) & SS_NOPREFIX) != SS_NOPREFIX && Mnemonic(c) == wanted;
+    return Usable(c) && (platform::ControlState::Style(c) & SS_NOPREFIX) != SS_NOPREFIX && Mnemonic(c) == wanted;
   });
   if (found == nullptr) return false;
   const LRESULT code = DialogCode(found, nullptr);
@@ -157,7 +157,7 @@ HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
   std::size_t start = 0;
   if (at < controls.size()) start = back ? at + controls.size() - 1 : at + 1;
   else if (back) start = controls.size() - 1;
-  auto tabStop = [](HWND c) { return Usable(c) && (Style(c) & WS_TABSTOP) != 0; };
+  auto tabStop = [](HWND c) { return Usable(c) && (platform::ControlState::Style(c) & WS_TABSTOP) != 0; };
   const HWND found = Cycle(controls, start % controls.size(), back, tabStop);
   return found != nullptr ? found : hCtl;
 }
@@ -168,9 +168,9 @@ HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
   if (at == controls.size()) return GetNextDlgTabItem(hDlg, nullptr, bPrevious);
   // The group runs from the last WS_GROUP control at or before this one to the next WS_GROUP.
   std::size_t first = at;
-  while (first > 0 && (Style(controls[first]) & WS_GROUP) == 0) --first;
+  while (first > 0 && (platform::ControlState::Style(controls[first]) & WS_GROUP) == 0) --first;
   std::size_t end = at + 1;
-  while (end < controls.size() && (Style(controls[end]) & WS_GROUP) == 0) ++end;
+  while (end < controls.size() && (platform::ControlState::Style(controls[end]) & WS_GROUP) == 0) ++end;
   const std::vector<HWND> group(controls.begin() + static_cast<std::ptrdiff_t>(first),
                                 controls.begin() + static_cast<std::ptrdiff_t>(end));
   const std::size_t self = at - first;

@@ -192,12 +192,7 @@ const Identity kManagers[] = {
 
 class WindowOnlyManagers : public ::testing::Test {
  protected:
-  std::vector<std::string> TakeTraces() {
-    std::vector<std::string> lines;
-    for (const std::u16string& line : machine_->DebugOutput()) lines.emplace_back(line.begin(), line.end());
-    machine_->ClearDebugOutput();
-    return lines;
-  }
+  std::vector<std::string> TakeTraces() { return ::TakeTraces(machine_); }
 
   platform::TestMachine machine_;
 };

@@ -12,6 +12,7 @@
 #include "platform/kernel/MachineClock.h"
 #include "platform/machine/TestMachine.h"
 #include "speaker/MediaAccess/CVistrelPlayerManager.h"
+#include "speaker/MediaAccess/tests/TestPlayers.h"
 #include "speaker/Util/RadioStationUtil.h"
 #include "testing/players/SimulatedVistrel.h"
 #include "win/ole2.h"
@@ -40,12 +41,7 @@ class VistrelSession {
     vistrel.End();
     CoUninitialize();
   }
-  Lines TakeTraces() {
-    Lines lines;
-    for (const std::u16string& line : machine->DebugOutput()) lines.emplace_back(line.begin(), line.end());
-    machine->ClearDebugOutput();
-    return lines;
-  }
+  Lines TakeTraces() { return ::TakeTraces(machine); }
   // The player's calls since the last look.
   Calls TakeCalls() {
     const Calls calls = vistrel.Calls();

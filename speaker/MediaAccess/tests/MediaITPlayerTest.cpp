@@ -32,13 +32,6 @@ class Windows {
   ~Windows() { g_bVista = false; }
 };
 
-std::vector<std::string> TakeTraces(platform::TestMachine& machine) {
-  std::vector<std::string> lines;
-  for (const std::u16string& line : machine->DebugOutput()) lines.emplace_back(line.begin(), line.end());
-  machine->ClearDebugOutput();
-  return lines;
-}
-
 void SetText(const char16_t* subKey, const char16_t* name, const std::u16string& text) {
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);

@@ -36,12 +36,7 @@ class MediaProcessorTest : public ::testing::Test {
     processor_.RefreshStates();
     return active;
   }
-  Lines TakeTraces() {
-    Lines lines;
-    for (const std::u16string& line : machine_->DebugOutput()) lines.emplace_back(line.begin(), line.end());
-    machine_->ClearDebugOutput();
-    return lines;
-  }
+  Lines TakeTraces() { return ::TakeTraces(machine_); }
 
   platform::TestMachine machine_;
   platform::MachineClock& clock_ = machine_->Get<platform::MachineClock>();

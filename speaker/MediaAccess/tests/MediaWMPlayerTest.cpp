@@ -14,6 +14,7 @@
 #include "speaker/MediaAccess/CWMPEvents.h"
 #include "speaker/MediaAccess/MediaWMPlayer.h"
 #include "speaker/MediaAccess/TrackInfo.h"
+#include "speaker/MediaAccess/tests/TestPlayers.h"
 #include "testing/players/SimulatedMediaPlayer.h"
 #include "win/registry.h"
 #include "win/user.h"
@@ -25,13 +26,6 @@ using players::MediaItem;
 using players::MediaPlayerInstall;
 using players::SimulatedMediaPlayer;
 using Lines = std::vector<std::string>;
-
-Lines TakeTraces(platform::TestMachine& machine) {
-  Lines lines;
-  for (const std::u16string& line : machine->DebugOutput()) lines.emplace_back(line.begin(), line.end());
-  machine->ClearDebugOutput();
-  return lines;
-}
 
 std::string Narrow(const CString& text) { return std::string(text.Str().begin(), text.Str().end()); }
 

@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/machine/TestMachine.h"
 #include "testing/players/WindowOnlyPlayer.h"
 #include "win/user.h"
 
@@ -26,4 +28,12 @@ inline std::unique_ptr<players::WindowOnlyPlayer> StartPlayer(const std::u16stri
 inline void Quit(players::SimulatedPlayer& player) {
   SendMessageW(player.MainWindow(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(player.WaitUntilEnded(5000));
+}
+
+// The debug output written since the last call, as narrow lines.
+inline std::vector<std::string> TakeTraces(platform::TestMachine& machine) {
+  std::vector<std::string> lines;
+  for (const std::u16string& line : machine->DebugOutput()) lines.emplace_back(line.begin(), line.end());
+  machine->ClearDebugOutput();
+  return lines;
 }
