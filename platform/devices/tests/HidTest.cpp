@@ -9,14 +9,12 @@
 #include "platform/devices/DeviceNotifications.h"
 #include "platform/devices/HidBus.h"
 #include "platform/devices/SimulatedPod.h"
-#include "platform/devices/SystemModules.h"
 #include "platform/machine/TestMachine.h"
 #include "win/cfgmgr32.h"
 #include "win/dbt.h"
 #include "win/errors.h"
 #include "win/files.h"
 #include "win/hid.h"
-#include "win/libloader.h"
 #include "win/setupapi.h"
 #include "win/user.h"
 
@@ -247,22 +245,6 @@ TEST_F(HidTest, OutputReportsAreRecordedOrFailAsTheTestSays) {
   EXPECT_FALSE(HidD_SetOutputReport(desktop, report.data(), 65));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_FUNCTION);
   CloseHandle(desktop);
-}
-
-TEST_F(HidTest, OutputReportFunctionIsFoundAtRunTimeUnlessTheMachineLacksIt) {
-  HMODULE hid = GetModuleHandleW(u"HID.DLL");
-  ASSERT_NE(hid, nullptr);
-  EXPECT_EQ(GetModuleHandleW(u"hid"), hid);
-  EXPECT_EQ(GetModuleHandleW(u"nothere.dll"), nullptr);
-  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
-  auto setOutputReport = reinterpret_cast<PHidD_SetOutputReport>(GetProcAddress(hid, "HidD_SetOutputReport"));
-  EXPECT_EQ(setOutputReport, &HidD_SetOutputReport);
-  EXPECT_EQ(GetProcAddress(hid, "HidD_GetInputReport"), nullptr);
-  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
-
-  machine_->Get<platform::SystemModules>().RemoveExport(u"hid.dll", "HidD_SetOutputReport");
-  EXPECT_EQ(GetProcAddress(hid, "HidD_SetOutputReport"), nullptr);
-  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
 }
 
 std::vector<std::pair<WPARAM, std::u16string>> g_changes;

@@ -9,7 +9,7 @@
 
 #include "platform/devices/HidBus.h"
 #include "platform/devices/SimulatedPod.h"
-#include "platform/devices/SystemModules.h"
+#include "platform/modules/SystemModules.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/MachineClock.h"
 #include "platform/machine/TestMachine.h"
