@@ -102,7 +102,7 @@ DWORD Kernel::Wait(std::span<const std::shared_ptr<KernelObject>> objects, bool 
     }
     if (timed && clock_.Uptime() >= deadline) return WAIT_TIMEOUT;
     const MachineClock::Mode mode = clock_.GetMode();
-    if (timed && mode == MachineClock::Mode::AutoAdvance) {
+    if (timed && (mode == MachineClock::Mode::AutoAdvance || mode == MachineClock::Mode::Stepping)) {
       lock.unlock();
       clock_.AdvanceTo(deadline);
       lock.lock();

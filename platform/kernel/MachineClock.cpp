@@ -63,9 +63,25 @@ LONG MachineClock::TimeZoneBiasMinutes() const {
   return biasMinutes_;
 }
 
-MachineClock::Duration MachineClock::ProcessTime() const {
+MachineClock::Duration MachineClock::ProcessTime() {
+  Duration process;
+  bool stepped = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (mode_ == Mode::Stepping && step_ > Duration::zero()) {
+      base_ += step_;
+      anchor_ = steady_clock::now();
+      stepped = true;
+    }
+    process = UptimeLocked() - processStart_;
+  }
+  if (stepped) Changed();
+  return process;
+}
+
+void MachineClock::SetStep(Duration step) {
   std::lock_guard<std::mutex> lock(mutex_);
-  return UptimeLocked() - processStart_;
+  step_ = std::max(step, Duration::zero());
 }
 
 void MachineClock::Advance(Duration by) {

@@ -65,6 +65,27 @@ TEST_F(MachineClockTest, AutoAdvanceRunsA5SecondSleepAtOnce) {
   CloseHandle(event);
 }
 
+TEST_F(MachineClockTest, SteppingModeMovesOnAtEachProcessClockReadAndRunsWaitsAtOnce) {
+  clock.SetMode(MachineClock::Mode::Stepping);
+  clock.SetStep(10ms);
+  clock.RestartProcess();
+  const DWORD ticksBefore = GetTickCount();
+  // A busy wait of the kind programs write: it ends after a known number of reads.
+  int reads = 0;
+  while (platform::ProcessClockMs() < 1500) ++reads;
+  EXPECT_EQ(reads, 149);
+  EXPECT_EQ(GetTickCount() - ticksBefore, 1500u);  // other reads do not step
+  EXPECT_EQ(GetTickCount() - ticksBefore, 1500u);
+
+  const auto start = std::chrono::steady_clock::now();
+  Sleep(2000);
+  EXPECT_EQ(GetTickCount() - ticksBefore, 3500u);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+
+  clock.SetStep(-5ms);  // no step: the process clock stands still between reads
+  EXPECT_EQ(platform::ProcessClockMs(), platform::ProcessClockMs());
+}
+
 TEST_F(MachineClockTest, RealClockTimesOutAShortWait) {
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   const ULONGLONG before = GetTickCount64();
