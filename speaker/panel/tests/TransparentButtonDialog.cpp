@@ -93,6 +93,7 @@ platform::Bgra CentredImageCentre(const platform::Surface& shot, const RECT& pla
 
 BEGIN_MESSAGE_MAP(SkinDialog, CWnd)
   ON_WM_PAINT()
+  ON_MESSAGE(QuenbyLevelIndicator::kLevelIndicatorChanged, &SkinDialog::OnLevelReport)
 END_MESSAGE_MAP()
 
 BOOL SkinDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -107,6 +108,15 @@ void SkinDialog::OnPaint() {
   GetClientRect(&client);
   dc.FillSolidRect(&client, kSkin);
   for (CTransparentButton* button : buttons) button->CaptureBackground(&dc);
+  for (QuenbyLevelIndicator* indicator : indicators) indicator->CaptureBackground(&dc);
+}
+
+LRESULT SkinDialog::OnLevelReport(WPARAM wParam, LPARAM lParam) {
+  int level = -1;
+  for (QuenbyLevelIndicator* indicator : indicators)
+    if (indicator->reportId == static_cast<std::int32_t>(wParam)) level = indicator->pos;
+  levelReports.push_back({wParam, lParam, level});
+  return 0;
 }
 
 namespace {

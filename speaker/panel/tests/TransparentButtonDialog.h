@@ -15,6 +15,7 @@
 #include "platform/user/Input.h"
 #include "speaker/panel/CGdiPlusBitmap.h"
 #include "speaker/panel/CTransparentButton.h"
+#include "speaker/panel/QuenbyLevelIndicator.h"
 #include "speaker/panel/tests/PanelSession.h"
 #include "win/gdiplus.h"
 
@@ -72,16 +73,26 @@ class DistinctImages {
 platform::Bgra LeftImageCentre(const platform::Surface& shot, const RECT& place, const ArtFile& art, int referenceHeight);
 platform::Bgra CentredImageCentre(const platform::Surface& shot, const RECT& place, const ArtFile& art);
 
-// The dialog's window object: paints the skin, lets the buttons capture it, notes commands.
+// The dialog's window object: paints the skin, lets the buttons and level indicators capture it,
+// notes commands and level reports.
 class SkinDialog : public CWnd {
  public:
   std::vector<CTransparentButton*> buttons;
+  std::vector<QuenbyLevelIndicator*> indicators;
   std::vector<std::pair<UINT, UINT>> commands;  // (id, notification code)
   std::vector<LPARAM> commandSenders;
+  // Each level report's wParam and lParam, and the reporting indicator's level as the report arrived.
+  struct LevelReport {
+    WPARAM wParam;
+    LPARAM lParam;
+    int level;
+  };
+  std::vector<LevelReport> levelReports;
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnPaint();
+  LRESULT OnLevelReport(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 };
 
