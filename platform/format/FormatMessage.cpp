@@ -4,9 +4,11 @@
 #include <functional>
 #include <optional>
 
+#include "platform/format/SystemMessages.h"
 #include "win/errors.h"
 #include "win/format.h"
 #include "win/kernel.h"
+#include "win/rcdefs.h"
 
 namespace platform {
 namespace {
@@ -93,13 +95,31 @@ std::u16string FormatMessageArgList(std::u16string_view format, std::span<const 
 
 DWORD FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPWSTR lpBuffer,
                      DWORD nSize, va_list* Arguments) {
-  (void)dwMessageId;
-  (void)dwLanguageId;
-  if ((dwFlags & FORMAT_MESSAGE_FROM_STRING) == 0 || lpSource == nullptr || lpBuffer == nullptr) {
+  const DWORD source = dwFlags & (FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM);
+  const bool fromString = source == FORMAT_MESSAGE_FROM_STRING;
+  if ((!fromString && source != FORMAT_MESSAGE_FROM_SYSTEM) || (fromString && lpSource == nullptr) ||
+      lpBuffer == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const std::u16string_view format(static_cast<const WCHAR*>(lpSource));
+  std::u16string_view format;
+  std::u16string systemText;
+  if (fromString) {
+    format = static_cast<const WCHAR*>(lpSource);
+  } else {
+    const WORD primary = PRIMARYLANGID(LOWORD(dwLanguageId));
+    if (primary != LANG_NEUTRAL && primary != LANG_ENGLISH) {
+      SetLastError(ERROR_RESOURCE_LANG_NOT_FOUND);
+      return 0;
+    }
+    const auto message = platform::SystemMessageText(dwMessageId);
+    if (!message) {
+      SetLastError(ERROR_MR_MID_NOT_FOUND);
+      return 0;
+    }
+    systemText = std::u16string(*message) + u"\r\n";
+    format = systemText;
+  }
   std::u16string text;
   if ((dwFlags & FORMAT_MESSAGE_IGNORE_INSERTS) != 0) {
     text = format;

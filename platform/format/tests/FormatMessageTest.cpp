@@ -6,6 +6,7 @@
 #include "win/errors.h"
 #include "win/format.h"
 #include "win/kernel.h"
+#include "win/rcdefs.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(FormatMessage, ApiReadsAnArgumentArrayAndKeepsInsertsWithoutOne) {
 
   EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_STRING, u"too long", 0, 0, buffer, 8, nullptr), 0u);
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
-  EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 5, 0, buffer, 64, nullptr), 0u);
+  EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE, nullptr, 5, 0, buffer, 64, nullptr), 0u);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 
   LPWSTR allocated = nullptr;
@@ -65,6 +66,51 @@ TEST(FormatMessage, ApiReadsAnArgumentArrayAndKeepsInsertsWithoutOne) {
   ASSERT_NE(allocated, nullptr);
   EXPECT_EQ(std::u16string(allocated), u"[Sonavel]");
   LocalFree(allocated);
+}
+
+TEST(FormatMessage, SystemTableGivesTheTextOfAnErrorCodeInABlockForLocalFree) {
+  platform::TestMachine machine;
+  const DWORD neutral = MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT);
+  const DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER;
+  struct Case {
+    DWORD code;
+    DWORD language;
+    std::u16string_view text;  // empty: the call fails
+    DWORD error;
+  };
+  const Case cases[] = {
+      {ERROR_FILE_NOT_FOUND, neutral, u"The system cannot find the file specified.\r\n", 0},
+      {ERROR_SUCCESS, 0, u"The operation completed successfully.\r\n", 0},
+      {ERROR_ACCESS_DENIED, MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), u"Access is denied.\r\n", 0},
+      // Inserts of a system text stay as they stand without arguments.
+      {ERROR_BAD_EXE_FORMAT, neutral, u"%1 is not a valid Win32 application.\r\n", 0},
+      {ERROR_NOT_ENOUGH_QUOTA, neutral, u"Not enough quota is available to process this command.\r\n", 0},
+      {4242, neutral, u"", ERROR_MR_MID_NOT_FOUND},
+      {0x80004005u, neutral, u"", ERROR_MR_MID_NOT_FOUND},
+      {ERROR_FILE_NOT_FOUND, MAKELANGID(LANG_GERMAN, SUBLANG_DEFAULT), u"", ERROR_RESOURCE_LANG_NOT_FOUND},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    LPWSTR text = nullptr;
+    SetLastError(0);
+    const DWORD count = FormatMessageW(flags, nullptr, c.code, c.language, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    if (c.text.empty()) {
+      EXPECT_EQ(count, 0u);
+      EXPECT_EQ(text, nullptr);
+      EXPECT_EQ(GetLastError(), c.error);
+      continue;
+    }
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string_view(text, count), c.text);
+    EXPECT_EQ(text[count], 0);
+    EXPECT_EQ(LocalFree(text), nullptr);
+  }
+
+  // Into a caller's buffer, which must hold the text and its terminator.
+  WCHAR exact[20];
+  EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, neutral, exact, 20, nullptr), 19u);
+  EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, neutral, exact, 19, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
 }
 
 }  // namespace

@@ -173,7 +173,10 @@ constexpr DWORD FORMAT_MESSAGE_FROM_HMODULE = 0x00000800;
 constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
 constexpr DWORD FORMAT_MESSAGE_ARGUMENT_ARRAY = 0x00002000;
 
-// Only FORMAT_MESSAGE_FROM_STRING texts; other sources fail with ERROR_INVALID_PARAMETER. The
+// FORMAT_MESSAGE_FROM_STRING texts, and FORMAT_MESSAGE_FROM_SYSTEM texts of the error codes the
+// platform sets (each ending in a line break; in English, so a language other than neutral or
+// English fails with ERROR_RESOURCE_LANG_NOT_FOUND, and a code without a text with
+// ERROR_MR_MID_NOT_FOUND). Module message tables fail with ERROR_INVALID_PARAMETER. The
 // arguments come as an array of pointer-sized values (FORMAT_MESSAGE_ARGUMENT_ARRAY): wide text
 // pointers for %s, integers for the integer conversions. Without that flag the inserts stay as
 // they stand (a va_list of unknown length is never read). With FORMAT_MESSAGE_ALLOCATE_BUFFER,
