@@ -13,6 +13,21 @@ bool DeviceNamespace::IsDevicePath(std::u16string_view path) {
   return !(rest.size() >= 2 && rest[1] == u':');
 }
 
+std::optional<int> DeviceNamespace::ComPortNumber(std::u16string_view name) {
+  if (name.size() >= 4 && name.substr(0, 4) == u"\\\\.\\") name.remove_prefix(4);
+  if (!name.empty() && name.back() == u':') name.remove_suffix(1);
+  if (name.size() < 4 || name.size() > 6 || name[3] == u'0') return std::nullopt;
+  const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
+  if (upper(name[0]) != u'C' || upper(name[1]) != u'O' || upper(name[2]) != u'M') return std::nullopt;
+  int number = 0;
+  for (char16_t c : name.substr(3)) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    number = number * 10 + (c - u'0');
+  }
+  if (number < 1 || number > 255) return std::nullopt;
+  return number;
+}
+
 void DeviceNamespace::SetOpener(Opener opener) {
   std::lock_guard<std::mutex> lock(mutex_);
   opener_ = std::move(opener);

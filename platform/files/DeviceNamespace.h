@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,9 @@ class DeviceNamespace : public Machine::Component {
 
   // Whether a path names the device namespace rather than a drive ("\\?\C:\..." names a drive).
   static bool IsDevicePath(std::u16string_view path);
+  // The serial port a name stands for: "COMn", "COMn:" or "\\.\COMn" (any case, n from 1 to 255),
+  // which CreateFileW also hands to the openers.
+  static std::optional<int> ComPortNumber(std::u16string_view name);
 
   void SetOpener(Opener opener);
   // Another area's opener, tried in turn after the one set above while each answers

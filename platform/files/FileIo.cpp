@@ -113,7 +113,8 @@ HANDLE OpenDevice(LPCWSTR path, DWORD access, DWORD share, DWORD flags) {
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
                    DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
   if (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) dwDesiredAccess |= DELETE;
-  if (platform::DeviceNamespace::IsDevicePath(platform::ViewOf(lpFileName)))
+  if (platform::DeviceNamespace::IsDevicePath(platform::ViewOf(lpFileName)) ||
+      platform::DeviceNamespace::ComPortNumber(platform::ViewOf(lpFileName)))
     return OpenDevice(lpFileName, dwDesiredAccess, dwShareMode, dwFlagsAndAttributes);
   platform::ResolvedPath file;
   if (DWORD error = platform::FileSystem::Current().Resolve(platform::ViewOf(lpFileName), file); error != ERROR_SUCCESS)

@@ -14,6 +14,7 @@ using WORD = std::uint16_t;
 using USHORT = std::uint16_t;
 using SHORT = std::int16_t;
 using DWORD = std::uint32_t;
+constexpr DWORD MAXDWORD = 0xFFFFFFFF;
 using UINT = std::uint32_t;
 using ULONG = std::uint32_t;
 using INT = std::int32_t;
