@@ -5,6 +5,8 @@ The program under test holds the slave: what it writes reaches the modem's comma
 or, while a call is connected, the remote party. The test plays the remote party and the
 telephone network through this process's standard input and output:
 
+  --greeting HEX: what the remote says as soon as it answers (right after CONNECT).
+
   standard output, one event a line:  READY, LINE <command line>, IGNORED <line> (not at the
       modem's speed), DIAL <number>, CONNECT <rate>, DATA <hex> (the program's bytes to the
       remote), ESCAPE, HANGUP, DROPPED
@@ -53,6 +55,7 @@ class Modem:
         self.dial_delay = options.dial_delay / 1000.0
         self.remotes = {number: (kind, rate) for number, kind, rate in options.remote}
         self.flood = b""
+        self.greeting = bytes.fromhex(options.greeting)
         self.out = bytearray()
         self.for_remote = bytearray()
         self.next_byte_at = 0.0
@@ -206,6 +209,7 @@ class Modem:
             self.lines(RLSD=True)
             self.event("CONNECT %d" % rate)
             self.result("CONNECT %d" % rate if rate else "CONNECT")
+            self.send(self.greeting)
             return
         self.result({"busy": "BUSY", "noanswer": "NO ANSWER", "nodialtone": "NO DIALTONE",
                      "nocarrier": "NO CARRIER"}[kind])
@@ -357,6 +361,7 @@ def main():
                         help="NUMBER=connect:RATE, busy, noanswer, nodialtone or nocarrier")
     parser.add_argument("--slow", type=int, default=0, help="milliseconds between the modem's bytes")
     parser.add_argument("--guard", type=int, default=1000, help="escape guard time in milliseconds")
+    parser.add_argument("--greeting", default="", help="bytes (hex) the remote sends as soon as it answers")
     parser.add_argument("--dial-delay", type=int, default=100, help="milliseconds from ATD to its result")
     Modem(parser.parse_args()).run()
 

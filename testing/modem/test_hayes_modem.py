@@ -202,6 +202,11 @@ class Dialling(ModemTest):
         modem.expect_event("CONNECT 9600")
         return modem
 
+    def test_the_remote_may_speak_first(self):
+        modem = self.start(*self.REMOTES, "--greeting", b"login:".hex())
+        modem.write(b"ATE0DT100\r")
+        self.assertEqual(modem.read_until(b"login:"), b"ATE0DT100\r\r\nCONNECT 9600\r\nlogin:")
+
     def test_data_goes_both_ways_until_the_escape(self):
         modem = self.connected()
         modem.write(b"hello+")
