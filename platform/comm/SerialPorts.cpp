@@ -7,7 +7,7 @@
 
 namespace platform {
 
-SerialPorts::SerialPorts(Machine& machine) : machine_(machine) {
+SerialPorts::SerialPorts(Machine& machine) : kernel_(machine.Get<Kernel>()) {
   machine.Get<DeviceNamespace>().AddOpener(
       [this](std::u16string_view path, DWORD, DWORD, DWORD, DWORD& error) -> std::shared_ptr<KernelObject> {
         const std::optional<int> number = DeviceNamespace::ComPortNumber(path);
@@ -28,7 +28,7 @@ PtyLine& SerialPorts::AddPtyPort(int number) {
 }
 
 ScriptedLine& SerialPorts::AddScriptedPort(int number) {
-  auto line = std::make_shared<ScriptedLine>(machine_.Get<Kernel>().Clock());
+  auto line = std::make_shared<ScriptedLine>(kernel_.Clock());
   ScriptedLine& ref = *line;
   std::lock_guard<std::mutex> lock(mutex_);
   ports_[number] = std::make_shared<SerialPort>(number, std::move(line));
@@ -58,7 +58,7 @@ std::shared_ptr<OpenSerialPort> SerialPorts::Open(int number, DWORD& error) {
     return nullptr;
   }
   error = ERROR_SUCCESS;
-  return std::make_shared<OpenSerialPort>(machine_.Get<Kernel>(), it->second);
+  return std::make_shared<OpenSerialPort>(kernel_, it->second);
 }
 
 }  // namespace platform

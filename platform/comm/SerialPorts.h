@@ -17,6 +17,7 @@
 
 namespace platform {
 
+class Kernel;
 class OpenSerialPort;
 
 class SerialPorts : public Machine::Component {
@@ -37,7 +38,8 @@ class SerialPorts : public Machine::Component {
   std::shared_ptr<OpenSerialPort> Open(int number, DWORD& error);
 
  private:
-  Machine& machine_;
+  // Held, not looked up on the machine, so no lock of the machine is taken under mutex_.
+  Kernel& kernel_;
   mutable std::mutex mutex_;
   std::map<int, std::shared_ptr<SerialPort>> ports_;
 };

@@ -76,10 +76,10 @@ LONG ReadOptionalCallParams(const LINECALLPARAMS* params, CallParameters& out) {
 
 }  // namespace
 
-TapiLines::TapiLines(Machine& machine) : machine_(machine), clock_(machine.Get<Kernel>().Clock()) {
-  // Made first, the ports outlive the providers that use them.
-  machine.Get<SerialPorts>();
-}
+// Made first, the kernel and the ports outlive the providers that use them; held here, they are
+// never looked up on the machine (whose lock its teardown holds) under this component's lock.
+TapiLines::TapiLines(Machine& machine)
+    : kernel_(machine.Get<Kernel>()), ports_(machine.Get<SerialPorts>()), clock_(kernel_.Clock()) {}
 
 TapiLines::~TapiLines() {
   std::vector<HANDLE> ports;
@@ -173,8 +173,8 @@ void TapiLines::Release(const std::vector<HANDLE>& ports, const std::vector<std:
 HANDLE TapiLines::OpenPort(int number) {
   if (number == 0) return nullptr;
   DWORD error = 0;
-  auto port = machine_.Get<SerialPorts>().Open(number, error);
-  return port ? machine_.Get<Kernel>().Handles().Add(std::move(port)) : nullptr;
+  auto port = ports_.Open(number, error);
+  return port ? kernel_.Handles().Add(std::move(port)) : nullptr;
 }
 
 void TapiLines::ReleaseCall(HCALL handle, std::vector<HANDLE>& ports,
@@ -197,14 +197,14 @@ void TapiLines::RemoveLine(HLINE handle, std::vector<HANDLE>& ports,
 }
 
 void TapiLines::SetCallState(HCALL handle, Call& call, DWORD state, DWORD detail, std::vector<HWND>& posts,
-                             DWORD privilege) {
+                             std::vector<HANDLE>& ports, DWORD privilege) {
   call.state = state;
   call.detail = detail;
   // A scripted call holds the port while it is connected; a modem's provider holds it throughout.
   if (!call.dialer) {
     if (state == LINECALLSTATE_CONNECTED && call.port == nullptr) call.port = OpenPort(devices_[call.device].port);
     if (state == LINECALLSTATE_IDLE && call.port != nullptr) {
-      CloseHandle(call.port);
+      ports.push_back(call.port);
       call.port = nullptr;
     }
   }
@@ -429,14 +429,16 @@ LONG TapiLines::Drop(HCALL call) {
   }
   if (dialer && dialer->RequestDrop(request)) return static_cast<LONG>(request);
   std::vector<HWND> posts;
+  std::vector<HANDLE> ports;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     Call* found = FindCall(call);
     if (found == nullptr) return LINEERR_INVALCALLHANDLE;
     std::erase_if(scheduled_, [call](const Scheduled& item) { return item.call == call; });
     if (HWND window = Queue(found->app, Message{0, LINE_REPLY, found->instance, {request, 0, 0}})) posts.push_back(window);
-    if (found->state != LINECALLSTATE_IDLE) SetCallState(call, *found, LINECALLSTATE_IDLE, 0, posts);
+    if (found->state != LINECALLSTATE_IDLE) SetCallState(call, *found, LINECALLSTATE_IDLE, 0, posts, ports);
   }
+  Release(ports, {});
   Post(posts);
   return static_cast<LONG>(request);
 }
@@ -496,8 +498,7 @@ LONG TapiLines::GetId(HLINE line, HCALL call, DWORD select, LPVARSTRING out, LPC
   writer.Part(offsetof(VARSTRING, dwStringSize), offsetof(VARSTRING, dwStringOffset), value);
   // The new handle is made only when the record can carry it, so none is ever lost.
   if (GetLittleEndian<DWORD>(reinterpret_cast<const BYTE*>(out)) >= writer.NeededSize()) {
-    Kernel& kernel = machine_.Get<Kernel>();
-    const HANDLE handle = kernel.Handles().Add(kernel.Object(found->port));
+    const HANDLE handle = kernel_.Handles().Add(kernel_.Object(found->port));
     PutLittleEndian<UINT_PTR>(value.data(), reinterpret_cast<UINT_PTR>(handle));
     RecordWriter filled(sizeof(VARSTRING));
     filled.Field(offsetof(VARSTRING, dwStringFormat), STRINGFORMAT_BINARY);
@@ -559,7 +560,7 @@ void TapiLines::RunDueSteps(HWND window) {
         if (item.result != 0) ReleaseCall(item.call, ports, dialers);
       } else if (step.kind == CallStep::Kind::State) {
         if (step.privilege != 0) call->privilege = step.privilege;
-        SetCallState(item.call, *call, step.state, step.detail, posts, step.privilege);
+        SetCallState(item.call, *call, step.state, step.detail, posts, ports, step.privilege);
       } else if (step.kind == CallStep::Kind::Close) {
         const HLINE line = call->line;
         const DWORD_PTR instance = call->instance;
@@ -598,12 +599,14 @@ void TapiLines::ArmTimer(HLINEAPP app) {
 
 void TapiLines::ProviderState(HCALL call, DWORD state, DWORD detail) {
   std::vector<HWND> posts;
+  std::vector<HANDLE> ports;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     Call* found = FindCall(call);
     if (found == nullptr) return;
-    SetCallState(call, *found, state, detail, posts);
+    SetCallState(call, *found, state, detail, posts, ports);
   }
+  Release(ports, {});
   Post(posts);
 }
 

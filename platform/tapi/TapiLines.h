@@ -24,8 +24,10 @@
 
 namespace platform {
 
-class ModemDialer;
+class Kernel;
 class MachineClock;
+class ModemDialer;
+class SerialPorts;
 
 class TapiLines : public Machine::Component {
  public:
@@ -110,15 +112,17 @@ class TapiLines : public Machine::Component {
   };
   using Locked = std::unique_lock<std::mutex>;
 
-  // Each runs under mutex_.
+  // Each runs under mutex_, and calls no function of the platform that takes a lock of the
+  // machine (which its teardown holds while this component goes).
   App* FindApp(HLINEAPP app);
   Line* FindLine(HLINE line);
   Call* FindCall(HCALL call);
   // Queues a message for `app`; the window to post to is returned (null when there is none).
   HWND Queue(HLINEAPP app, Message message);
-  // `privilege` goes with the message when the script changes it (0 otherwise).
+  // `privilege` goes with the message when the script changes it (0 otherwise); a port the call
+  // lets go of goes in `ports`, to be closed outside the lock.
   void SetCallState(HCALL handle, Call& call, DWORD state, DWORD detail, std::vector<HWND>& posts,
-                    DWORD privilege = 0);
+                    std::vector<HANDLE>& ports, DWORD privilege = 0);
   // Takes the calls (or the lines' calls) out; their ports and dialers go in `released`.
   void ReleaseCall(HCALL handle, std::vector<HANDLE>& ports, std::vector<std::shared_ptr<ModemDialer>>& dialers);
   void RemoveLine(HLINE handle, std::vector<HANDLE>& ports, std::vector<std::shared_ptr<ModemDialer>>& dialers);
@@ -130,7 +134,8 @@ class TapiLines : public Machine::Component {
   static void Release(const std::vector<HANDLE>& ports, const std::vector<std::shared_ptr<ModemDialer>>& dialers);
   void ArmTimer(HLINEAPP app);
 
-  Machine& machine_;
+  Kernel& kernel_;
+  SerialPorts& ports_;
   MachineClock& clock_;
   mutable std::mutex mutex_;  // guards the fields below
   std::vector<LineDevice> devices_;
