@@ -157,11 +157,26 @@ BOOL CQuenbyDlg::OnInitDialog() {
 
   SetSkinArt();
   SetUpEffectButtons();
+  RefreshEffectButtons();
+  ApplyHeadphoneRule();
+  CreateIndicators();
+  CRect surroundPlace;
+  m_surroundIndicator.GetWindowRect(&surroundPlace);
+  m_displays.indicatorWidth = surroundPlace.Width();
+  m_displays.CreateWindows();
 
   m_hDevNotify = m_hidManager.RegisterForNotifications(m_hWnd);
   EnableToolTips(g_RegManager.toolTipsOn != 0);
   CenterPanel();
+  // The pod's surround and centre levels are unknown: counted down from above the top, so they
+  // end where the panel's indicators are.
+  m_nPodSurround = 147;
+  OnLevelChange(0, PodMessage::SurroundUp);
+  m_nPodCenter = 147;
+  OnLevelChange(0, PodMessage::CenterLevelUp);
   m_hidManager.QueueCommand(PodMessage::HWStatus);
+  OpenVolumeControls();
+  RefreshSpeakerConfig();
 
   if (!m_videoPage.highlight && !m_photoPage.highlight) m_musicPage.highlight = true;
   Invalidate();
@@ -216,6 +231,39 @@ void CQuenbyDlg::SetUpEffectButtons() {
     m_pEffect->SetHeadphoneOff();
 }
 
+void CQuenbyDlg::CreateIndicators() {
+  const struct {
+    QuenbyScrollIndicator& indicator;
+    const char16_t* name;
+    UINT id;
+    CSliderCtrl& placeholder;
+    UINT reportId;
+    std::int16_t range;
+  } indicators[] = {
+      {m_volumeIndicator, u"VolumeControl", IDC_VOLUME_INDICATOR, m_volumeSlider, PodMessage::VolumeUp, 55},
+      {m_trebleIndicator, u"TrebleControl", IDC_TREBLE_INDICATOR, m_trebleSlider, PodMessage::TrebleUp, 55},
+      {m_bassIndicator, u"BassControl", IDC_BASS_INDICATOR, m_bassSlider, PodMessage::BassUp, 55},
+      {m_centerIndicator, u"CenterControl", IDC_CENTER_INDICATOR, m_centerSlider, 0x424, 100},
+      {m_surroundIndicator, u"SurroundControl", IDC_SURROUND_INDICATOR, m_surroundSlider, PodMessage::Surround, 100},
+  };
+  for (const auto& made : indicators) {
+    CRect place;
+    made.placeholder.GetWindowRect(&place);
+    ScreenToClient(&place);
+    made.indicator.Create(u"BUTTON", made.name, WS_CHILD | WS_VISIBLE, place, this, made.id);
+    made.indicator.Setup(made.range, m_hWnd, static_cast<std::int32_t>(made.reportId));
+    // The volume fills up to its level; the tones and the effect's levels mark theirs.
+    made.indicator.markerMode = &made.indicator != &m_volumeIndicator;
+    made.placeholder.ShowWindow(SW_HIDE);
+  }
+  m_centerIndicator.SetPos(50);
+  m_surroundIndicator.SetPos(50);
+}
+
+void CQuenbyDlg::HideDisplayWindows() { m_displays.FadeOutAll(); }
+
+void CQuenbyDlg::StartNowPlayingTimer() { SetTimer(kNowPlayingTimer, kFiveSeconds, nullptr); }
+
 void CQuenbyDlg::ShowDisplaySetting() {
   const bool allowed = g_RegManager.displayAllowed != 0;
   m_displayOnOff.selected = allowed;
@@ -224,13 +272,16 @@ void CQuenbyDlg::ShowDisplaySetting() {
 }
 
 void CQuenbyDlg::OnDisplayOnOff() {
-  g_RegManager.displayAllowed = g_RegManager.displayAllowed != 0 ? 0 : 1;
+  const bool allowed = g_RegManager.displayAllowed == 0;
+  if (!allowed && m_displays.shown) HideDisplayWindows();
+  m_displays.displayAllowed = allowed;
+  g_RegManager.displayAllowed = allowed ? 1 : 0;
   ShowDisplaySetting();
 }
 
 void CQuenbyDlg::CenterPanel() {
-  const int workWidth = g_rcWorkArea.right - g_rcWorkArea.left;
-  const int workHeight = g_rcWorkArea.bottom - g_rcWorkArea.top;
+  const int workWidth = m_displays.workArea.Width();
+  const int workHeight = m_displays.workArea.Height();
   const int x = static_cast<int>((workWidth / 2 - m_background.width / 2) * g_dDpiScaleX);
   const int y = static_cast<int>((workHeight / 2 - m_background.height / 2) * g_dDpiScaleY);
   SetWindowPos(&wndTopMost, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
@@ -251,5 +302,6 @@ void CQuenbyDlg::OnDestroy() {
   if (m_pPreviousPlayer != nullptr && m_pPreviousPlayer != active &&
       m_pPreviousPlayer->GetState() == CMediaControl::Connected)
     m_pPreviousPlayer->Disconnect();
+  CloseVolumeControls();
   CoUninitialize();
 }

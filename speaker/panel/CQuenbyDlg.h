@@ -14,6 +14,7 @@
 #include "speaker/MediaAccess/TrackInfo.h"
 #include "speaker/device/HidDeviceManager.h"
 #include "speaker/device/StravikComObject.h"
+#include "speaker/device/VolumeControls.h"
 #include "speaker/panel/CLCDTransparentStatic.h"
 #include "speaker/panel/CTransparentCheckButton.h"
 #include "speaker/panel/CTransparentImageButton.h"
@@ -21,15 +22,25 @@
 #include "speaker/panel/CTransparentTextButton.h"
 #include "speaker/panel/CTransparentToggleButton.h"
 #include "speaker/panel/DialogFontScaler.h"
+#include "speaker/panel/MultWindowManager.h"
 #include "speaker/panel/PngBitmap.h"
+#include "speaker/panel/QuenbyScrollIndicator.h"
 #include "win/dbt.h"
 
-class CQuenbyDlg : public CDialog {
+class CQuenbyDlg : public CDialog, public VolumeControlsSink {
  public:
   static constexpr UINT kNowPlayingFadeDone = 0x44E;
   static constexpr UINT kHideToTray = 0x44F;
+  static constexpr UINT kMixerControlChange = 0x3D1;
   static constexpr UINT_PTR kTickTimer = 1;
   static constexpr UINT kTickPeriod = 100;
+  // Clears the level mode 5 seconds after the last level change or level key.
+  static constexpr UINT_PTR kLevelModeTimer = 155;
+  // Brings the track back 5 seconds after a short now-playing message.
+  static constexpr UINT_PTR kNowPlayingTimer = 156;
+  static constexpr UINT kFiveSeconds = 5000;
+  // The display event that brings the track back after a short now-playing message.
+  static constexpr UINT kNowPlayingMessageExpired = 0x43A;
   // The most characters a tool tip's text may have.
   static constexpr int kMaxToolTipText = 512;
 
@@ -40,19 +51,51 @@ class CQuenbyDlg : public CDialog {
   // Enter and Esc become key code 0 before the dialog sees them: the panel hides instead of ending.
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
-  // Topmost, in the middle of the work area for the background art's size.
+  // Topmost, in the middle of the display windows' work area for the background art's size.
   void CenterPanel();
+  // Fades the three display windows out.
+  void HideDisplayWindows();
+  void StartNowPlayingTimer();
+
+  // The level logic shared by the dialog's messages, the pod handlers and the menu.
+  // A moved indicator (its report id) to the speaker, the effect and the pod; the new level.
+  std::int16_t OnLevelChange(WPARAM wParam, LPARAM id);
+  void RefreshEffectButtons();
+  void ApplyHeadphoneRule();
+  void SyncSurroundState(bool on);
+  void RefreshSpeakerConfig();
+  void OnVolumeLevelChanged(int level) override;
+  void OnBassLevelChanged(int level) override;
+  void OnTrebleLevelChanged(int level) override;
+  void OnMuteChanged(bool muted) override;
+  // The current level mode shown on the display windows, as the level-mode key shows it.
+  void ShowLevelMode();
+  int OpenVolumeControls();
+  BOOL CloseVolumeControls();
+  void SetControlLevel(DWORD level, WORD selector);
 
   // The "Button Presets" values, as read (and defaulted) at construction.
   int RecordTimer() const { return m_nRecordTimer; }
   int IconDisplayTime() const { return m_nIconDisplayTime; }
   int ImmediateIconDisplay() const { return m_nImmediateIconDisplay; }
   int LevelMode() const { return m_nLevelMode; }
+  int InputMode() const { return m_nInputMode; }
   StravikComObject* EffectObject() const { return m_pEffect.get(); }
   HidDeviceManager& PodLink() { return m_hidManager; }
   MediaProcessor& Players() { return m_mediaProcessor; }
   const TrackInfo& NowPlaying() const { return m_trackInfo; }
   CMediaControl* ActivePlayer() const { return m_pActivePlayer; }
+  MultWindowManager& Displays() { return m_displays; }
+  // The level indicators, in the order volume, bass, treble, centre, surround.
+  QuenbyScrollIndicator& VolumeIndicator() { return m_volumeIndicator; }
+  QuenbyScrollIndicator& BassIndicator() { return m_bassIndicator; }
+  QuenbyScrollIndicator& TrebleIndicator() { return m_trebleIndicator; }
+  QuenbyScrollIndicator& CenterIndicator() { return m_centerIndicator; }
+  QuenbyScrollIndicator& SurroundIndicator() { return m_surroundIndicator; }
+  // The remembered levels: volume 0..55, and the pod's surround and centre levels in percent.
+  int VolumeLevel() const { return m_nVolume; }
+  int PodSurroundLevel() const { return m_nPodSurround; }
+  int PodCenterLevel() const { return m_nPodCenter; }
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -72,7 +115,12 @@ class CQuenbyDlg : public CDialog {
   BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
   void OnReleasedCaptureVolume(NMHDR* pNMHDR, LRESULT* pResult);
   LRESULT OnNowPlayingFadeDone(WPARAM wParam, LPARAM lParam);
+  LRESULT OnLevelIndicatorChanged(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodOutputSent(WPARAM wParam, LPARAM lParam);
+  LRESULT OnMixerControlChange(WPARAM wParam, LPARAM lParam);
   void OnDisplayOnOff();
+  void OnEffectButton();
+  void OnHeadphoneButton();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -85,12 +133,18 @@ class CQuenbyDlg : public CDialog {
   void SetSkinArt();
   void SetUpEffectButtons();
   void ShowDisplaySetting();
+  void CreateIndicators();
+  // The speaker's levels as the endpoint has them, on Vista.
+  void ReadEndpointLevels();
+  // A tone level that differs from `remembered` shown on `indicator` and the level window.
+  void ToneLevelChanged(int level, int& remembered, QuenbyScrollIndicator& indicator, UINT displayEvent);
   // The skin art drawn on `dc`: background, logo, then each skinned button's capture of it.
   void PaintSkin(CDC& dc);
   CString LangString(UINT id) const;
 
   PngBitmap m_background;
   HidDeviceManager m_hidManager;
+  MultWindowManager m_displays{this};
   int m_nInputMode = 0;
   int m_nRecordTimer = 0;
   int m_nIconDisplayTime = 0;
@@ -114,6 +168,7 @@ class CQuenbyDlg : public CDialog {
   CLCDTransparentStatic m_titleLine;
   CLCDTransparentStatic m_volumeLabel, m_trebleLabel, m_bassLabel, m_centerLabel, m_surroundLabel;
   CSliderCtrl m_volumeSlider, m_trebleSlider, m_bassSlider, m_centerSlider, m_surroundSlider;
+  QuenbyScrollIndicator m_volumeIndicator, m_bassIndicator, m_trebleIndicator, m_centerIndicator, m_surroundIndicator;
   CRichEditCtrl m_appName, m_appPath;
   CMediaControl* m_pActivePlayer = nullptr;
   TrackInfo m_trackInfo;
@@ -131,6 +186,8 @@ class CQuenbyDlg : public CDialog {
   CTransparentRadioButton m_displayOnOff;
 
   CFont m_panelFont;
+  // Made with the window it posts mixer changes to.
+  std::unique_ptr<VolumeControls> m_pVolumeControls;
   HDEVNOTIFY m_hDevNotify = nullptr;
   POINT m_dragPoint{};
   // The tip's text stays here after the notification returns: the tip reads it later.

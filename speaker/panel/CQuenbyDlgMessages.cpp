@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "afx/CWinApp.h"
+#include "speaker/device/GlobalFlags.h"
+#include "speaker/device/PodMessage.h"
 #include "speaker/panel/CMemDC.h"
 #include "speaker/panel/CQuenbyDlg.h"
 #include "speaker/panel/LangMFC.h"
@@ -29,7 +31,12 @@ BEGIN_MESSAGE_MAP(CQuenbyDlg, CDialog)
   ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFFFFFF, &CQuenbyDlg::OnToolTipText)
   ON_NOTIFY(NM_RELEASEDCAPTURE, IDC_VOLUME_SLIDER, &CQuenbyDlg::OnReleasedCaptureVolume)
   ON_MESSAGE(CQuenbyDlg::kNowPlayingFadeDone, &CQuenbyDlg::OnNowPlayingFadeDone)
+  ON_MESSAGE(QuenbyLevelIndicator::kLevelIndicatorChanged, &CQuenbyDlg::OnLevelIndicatorChanged)
+  ON_MESSAGE(PodMessage::PodOutputSent, &CQuenbyDlg::OnPodOutputSent)
+  ON_MESSAGE(CQuenbyDlg::kMixerControlChange, &CQuenbyDlg::OnMixerControlChange)
   ON_BN_CLICKED(IDC_DISPLAY_ON_OFF, &CQuenbyDlg::OnDisplayOnOff)
+  ON_BN_CLICKED(IDC_EFFECT, &CQuenbyDlg::OnEffectButton)
+  ON_BN_CLICKED(IDC_HEADPHONES, &CQuenbyDlg::OnHeadphoneButton)
 END_MESSAGE_MAP()
 
 int CQuenbyDlg::OnCreate(LPCREATESTRUCTW lpCreateStruct) {
@@ -75,6 +82,7 @@ void CQuenbyDlg::PaintSkin(CDC& dc) {
         568 - (static_cast<int>(m_logo.height * g_dDpiScaleY) * 7) / 4);
   ::DeleteDC(source);
 
+  if (m_volumeIndicator.m_hWnd != nullptr) m_volumeIndicator.CaptureBackground(&dc);
   CTransparentButton* const buttons[] = {&m_picasa,       &m_winAmp,      &m_realPlayer, &m_yahoo,     &m_pandora,
                                          &m_mediaCenter,  &m_mediaPlayer, &m_other,      &m_iTunes,    &m_browseButton,
                                          &m_musicPage,    &m_videoPage,   &m_photoPage,  &m_effectButton,
@@ -115,6 +123,7 @@ BOOL CQuenbyDlg::OnDeviceChange(UINT nEventType, DWORD_PTR dwData) {
 
 LRESULT CQuenbyDlg::OnDisplayChange(WPARAM, LPARAM) {
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &g_rcWorkArea, 0);
+  m_displays.OnDisplayChange();
   return 0;
 }
 
@@ -176,7 +185,21 @@ BOOL CQuenbyDlg::PreTranslateMessage(MSG* pMsg) {
 }
 
 void CQuenbyDlg::OnTimer(UINT_PTR nIDEvent) {
-  if (nIDEvent == kTickTimer) Tick();
+  switch (nIDEvent) {
+    case kTickTimer: Tick(); break;
+    case kLevelModeTimer:
+      g_bLevelModeActive = false;
+      m_nLevelMode = 0;
+      // Pinned displays go back to the volume, as the level-mode key shows it.
+      if (m_displays.levelWindow.pinned) ShowLevelMode();
+      KillTimer(kLevelModeTimer);
+      break;
+    case kNowPlayingTimer:
+      m_displays.ForwardEvent(kNowPlayingMessageExpired);
+      KillTimer(kNowPlayingTimer);
+      break;
+    default: break;
+  }
   CDialog::OnTimer(nIDEvent);
 }
 
@@ -202,4 +225,6 @@ void CQuenbyDlg::Tick() {
   LetQuittingPlayerGo(m_mediaProcessor.FindPlayerByName(u"Windows Media Player 9+"), true);
   LetQuittingPlayerGo(m_mediaProcessor.FindPlayerByName(u"iTunes 4.5+"), false);
   m_mediaProcessor.RefreshStates();
+  if (g_bVista) ReadEndpointLevels();
+  m_displays.OnTick(TrackInfo(m_trackInfo));
 }

@@ -145,7 +145,8 @@ TEST(MainDialog, ShowsItsSkinTopmostWhereCenterPanelPutsIt) {
       const platform::Surface shot = panel_test::ThroughPng(
           platform::Screenshot::Screen(),
           "panel-" + std::string(version == WindowsVersion::XP ? "xp-" : "vista-") + std::to_string(dpi));
-      const platform::Bgra desktop = shot.At(2, 2);
+      // Left of the panel, between the display windows at the top and bottom of the work area.
+      const platform::Bgra desktop = shot.At(2, shot.Height() / 2);
       ASSERT_NE(shot.At(x + background.Width() / 2, y + background.Height() / 2), desktop);
 
       // The background: key pixels show the desktop, the others the art, wherever no control lies.
@@ -277,7 +278,8 @@ TEST(MainDialog, OnVistaTheEffectIsItsRegistryValues) {
   StoreSetting(session, u"HeadPhoneOn", 1);
   ASSERT_NE(StartPanel(session), nullptr);
   EXPECT_EQ(Dword(session, ambiora, MakeApoValueName(kAmbrApoPropertyKey, 0)), 0u);
-  EXPECT_EQ(Dword(session, ambiora, MakeApoValueName(kAmbrApoPropertyKey, 4)), 1u);
+  // Headphones follow the effect: with it off they are off too.
+  EXPECT_EQ(Dword(session, ambiora, MakeApoValueName(kAmbrApoPropertyKey, 4)), 0u);
   StoreSetting(session, u"SurrounOn", 1);
   session.End();
   EXPECT_EQ(Dword(session, ambiora, MakeApoValueName(kAmbrApoPropertyKey, 0)), 0u);

@@ -51,9 +51,10 @@ BOOL CollectWindow(HWND window, LPARAM param) {
   return TRUE;
 }
 
+// A hidden window is never painted, whatever it has pending.
 BOOL NeedsPaint(HWND window, LPARAM param) {
   RECT update{};
-  if (GetUpdateRect(window, &update, FALSE)) *reinterpret_cast<bool*>(param) = true;
+  if (IsWindowVisible(window) && GetUpdateRect(window, &update, FALSE)) *reinterpret_cast<bool*>(param) = true;
   return TRUE;
 }
 
