@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PanelHere.h"
 #include "PanelSession.h"
 #include "TransparentButtonDialog.h"
 #include "afx/CRichEditCtrl.h"
@@ -44,6 +45,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using panel_test::ArtFile;
+using panel_test::PanelHere;
 using panel_test::PanelSession;
 using platform::WindowsVersion;
 
@@ -370,51 +372,6 @@ TEST(MainDialog, DraggingMovesThePanelByTheMouseAndEnterOrEscLeaveItOpen) {
   }
   session.End();
 }
-
-// The dialog made on the test's thread, modeless, on an installed panel's machine: the test pumps
-// its messages and moves the clock.
-class PanelHere {
- public:
-  PanelHere() {
-    ResetPanelGlobals();
-    g_strAppFolder = PanelSession::kFolder;
-    g_blendFunction = BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    g_rcWorkArea = RECT{0, 0, 1024, 738};
-    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), 0xFF};
-    InitCommonControlsEx(&controls);
-    AfxInitRichEdit2();
-    const Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr);
-  }
-  ~PanelHere() {
-    if (dialog != nullptr && dialog->m_hWnd != nullptr) dialog->DestroyWindow();
-    dialog.reset();
-    Gdiplus::GdiplusShutdown(gdiplus_);
-  }
-  void Create() {
-    dialog = std::make_unique<CQuenbyDlg>(false);
-    ASSERT_TRUE(dialog->Create(IDD_QUENBY_DIALOG));
-    dialog->SetWindowText(u"Sonavel");
-    Pump();
-  }
-  void Pump() {
-    for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) {
-      if (dialog->PreTranslateMessage(&msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-  void Advance(std::chrono::milliseconds by) {
-    session.Machine()->Get<platform::MachineClock>().Advance(by);
-    Pump();
-  }
-
-  PanelSession session;
-  std::unique_ptr<CQuenbyDlg> dialog;
-
- private:
-  ULONG_PTR gdiplus_ = 0;
-};
 
 TEST(MainDialog, TheTickFillsTheRecordFromWinampInFront) {
   PanelHere here;
