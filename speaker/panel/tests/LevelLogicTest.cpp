@@ -219,6 +219,10 @@ TEST(LevelLogic, DraggingTheVolumeSetsTheSpeakerAndTheVistaTickReadsItBack) {
     EXPECT_EQ(bench.here.dialog->LevelMode(), 0);
     platform::AudioControl& speaker = bench.here.session.Machine()->Get<platform::SpeakerAudio>().Volume();
     EXPECT_EQ(speaker.MixerValue(), static_cast<DWORD>(MulDiv(36, 65535, 55)));
+    if (version == WindowsVersion::XP) {
+      // The mixer tells the panel of the change, which the pod then hears of.
+      EXPECT_TRUE(bench.WaitFor([&] { return bench.here.dialog->VolumeLevel() == 36; }));
+    }
     if (version == WindowsVersion::Vista) {
       bench.here.Advance(100ms);
       EXPECT_EQ(bench.here.dialog->VolumeLevel(), 36);

@@ -545,6 +545,13 @@ TEST(MainDialog, ADisplayChangeReadsTheWorkAreaAgain) {
   SendMessageW(*here.dialog, WM_DISPLAYCHANGE, 32, MAKELPARAM(800, 600));
   EXPECT_EQ(g_rcWorkArea.right, 800);
   EXPECT_EQ(g_rcWorkArea.bottom, 570);
+  // The display windows are made anew on it: the level window at its bottom left.
+  RECT level{};
+  GetWindowRect(here.dialog->Displays().levelWindow, &level);
+  EXPECT_EQ(level.left, 0);
+  EXPECT_EQ(level.top, 570 - 570 / 8);
+  EXPECT_EQ(level.right, 800 / 3);
+  EXPECT_EQ(level.bottom, 570);
   here.dialog->DestroyWindow();
 }
 
