@@ -77,7 +77,15 @@ RECT ScreenRect(HWND panel, int id) {
 HWND StartPanel(PanelSession& session, std::u16string arguments = u"") {
   session.Start(std::move(arguments));
   HWND panel = session.WaitForPanel();
-  if (panel != nullptr) session.AdvanceUntil([&] { return PanelSession::Painted(panel); });
+  if (panel == nullptr) return panel;
+  // Shown and nothing left to paint, and its skin on its surface: the panel's thread may show it
+  // a moment before it asks for its first paint.
+  session.AdvanceUntil([&] {
+    if (!PanelSession::Painted(panel)) return false;
+    RECT frame{};
+    GetWindowRect(panel, &frame);
+    return platform::Screenshot::Window(panel).At(8, (frame.bottom - frame.top) / 2) != platform::Bgra{0, 0, 0, 255};
+  });
   return panel;
 }
 
