@@ -78,13 +78,28 @@ HWND StartPanel(PanelSession& session, std::u16string arguments = u"") {
   session.Start(std::move(arguments));
   HWND panel = session.WaitForPanel();
   if (panel == nullptr) return panel;
-  // Shown and nothing left to paint, and its skin on its surface: the panel's thread may show it
-  // a moment before it asks for its first paint.
+  // Shown with nothing left to paint, and the display windows its start shows done fading in: no
+  // thread of the panel draws while the test reads the screen, and the panel has had the time
+  // for its first paint, which its thread may ask for a moment after it showed it.
+  const auto displaysFading = [&] {
+    for (HWND window : session.Windows()) {
+      WCHAR title[32] = {};
+      GetWindowTextW(window, title, 32);
+      const std::u16string_view name(title);
+      BYTE alpha = 0;
+      DWORD flags = 0;
+      if ((name == u"EQWindow" || name == u"NowPlayinWindow" || name == u"SurroundWindow") && IsWindowVisible(window) &&
+          GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) && ((flags & LWA_ALPHA) == 0 || alpha < 235))
+        return true;
+    }
+    return false;
+  };
+  // A control whose paint has begun has nothing left to paint either: the state must hold for a
+  // few steps of the clock, each with a moment of real time for the panel's thread.
+  int quiet = 0;
   session.AdvanceUntil([&] {
-    if (!PanelSession::Painted(panel)) return false;
-    RECT frame{};
-    GetWindowRect(panel, &frame);
-    return platform::Screenshot::Window(panel).At(8, (frame.bottom - frame.top) / 2) != platform::Bgra{0, 0, 0, 255};
+    quiet = PanelSession::Painted(panel) && !displaysFading() ? quiet + 1 : 0;
+    return quiet >= 5;
   });
   return panel;
 }
