@@ -1,0 +1,25 @@
+// Hex dumps of the bytes a device sends and receives, written to a displayer: a header, then rows
+// of ten bytes in two groups of five with their characters after them.
+#pragma once
+
+#include "win/types.h"
+
+class Displayer;
+
+class Dumper {
+ public:
+  // The displayer is not owned; null: dumps are dropped.
+  explicit Dumper(Displayer* displayer) : displayer_(displayer) {}
+  virtual ~Dumper() = default;
+
+  // The header "\r\n<title> <count>  @ <mark>" when a title is given, then the rows.
+  virtual void Dump(const WCHAR* title, const BYTE* bytes, LONG count, LONG mark);
+  virtual void SetDisplayer(Displayer* displayer) { displayer_ = displayer; }
+  // While set, the rows keep their layout but show every byte as " **" and '*', so secrets
+  // sent over a dumped line stay out of the dump. Returns the previous state.
+  bool SetMasked(bool masked);
+
+ private:
+  Displayer* displayer_;
+  bool masked_ = false;
+};
