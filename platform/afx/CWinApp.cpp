@@ -75,20 +75,25 @@ void CWinApp::EndSockets() {
 }
 
 int CWinApp::Run() {
-  MSG msg{};
   for (LONG idle = 0;;) {
-    while (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && OnIdle(idle++)) {
+    MSG waiting;
+    while (!PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE) && OnIdle(idle++)) {
     }
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0 || got == -1) break;
-    if (!PreTranslateMessage(&msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    if (!PumpMessage()) break;
     idle = 0;
   }
-  exitCode_ = static_cast<int>(msg.wParam);
+  exitCode_ = static_cast<int>(m_msgCur.wParam);
   return ExitInstance();
+}
+
+BOOL CWinApp::PumpMessage() {
+  const BOOL got = GetMessageW(&m_msgCur, nullptr, 0, 0);
+  if (got == 0 || got == -1) return FALSE;
+  if (!PreTranslateMessage(&m_msgCur)) {
+    TranslateMessage(&m_msgCur);
+    DispatchMessageW(&m_msgCur);
+  }
+  return TRUE;
 }
 
 int CWinApp::ExitInstance() { return exitCode_; }

@@ -18,6 +18,9 @@ class CWinApp {
   virtual BOOL InitInstance();
   // Runs the message loop until WM_QUIT, then ExitInstance; returns its result.
   virtual int Run();
+  // Takes one message (waiting for it) into m_msgCur and dispatches it unless PreTranslateMessage
+  // took it; FALSE when it was WM_QUIT.
+  virtual BOOL PumpMessage();
   // The exit code of the WM_QUIT that ended the loop (0 when none did).
   virtual int ExitInstance();
   // Idle work between messages; the framework drops temporary window objects here.
@@ -50,6 +53,8 @@ class CWinApp {
   LPWSTR m_lpCmdLine = nullptr;
   int m_nCmdShow = SW_SHOWNORMAL;
   CWnd* m_pMainWnd = nullptr;
+  // The message PumpMessage took last.
+  MSG m_msgCur{};
 
   // AfxWinMain's start: names, instance and command line.
   void SetCurrentHandles(HINSTANCE hInstance, LPWSTR lpCmdLine, int nCmdShow);
