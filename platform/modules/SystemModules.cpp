@@ -5,6 +5,7 @@
 #include "win/errors.h"
 #include "win/hid.h"
 #include "win/text.h"
+#include "win/wininet.h"
 
 namespace platform {
 
@@ -37,6 +38,24 @@ SystemModules::SystemModules() {
                 {"HidD_SetOutputReport", ExportOf(&HidD_SetOutputReport)},
             },
             Mapping::Linked);
+  AddModule(u"wininet.dll", {
+                                {"InternetAttemptConnect", ExportOf(&InternetAttemptConnect)},
+                                {"InternetCloseHandle", ExportOf(&InternetCloseHandle)},
+                                {"InternetReadFile", ExportOf(&InternetReadFile)},
+                                {"InternetOpenUrlW", ExportOf(&InternetOpenUrlW)},
+                                {"InternetGetConnectedState", ExportOf(&InternetGetConnectedState)},
+                                {"InternetSetOptionW", ExportOf(&InternetSetOptionW)},
+                                {"InternetQueryOptionW", ExportOf(&InternetQueryOptionW)},
+                                {"InternetOpenW", ExportOf(&InternetOpenW)},
+                                {"InternetSetStatusCallback", ExportOf(&InternetSetStatusCallback)},
+                                {"HttpQueryInfoW", ExportOf(&HttpQueryInfoW)},
+                                {"InternetConnectW", ExportOf(&InternetConnectW)},
+                                {"HttpOpenRequestW", ExportOf(&HttpOpenRequestW)},
+                                {"HttpSendRequestW", ExportOf(&HttpSendRequestW)},
+                                {"InternetGoOnline", ExportOf(&InternetGoOnline)},
+                                {"InternetErrorDlg", ExportOf(&InternetErrorDlg)},
+                                {"InternetCrackUrlW", ExportOf(&InternetCrackUrlW)},
+                            });
 }
 
 SystemModules::Module* SystemModules::FindLocked(std::u16string_view name) const {

@@ -4,7 +4,7 @@
 #include "platform/net/InternetSettings.h"
 #include "platform/net/ProxyLoginDialogs.h"
 #include "platform/net/tests/InternetTestSupport.h"
-#include "testing/xmlrpc/PeerServer.h"
+#include "platform/net/tests/PeerServer.h"
 #include "win/errors.h"
 #include "win/registry.h"
 #include "win/text.h"
@@ -16,7 +16,7 @@ using nettest::QueryNumber;
 using nettest::ReadAll;
 using nettest::RequestTree;
 using nettest::StatusLog;
-using testing_peers::PeerServer;
+using nettest::PeerServer;
 
 constexpr char kCall[] =
     "<?xml version=\"1.0\"?><methodCall><methodName>echo</methodName><params><param><value><string>hi</string>"

@@ -6,7 +6,7 @@
 #include "platform/net/InternetHandles.h"
 #include "platform/net/InternetSettings.h"
 #include "platform/net/tests/InternetTestSupport.h"
-#include "testing/xmlrpc/PeerServer.h"
+#include "platform/net/tests/PeerServer.h"
 #include "win/errors.h"
 #include "win/wininet.h"
 
@@ -16,7 +16,7 @@ using nettest::QueryNumber;
 using nettest::ReadAll;
 using nettest::RequestTree;
 using nettest::StatusLog;
-using testing_peers::PeerServer;
+using nettest::PeerServer;
 
 std::string Hex(const std::string& bytes) {
   static const char* digits = "0123456789abcdef";

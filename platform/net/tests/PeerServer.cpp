@@ -1,4 +1,4 @@
-#include "testing/xmlrpc/PeerServer.h"
+#include "platform/net/tests/PeerServer.h"
 
 #include <poll.h>
 #include <spawn.h>
@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace testing_peers {
+namespace nettest {
 
 namespace {
 
@@ -126,4 +126,4 @@ PeerServer::~PeerServer() {
 
 std::string PeerServer::ReadFile(const std::string& name) const { return WholeFile(folder_ + "/" + name); }
 
-}  // namespace testing_peers
+}  // namespace nettest

@@ -1,4 +1,4 @@
-// A network peer for tests: peers.py run by the system's Python 3 as a child process, on
+// A network peer for tests: testing/xmlrpc/peers.py run by the system's Python 3 as a child process, on
 // 127.0.0.1 at a port the system chose. It ends when this object does (its input closes), or
 // at its own deadline.
 #pragma once
@@ -7,7 +7,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace testing_peers {
+namespace nettest {
 
 class PeerServer {
  public:
@@ -35,4 +35,4 @@ class PeerServer {
   std::string folder_;
 };
 
-}  // namespace testing_peers
+}  // namespace nettest
