@@ -57,6 +57,16 @@ std::string WholeFile(const std::string& path) {
 
 }  // namespace
 
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  return hex;
+}
+
 PeerServer::PeerServer(std::vector<std::string> arguments) {
   std::string pattern = (std::getenv("TMPDIR") != nullptr ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
                         "/sonavel-peer-XXXXXX";

@@ -9,6 +9,9 @@
 
 namespace nettest {
 
+// Bytes in lower-case hexadecimal, as the peers take raw replies and log parameters.
+std::string Hex(const std::string& bytes);
+
 class PeerServer {
  public:
   // The arguments after "peers.py", where "{folder}" stands for a temporary folder of the

@@ -16,17 +16,8 @@ using nettest::QueryNumber;
 using nettest::ReadAll;
 using nettest::RequestTree;
 using nettest::StatusLog;
+using nettest::Hex;
 using nettest::PeerServer;
-
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
-  }
-  return hex;
-}
 
 PeerServer RawPeer(const std::string& reply, const char* then = "close") {
   return PeerServer({"raw", "--reply", Hex(reply), "--then", then});
