@@ -79,6 +79,7 @@ HttpExchange HttpRequest::Exchange(std::vector<std::string> headers, std::string
     std::lock_guard<std::mutex> lock(mutex_);
     exchange.proxyLogin = proxyLogin_;
   }
+  if (!exchange.proxyLogin) exchange.proxyLogin = connection_->Session().ProxyLogin();
   exchange.connectTimeout = settings.ConnectTimeout();
   exchange.receiveTimeout = settings.ReceiveTimeout();
   exchange.trustedRoots = settings.TrustedRoots();
@@ -199,6 +200,7 @@ DWORD HttpRequest::Read(BYTE* to, DWORD size, DWORD& read) {
 }
 
 void HttpRequest::SetProxyLogin(std::string user, std::string password) {
+  connection_->Session().SetProxyLogin(std::make_pair(user, password));
   std::lock_guard<std::mutex> lock(mutex_);
   proxyLogin_.emplace(std::move(user), std::move(password));
 }

@@ -14,16 +14,8 @@ InternetHandles::~InternetHandles() {
     for (const auto& [value, handle] : open_)
       if (!handle->Parent()) left.push_back(handle->Value());
   }
+  // Every handle descends from a session, so closing the sessions closes all.
   for (HINTERNET value : left) Close(value);
-  // Requests whose sessions were never opened here cannot exist, but be thorough.
-  while (OpenCount() > 0) {
-    HINTERNET value = nullptr;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      value = open_.begin()->second->Value();
-    }
-    Close(value);
-  }
   JoinKept();
 }
 

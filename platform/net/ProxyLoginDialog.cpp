@@ -65,7 +65,6 @@ std::u16string ControlText(HWND dialog, int id) {
 
 std::optional<std::pair<std::u16string, std::u16string>> ProxyLoginDialog::Run(HWND owner) {
   const DialogTemplate dialog = LoginTemplate();
-  Machine::Current().Get<ProxyLoginDialogs>().Record({owner, proxy_});
   const INT_PTR result = RunModalDialog(
       owner,
       [&](HWND dialogOwner) {
@@ -81,6 +80,7 @@ INT_PTR ProxyLoginDialog::Procedure(HWND dialog, UINT message, WPARAM wParam, LP
     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
     auto* self = reinterpret_cast<ProxyLoginDialog*>(lParam);
     self->dialog_ = dialog;
+    Machine::Current().Get<ProxyLoginDialogs>().Record({GetWindow(dialog, GW_OWNER), dialog, self->proxy_});
     const std::u16string text = u"The proxy " + self->proxy_ + u" needs a user name and password.";
     SetDlgItemTextW(dialog, kMessage, text.c_str());
     return TRUE;

@@ -14,6 +14,7 @@ namespace platform {
 
 struct ShownProxyLogin {
   HWND owner = nullptr;
+  HWND window = nullptr;
   std::u16string proxy;
 };
 

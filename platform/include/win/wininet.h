@@ -160,7 +160,8 @@ BOOL HttpSendRequestW(HINTERNET hRequest, LPCWSTR lpszHeaders, DWORD dwHeadersLe
                       DWORD dwOptionalLength);
 BOOL InternetGoOnline(LPCWSTR lpszURL, HWND hwndParent, DWORD dwFlags);
 // For a request the proxy answered with 407 (FLAGS_ERROR_UI_FILTER_FOR_ERRORS): the modal
-// credential dialog; OK keeps the user name and password for the request's next send and gives
+// credential dialog; OK keeps the user name and password (FLAGS_ERROR_UI_FLAGS_CHANGE_OPTIONS)
+// for the request's next send and the session's later requests and gives
 // ERROR_INTERNET_FORCE_RETRY, Cancel ERROR_CANCELLED. Nothing to show: ERROR_SUCCESS.
 DWORD InternetErrorDlg(HWND hWnd, HINTERNET hRequest, DWORD dwError, DWORD dwFlags, LPVOID* lppvData);
 BOOL InternetCrackUrlW(LPCWSTR lpszUrl, DWORD dwUrlLength, DWORD dwFlags, LPURL_COMPONENTSW lpUrlComponents);

@@ -67,14 +67,15 @@ TEST(WinInetSecure, ARootForAnotherNameIsNoTrustForThisOne) {
   InternetCloseHandle(session);
 }
 
-void UseProxy(int port) {
+// The user's Internet Settings name the proxy for the scheme.
+void UseProxy(int port, const std::u16string& scheme = u"http") {
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, platform::InternetSettings::kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                             &key, nullptr),
             ERROR_SUCCESS);
   const DWORD enable = 1;
   RegSetValueExW(key, u"ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enable), sizeof(enable));
-  const std::u16string server = u"http=127.0.0.1:" + platform::Utf8ToWide(std::to_string(port)) + u";ftp=127.0.0.1:1";
+  const std::u16string server = scheme + u"=127.0.0.1:" + platform::Utf8ToWide(std::to_string(port)) + u";ftp=127.0.0.1:1";
   RegSetValueExW(key, u"ProxyServer", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
                  static_cast<DWORD>((server.size() + 1) * sizeof(WCHAR)));
   RegCloseKey(key);
@@ -110,6 +111,24 @@ TEST(WinInetProxy, AskedForCredentialsTheNextSendCarriesThem) {
   EXPECT_EQ(dialogs.Shown()[0].proxy, u"127.0.0.1:" + platform::Utf8ToWide(std::to_string(proxy.Port())));
   // Answered: nothing more to ask.
   EXPECT_EQ(InternetErrorDlg(nullptr, tree.request, ERROR_SUCCESS, 7, nullptr), ERROR_SUCCESS);
+
+  // The session's next request, a tunnel to a TLS service through the same proxy, sends them too.
+  PeerServer service({"xmlrpc", "--tls", "{folder}"});
+  machine->Get<platform::InternetSettings>().AddTrustedRoot(service.CaPem());
+  UseProxy(proxy.Port(), u"https");
+  HINTERNET session = InternetOpenW(u"Enrolla", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  HINTERNET connection = InternetConnectW(session, u"127.0.0.1", static_cast<INTERNET_PORT>(service.Port()), nullptr,
+                                          nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+  HINTERNET refused = HttpOpenRequestW(connection, u"POST", u"/RPC2", nullptr, nullptr, nullptr, INTERNET_FLAG_SECURE, 0);
+  ASSERT_TRUE(PostCall(refused)) << GetLastError();
+  EXPECT_EQ(QueryNumber(refused, HTTP_QUERY_STATUS_CODE), 407);
+  dialogs.QueueLogin(u"ann", u"s\u00E9same");
+  EXPECT_EQ(InternetErrorDlg(nullptr, refused, ERROR_SUCCESS, 7, nullptr), ERROR_INTERNET_FORCE_RETRY);
+  HINTERNET later = HttpOpenRequestW(connection, u"POST", u"/RPC2", nullptr, nullptr, nullptr, INTERNET_FLAG_SECURE, 0);
+  ASSERT_TRUE(PostCall(later)) << GetLastError();
+  EXPECT_EQ(QueryNumber(later, HTTP_QUERY_STATUS_CODE), 200);
+  EXPECT_NE(ReadAll(later).find("<string>hi</string>"), std::string::npos);
+  InternetCloseHandle(session);
 }
 
 TEST(WinInetProxy, CancelledOrRefusedTunnelsStayRefused) {
