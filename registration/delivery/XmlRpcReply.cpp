@@ -1,5 +1,7 @@
 #include "registration/delivery/XmlRpcReply.h"
 
+#include <expat.h>
+
 #include <climits>
 #include <cstring>
 
@@ -12,6 +14,16 @@ std::u16string ValueText(XMLRPC_VALUE value) {
   const int length = XMLRPC_GetValueStringLen(value);
   if (text == nullptr || length <= 0) return {};
   return platform::Utf8ToWide(std::string_view(text, static_cast<size_t>(length)));
+}
+
+// The library keeps the part it built of a document that breaks off, and reports the break on
+// the standard error: such a text is judged first by the same parser and never reaches it.
+bool WellFormedXml(std::string_view text) {
+  XML_Parser parser = XML_ParserCreate(nullptr);
+  if (parser == nullptr) return false;
+  const bool whole = XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK;
+  XML_ParserFree(parser);
+  return whole;
 }
 
 }  // namespace
@@ -35,7 +47,7 @@ void XmlRpcReply::Clear() {
 
 bool XmlRpcReply::Read(std::string_view text) {
   Clear();
-  if (text.size() > static_cast<size_t>(INT_MAX)) {
+  if (text.size() > static_cast<size_t>(INT_MAX) || !WellFormedXml(text)) {
     code_ = kInvalidReply;
     errorText_ = u"Invalid server response";
     return false;
