@@ -1,4 +1,5 @@
 // GetOpenFileNameW: the request checked, the folder to open in found, and the dialog run.
+#include "platform/commdlg/CommDlgError.h"
 #include "platform/commdlg/OpenFileDialog.h"
 #include "platform/files/FileSystem.h"
 #include "win/commdlg.h"
@@ -10,7 +11,7 @@ namespace {
 thread_local DWORD t_lastError = 0;
 
 BOOL Fail(DWORD error) {
-  t_lastError = error;
+  SetCommDlgError(error);
   return FALSE;
 }
 
@@ -25,6 +26,9 @@ WindowsPath StartFolder(LPCWSTR initial) {
 }
 
 }  // namespace
+
+void SetCommDlgError(DWORD error) { t_lastError = error; }
+
 }  // namespace platform
 
 BOOL GetOpenFileNameW(LPOPENFILENAMEW lpofn) {
@@ -35,7 +39,7 @@ BOOL GetOpenFileNameW(LPOPENFILENAMEW lpofn) {
   if (lpofn->hwndOwner != nullptr && !IsWindow(lpofn->hwndOwner)) return Fail(CDERR_DIALOGFAILURE);
   platform::OpenFileDialog dialog(*lpofn, platform::StartFolder(lpofn->lpstrInitialDir));
   const BOOL chosen = dialog.Run();
-  platform::t_lastError = dialog.Error();
+  platform::SetCommDlgError(dialog.Error());
   return chosen;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/commdlg/CommonDialogItem.h"
 #include "platform/commdlg/FileDialogs.h"
 #include "platform/dialogs/DialogCreation.h"
 #include "platform/dialogs/DialogFocus.h"
@@ -19,19 +20,6 @@ namespace {
 // input that opened it has been taken.
 constexpr UINT kPlayMessage = WM_USER + 0x200;
 
-DialogItem Item(WORD windowClass, LPCWSTR title, DWORD style, SHORT x, SHORT y, SHORT cx, SHORT cy, int id) {
-  DialogItem item;
-  item.style = WS_CHILD | WS_VISIBLE | style;
-  item.x = x;
-  item.y = y;
-  item.cx = cx;
-  item.cy = cy;
-  item.id = static_cast<DWORD>(id);
-  item.windowClass = ResourceName(windowClass);
-  item.title = ResourceName(std::u16string(title));
-  return item;
-}
-
 DialogTemplate Template(const std::u16string& title) {
   DialogTemplate dialog;
   dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
@@ -41,16 +29,16 @@ DialogTemplate Template(const std::u16string& title) {
   dialog.font = DialogFont{8, FW_NORMAL, 0, 0, u"MS Shell Dlg"};
   using D = OpenFileDialog;
   dialog.items = {
-      Item(CLASS_STATIC, u"Look &in:", SS_LEFT, 7, 8, 40, 8, D::kLookInLabel),
-      Item(CLASS_STATIC, u"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 50, 8, 203, 8, D::kFolderText),
-      Item(CLASS_LISTBOX, u"", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 20, 246, 96,
+      CommonDialogItem(CLASS_STATIC, u"Look &in:", SS_LEFT, 7, 8, 40, 8, D::kLookInLabel),
+      CommonDialogItem(CLASS_STATIC, u"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 50, 8, 203, 8, D::kFolderText),
+      CommonDialogItem(CLASS_LISTBOX, u"", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 20, 246, 96,
            D::kFolderList),
-      Item(CLASS_STATIC, u"File &name:", SS_LEFT, 7, 124, 50, 8, D::kNameLabel),
-      Item(CLASS_EDIT, u"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 60, 122, 136, 12, D::kNameBox),
-      Item(CLASS_BUTTON, u"&Open", BS_DEFPUSHBUTTON | WS_TABSTOP, 203, 121, 50, 14, IDOK),
-      Item(CLASS_STATIC, u"Files of &type:", SS_LEFT, 7, 142, 50, 8, D::kTypeLabel),
-      Item(CLASS_COMBOBOX, u"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 140, 136, 80, D::kTypeBox),
-      Item(CLASS_BUTTON, u"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 203, 139, 50, 14, IDCANCEL),
+      CommonDialogItem(CLASS_STATIC, u"File &name:", SS_LEFT, 7, 124, 50, 8, D::kNameLabel),
+      CommonDialogItem(CLASS_EDIT, u"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 60, 122, 136, 12, D::kNameBox),
+      CommonDialogItem(CLASS_BUTTON, u"&Open", BS_DEFPUSHBUTTON | WS_TABSTOP, 203, 121, 50, 14, IDOK),
+      CommonDialogItem(CLASS_STATIC, u"Files of &type:", SS_LEFT, 7, 142, 50, 8, D::kTypeLabel),
+      CommonDialogItem(CLASS_COMBOBOX, u"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 140, 136, 80, D::kTypeBox),
+      CommonDialogItem(CLASS_BUTTON, u"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 203, 139, 50, 14, IDCANCEL),
   };
   return dialog;
 }

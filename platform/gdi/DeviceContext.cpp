@@ -11,14 +11,29 @@ namespace platform {
 
 DeviceContext::DeviceContext(Kind kind, int dpi) : GdiObject(kind == Kind::Memory ? OBJ_MEMDC : OBJ_DC), kind(kind), dpi(dpi) {}
 
+namespace {
+
+// value * to / from rounded to the nearest, halves away from zero, as the mapping rounds.
+LONG ScaleRounded(long long value, long long from, long long to) {
+  long long product = value * to;
+  if (from < 0) {
+    product = -product;
+    from = -from;
+  }
+  const long long half = from / 2;
+  return static_cast<LONG>((product >= 0 ? product + half : product - half) / from);
+}
+
+}  // namespace
+
 POINT DeviceContext::LogicalToDevice(POINT p) const {
-  return POINT{static_cast<LONG>((static_cast<long long>(p.x) - windowOrg.x) * viewportExt.cx / windowExt.cx + viewportOrg.x),
-               static_cast<LONG>((static_cast<long long>(p.y) - windowOrg.y) * viewportExt.cy / windowExt.cy + viewportOrg.y)};
+  return POINT{ScaleRounded(static_cast<long long>(p.x) - windowOrg.x, windowExt.cx, viewportExt.cx) + viewportOrg.x,
+               ScaleRounded(static_cast<long long>(p.y) - windowOrg.y, windowExt.cy, viewportExt.cy) + viewportOrg.y};
 }
 
 POINT DeviceContext::DeviceToLogical(POINT p) const {
-  return POINT{static_cast<LONG>((static_cast<long long>(p.x) - viewportOrg.x) * windowExt.cx / viewportExt.cx + windowOrg.x),
-               static_cast<LONG>((static_cast<long long>(p.y) - viewportOrg.y) * windowExt.cy / viewportExt.cy + windowOrg.y)};
+  return POINT{ScaleRounded(static_cast<long long>(p.x) - viewportOrg.x, viewportExt.cx, windowExt.cx) + windowOrg.x,
+               ScaleRounded(static_cast<long long>(p.y) - viewportOrg.y, viewportExt.cy, windowExt.cy) + windowOrg.y};
 }
 
 POINT DeviceContext::ToSurface(POINT logical) const {
@@ -36,13 +51,10 @@ POINT DeviceContext::ToLogical(POINT surfacePoint) const {
   return DeviceToLogical(POINT{surfacePoint.x - origin.x, surfacePoint.y - origin.y});
 }
 
-int DeviceContext::ScaleX(int logical) const {
-  return static_cast<int>(static_cast<long long>(logical) * viewportExt.cx / windowExt.cx);
-}
-
-int DeviceContext::ScaleY(int logical) const {
-  return static_cast<int>(static_cast<long long>(logical) * viewportExt.cy / windowExt.cy);
-}
+int DeviceContext::ScaleX(int logical) const { return ScaleRounded(logical, windowExt.cx, viewportExt.cx); }
+int DeviceContext::ScaleY(int logical) const { return ScaleRounded(logical, windowExt.cy, viewportExt.cy); }
+int DeviceContext::UnscaleX(int device) const { return ScaleRounded(device, viewportExt.cx, windowExt.cx); }
+int DeviceContext::UnscaleY(int device) const { return ScaleRounded(device, viewportExt.cy, windowExt.cy); }
 
 void DeviceContext::Blend(POINT logical, const Surface& picture) {
   const POINT at = ToSurface(logical);

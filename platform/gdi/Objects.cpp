@@ -1,10 +1,11 @@
 // Object handles and device contexts: stock objects, selection, deletion, descriptions, memory
-// DCs, device capabilities and the MM_TEXT mapping.
+// DCs, device capabilities and the mapping modes.
 #include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Printers.h"
 #include "platform/machine/Machine.h"
 #include "platform/user/Screen.h"
 #include "win/errors.h"
@@ -132,6 +133,7 @@ BOOL DeleteDC(HDC hdc) {
 int GetDeviceCaps(HDC hdc, int index) {
   auto dc = platform::FindDc(hdc);
   if (!dc) return 0;
+  if (dc->kind == DeviceContext::Kind::Printer) return platform::PrinterDeviceCaps(*dc, index);
   const SIZE screen = platform::Machine::Current().Get<platform::Screen>().Size();
   constexpr int kBitsPerPixel = 32;
   switch (index) {
@@ -153,12 +155,32 @@ int GetDeviceCaps(HDC hdc, int index) {
   }
 }
 
+// The English modes put y upward: one logical unit is a hundredth (MM_LOENGLISH) or a
+// thousandth (MM_HIENGLISH) of an inch at the DC's resolution.
 int SetMapMode(HDC hdc, int iMode) {
   auto dc = platform::FindDc(hdc);
-  if (!dc || iMode != MM_TEXT) return 0;
+  if (!dc) return 0;
+  SIZE window{1, 1};
+  SIZE viewport{1, 1};
+  switch (iMode) {
+    case MM_TEXT:
+      break;
+    case MM_LOENGLISH:
+      window = SIZE{100, 100};
+      viewport = SIZE{dc->dpi, -dc->dpi};
+      break;
+    case MM_HIENGLISH:
+      window = SIZE{1000, 1000};
+      viewport = SIZE{dc->dpi, -dc->dpi};
+      break;
+    default:
+      return 0;
+  }
   const int old = dc->mapMode;
-  dc->windowExt = SIZE{1, 1};
-  dc->viewportExt = SIZE{1, 1};
+  dc->mapMode = iMode;
+  dc->windowExt = window;
+  dc->viewportExt = viewport;
+  dc->mappedFont.reset();
   return old;
 }
 
@@ -186,11 +208,26 @@ BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
   return Exchange(hdc, &DeviceContext::viewportOrg, POINT{x, y}, lppt, true);
 }
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppoint) { return Exchange(hdc, &DeviceContext::viewportOrg, POINT{}, lppoint, false); }
-// MM_TEXT is the only mode: extents stay 1:1.
+// Extents follow the mapping mode alone.
 BOOL SetWindowExtEx(HDC hdc, int, int, LPSIZE lpsz) { return Exchange(hdc, &DeviceContext::windowExt, SIZE{}, lpsz, false); }
 BOOL GetWindowExtEx(HDC hdc, LPSIZE lpsize) { return Exchange(hdc, &DeviceContext::windowExt, SIZE{}, lpsize, false); }
 BOOL SetViewportExtEx(HDC hdc, int, int, LPSIZE lpsz) { return Exchange(hdc, &DeviceContext::viewportExt, SIZE{}, lpsz, false); }
 BOOL GetViewportExtEx(HDC hdc, LPSIZE lpsize) { return Exchange(hdc, &DeviceContext::viewportExt, SIZE{}, lpsize, false); }
+
+HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
+  auto dc = platform::FindDc(hdc);
+  if (!dc) return nullptr;
+  switch (type) {
+    case OBJ_FONT: return dc->font;
+    case OBJ_PEN: return dc->pen;
+    case OBJ_BRUSH: return dc->brush;
+    case OBJ_PAL: return dc->palette;
+    case OBJ_BITMAP: return dc->bitmap;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+  }
+}
 
 BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c) {
   auto dc = platform::FindDc(hdc);

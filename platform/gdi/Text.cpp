@@ -1,5 +1,7 @@
 // Fonts and text output.
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <string_view>
 
 #include "platform/gdi/FreeTypeFaces.h"
@@ -19,7 +21,12 @@ std::u16string_view TextOf(LPCWSTR text, int count) {
   return count < 0 ? std::u16string_view(text) : std::u16string_view(text, static_cast<std::size_t>(count));
 }
 
+// Device pixels as logical units of the DC, as magnitudes.
+int LogicalWidth(const platform::DeviceContext& dc, int pixels) { return std::abs(dc.UnscaleX(pixels)); }
+int LogicalHeight(const platform::DeviceContext& dc, int pixels) { return std::abs(dc.UnscaleY(pixels)); }
+
 }  // namespace
+
 
 HFONT CreateFontIndirectW(const LOGFONTW* lplf) {
   if (lplf == nullptr) {
@@ -58,6 +65,13 @@ BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) {
   auto dc = platform::FindDc(hdc);
   if (!dc || lptm == nullptr) return FALSE;
   *lptm = platform::FontOf(*dc).Metrics();
+  if (!dc->Unscaled()) {
+    for (LONG* height : {&lptm->tmHeight, &lptm->tmAscent, &lptm->tmDescent, &lptm->tmInternalLeading,
+                         &lptm->tmExternalLeading})
+      *height = LogicalHeight(*dc, *height);
+    for (LONG* width : {&lptm->tmAveCharWidth, &lptm->tmMaxCharWidth, &lptm->tmOverhang})
+      *width = LogicalWidth(*dc, *width);
+  }
   return TRUE;
 }
 
@@ -69,6 +83,7 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl) {
   }
   platform::SizedFont& font = platform::FontOf(*dc);
   *psizl = SIZE{font.Width(TextOf(lpString, c)), font.Metrics().tmHeight};
+  if (!dc->Unscaled()) *psizl = SIZE{LogicalWidth(*dc, psizl->cx), LogicalHeight(*dc, psizl->cy)};
   return TRUE;
 }
 
@@ -82,8 +97,35 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
     if ((options & ETO_OPAQUE) != 0) platform::FillArea(*dc->surface, clip, area, platform::DrawColour(dc->backColour));
     if ((options & ETO_CLIPPED) != 0) clip = clip.Clipped(area);
   }
-  platform::PaintTextLine(*dc, dc->ToSurface(POINT{x, y}), TextOf(lpString, static_cast<int>(c)), clip);
+  const std::u16string_view text = TextOf(lpString, static_cast<int>(c));
+  // The reference point's place on the line: `along` pixels from its start, `down` from its top.
+  platform::SizedFont& font = platform::FontOf(*dc);
+  const TEXTMETRICW& tm = font.Metrics();
+  int along = 0;
+  if ((dc->textAlign & TA_CENTER) == TA_CENTER)
+    along = font.Width(text) / 2;
+  else if ((dc->textAlign & TA_RIGHT) != 0)
+    along = font.Width(text);
+  int down = 0;
+  if ((dc->textAlign & TA_BASELINE) == TA_BASELINE)
+    down = tm.tmAscent;
+  else if ((dc->textAlign & TA_BOTTOM) != 0)
+    down = tm.tmHeight;
+  const POINT at = dc->ToSurface(POINT{x, y});
+  const POINT topLeft = platform::TurnedText(*dc) ? POINT{at.x - down, at.y + along} : POINT{at.x - along, at.y - down};
+  platform::PaintTextLine(*dc, topLeft, text, clip);
   return TRUE;
+}
+
+UINT SetTextAlign(HDC hdc, UINT align) {
+  auto dc = platform::FindDc(hdc);
+  if (!dc) return GDI_ERROR;
+  return std::exchange(dc->textAlign, align);
+}
+
+UINT GetTextAlign(HDC hdc) {
+  auto dc = platform::FindDc(hdc);
+  return dc ? dc->textAlign : GDI_ERROR;
 }
 
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
@@ -91,12 +133,16 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
   return ExtTextOutW(hdc, x, y, 0, nullptr, lpString, static_cast<UINT>(c), nullptr);
 }
 
+// Laid out in device pixels inside the rectangle's device corners; the height returned is in
+// logical units.
 int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) {
   auto dc = platform::FindDc(hdc);
   if (!dc || lprc == nullptr || (lpchText == nullptr && cchText != 0)) return 0;
   platform::SizedFont& font = platform::FontOf(*dc);
   const int lineHeight = font.Metrics().tmHeight;
-  const RECT rect = *lprc;
+  const POINT corner = dc->ToSurface(POINT{lprc->left, lprc->top});
+  const POINT far = dc->ToSurface(POINT{lprc->right, lprc->bottom});
+  const RECT rect{corner.x, corner.y, far.x, far.y};
   const int width = rect.right - rect.left;
   const auto lines = platform::LayoutText(TextOf(lpchText, cchText), format, width,
                                           [&font](std::u16string_view t) { return font.Width(t); });
@@ -104,9 +150,9 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
   if ((format & DT_CALCRECT) != 0) {
     int widest = 0;
     for (const auto& line : lines) widest = std::max(widest, line.width);
-    lprc->right = lprc->left + widest;
-    lprc->bottom = lprc->top + total;
-    return total;
+    lprc->right = lprc->left + dc->UnscaleX(widest);
+    lprc->bottom = lprc->top + dc->UnscaleY(total);
+    return LogicalHeight(*dc, total);
   }
   int top = rect.top;
   const bool single = (format & DT_SINGLELINE) != 0;
@@ -115,7 +161,7 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
   else if (single && (format & DT_BOTTOM) != 0)
     top = rect.bottom - lineHeight;
   platform::Region clip = dc->clip;
-  if ((format & DT_NOCLIP) == 0) clip = clip.Clipped(dc->ToSurface(rect));
+  if ((format & DT_NOCLIP) == 0) clip = clip.Clipped(dc->ToSurface(*lprc));
   int y = top;
   for (const auto& line : lines) {
     // An edit control shows no line that the rectangle cuts off at the bottom.
@@ -125,8 +171,9 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
       x = rect.left + (width - line.width) / 2;
     else if ((format & DT_RIGHT) != 0)
       x = rect.right - line.width;
-    platform::PaintTextLine(*dc, dc->ToSurface(POINT{x, y}), line.text, clip, line.prefix);
+    platform::PaintTextLine(*dc, POINT{x, y}, line.text, clip, line.prefix);
     y += lineHeight;
   }
-  return single && (format & (DT_VCENTER | DT_BOTTOM)) != 0 ? top + total - rect.top : total;
+  const int height = single && (format & (DT_VCENTER | DT_BOTTOM)) != 0 ? top + total - rect.top : total;
+  return dc->Unscaled() ? height : LogicalHeight(*dc, height);
 }

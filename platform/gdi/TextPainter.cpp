@@ -1,5 +1,9 @@
 #include "platform/gdi/TextPainter.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/gdi/FreeTypeFaces.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Raster.h"
 
@@ -29,14 +33,70 @@ void PaintGlyph(Surface& surface, const std::vector<RECT>& clip, int left, int t
   }
 }
 
+// The line laid out level in a picture of its own and put on the surface turned: the level
+// picture's (u, v) lands at (left + v, bottom - u).
+void PaintTurnedLine(DeviceContext& dc, POINT topLeft, std::u16string_view text, const Region& clip) {
+  SizedFont& font = FontOf(dc);
+  const TEXTMETRICW& tm = font.Metrics();
+  const int width = font.Width(text);
+  if (width <= 0) return;
+  std::vector<BYTE> level(static_cast<std::size_t>(width) * static_cast<std::size_t>(tm.tmHeight), 0);
+  int pen = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const Glyph& glyph = font.GlyphOf(NextCodePoint(text, i));
+    for (int gy = 0; gy < glyph.height; ++gy) {
+      const int v = tm.tmAscent - glyph.top + gy;
+      if (v < 0 || v >= tm.tmHeight) continue;
+      for (int gx = 0; gx < glyph.width; ++gx) {
+        const int u = pen + glyph.left + gx;
+        if (u < 0 || u >= width) continue;
+        BYTE& cell = level[static_cast<std::size_t>(v) * static_cast<std::size_t>(width) + static_cast<std::size_t>(u)];
+        cell = std::max(cell, glyph.coverage[static_cast<std::size_t>(gy) * static_cast<std::size_t>(glyph.width) +
+                                             static_cast<std::size_t>(gx)]);
+      }
+    }
+    pen += glyph.advance;
+  }
+  Surface& surface = *dc.surface;
+  const Region area = clip.Clipped(surface.Bounds());
+  const RECT box{topLeft.x, topLeft.y - width, topLeft.x + tm.tmHeight, topLeft.y};
+  if (dc.backMode == OPAQUE) FillArea(surface, area, box, DrawColour(dc.backColour));
+  const Bgra ink = DrawColour(dc.textColour);
+  for (int v = 0; v < tm.tmHeight; ++v) {
+    for (int u = 0; u < width; ++u) {
+      const int cover = level[static_cast<std::size_t>(v) * static_cast<std::size_t>(width) + static_cast<std::size_t>(u)];
+      const LONG x = topLeft.x + v;
+      const LONG y = topLeft.y - 1 - u;
+      if (cover == 0 || !surface.Contains(x, y) || !area.Contains(x, y)) continue;
+      Bgra& d = surface.At(x, y);
+      d = Bgra{Mix(ink.b, d.b, cover), Mix(ink.g, d.g, cover), Mix(ink.r, d.r, cover), 0};
+    }
+  }
+}
+
 }  // namespace
 
 SizedFont& FontOf(DeviceContext& dc) {
-  if (dc.fontObject && dc.fontObject->font) return *dc.fontObject->font;
-  return *GdiObjects::Current().Get<FontObject>(GdiObjects::Current().Stock(SYSTEM_FONT))->font;
+  if (!dc.fontObject || !dc.fontObject->font)
+    return *GdiObjects::Current().Get<FontObject>(GdiObjects::Current().Stock(SYSTEM_FONT))->font;
+  if (dc.Unscaled()) return *dc.fontObject->font;
+  LOGFONTW log = dc.fontObject->log;
+  const int height = std::abs(dc.ScaleY(log.lfHeight));
+  log.lfHeight = log.lfHeight < 0 ? -std::max(1, height) : height;
+  dc.mappedFont = Machine::Current().Get<FontLibrary>().Resolve(log);
+  return *dc.mappedFont;
+}
+
+bool TurnedText(const DeviceContext& dc) {
+  constexpr LONG kQuarterTurn = 900;
+  return dc.fontObject && dc.fontObject->log.lfEscapement == kQuarterTurn;
 }
 
 void PaintTextLine(DeviceContext& dc, POINT topLeft, std::u16string_view text, const Region& clip, int underline) {
+  if (TurnedText(dc)) {
+    PaintTurnedLine(dc, topLeft, text, clip);
+    return;
+  }
   SizedFont& font = FontOf(dc);
   const TEXTMETRICW& tm = font.Metrics();
   Surface& surface = *dc.surface;

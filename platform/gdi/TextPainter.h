@@ -9,12 +9,17 @@
 
 namespace platform {
 
-// The DC's font (the system font when none is usable).
+// The DC's font at its device size (the system font when none is usable): under a scaled mapping
+// mode the font's height is in logical units.
 SizedFont& FontOf(DeviceContext& dc);
+
+// Whether the DC's font turns its text a quarter anticlockwise (escapement 900).
+bool TurnedText(const DeviceContext& dc);
 
 // `topLeft` is the line's top-left corner on the surface; only pixels inside `clip` change.
 // When the DC's background mode is OPAQUE, the line's cell is filled with the background colour
-// first. `underline` is the index of a character to underline, or -1.
+// first. `underline` is the index of a character to underline, or -1. Turned text runs upward
+// from `topLeft`, the tops of its characters to the left.
 void PaintTextLine(DeviceContext& dc, POINT topLeft, std::u16string_view text, const Region& clip, int underline = -1);
 
 }  // namespace platform

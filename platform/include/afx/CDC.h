@@ -19,7 +19,9 @@ class CDC {
 
   operator HDC() const { return m_hDC; }
   HDC GetSafeHdc() const { return m_hDC; }
+  // Set by the print command for the printer's DC it draws pages on.
   BOOL IsPrinting() const { return m_bPrinting; }
+  BOOL m_bPrinting = FALSE;
 
   BOOL Attach(HDC hDC);
   HDC Detach();
@@ -55,6 +57,15 @@ class CDC {
   BOOL GetTextMetrics(LPTEXTMETRICW lpMetrics) const { return ::GetTextMetricsW(m_hAttribDC, lpMetrics); }
   CSize GetTextExtent(LPCWSTR lpszString, int nCount) const;
   CSize GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
+  CFont* GetCurrentFont() const { return CFont::FromHandle(static_cast<HFONT>(::GetCurrentObject(m_hDC, OBJ_FONT))); }
+  UINT SetTextAlign(UINT nFlags) { return ::SetTextAlign(m_hDC, nFlags); }
+  CPoint MoveTo(int x, int y) {
+    CPoint old;
+    ::MoveToEx(m_hDC, x, y, &old);
+    return old;
+  }
+  BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
+  BOOL DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
   BOOL TextOut(int x, int y, const CString& str) { return ::TextOutW(m_hDC, x, y, str, str.GetLength()); }
   BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str, const INT* lpDxWidths) {
     return ::ExtTextOutW(m_hDC, x, y, nOptions, lpRect, str, static_cast<UINT>(str.GetLength()), lpDxWidths);
@@ -80,9 +91,6 @@ class CDC {
   void LPtoDP(LPRECT lpRect) const { LPtoDP(reinterpret_cast<LPPOINT>(lpRect), 2); }
   void DPtoLP(LPPOINT lpPoints, int nCount = 1) const { ::DPtoLP(m_hAttribDC, lpPoints, nCount); }
   void DPtoLP(LPRECT lpRect) const { DPtoLP(reinterpret_cast<LPPOINT>(lpRect), 2); }
-
- protected:
-  BOOL m_bPrinting = FALSE;
 
  private:
   bool m_bOwned = false;  // made by CreateCompatibleDC

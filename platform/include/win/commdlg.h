@@ -46,6 +46,48 @@ constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
 constexpr DWORD CDERR_INITIALIZATION = 0x0002;
 constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 
+// The print dialog. Printer settings travel in the DC: hDevMode and hDevNames stay null.
+using LPPRINTHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+using LPSETUPHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+struct PRINTDLGW {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HGLOBAL hDevMode;
+  HGLOBAL hDevNames;
+  HDC hDC;  // out, with PD_RETURNDC
+  DWORD Flags;
+  WORD nFromPage;
+  WORD nToPage;
+  WORD nMinPage;
+  WORD nMaxPage;
+  WORD nCopies;
+  HINSTANCE hInstance;
+  LPARAM lCustData;
+  LPPRINTHOOKPROC lpfnPrintHook;
+  LPSETUPHOOKPROC lpfnSetupHook;
+  LPCWSTR lpPrintTemplateName;
+  LPCWSTR lpSetupTemplateName;
+  HGLOBAL hPrintTemplate;
+  HGLOBAL hSetupTemplate;
+};
+using LPPRINTDLGW = PRINTDLGW*;
+
+constexpr DWORD PD_ALLPAGES = 0x00000000;
+constexpr DWORD PD_NOSELECTION = 0x00000004;
+constexpr DWORD PD_NOPAGENUMS = 0x00000008;
+constexpr DWORD PD_RETURNDC = 0x00000100;
+constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
+constexpr DWORD PD_USEDEVMODECOPIESANDCOLLATE = 0x00040000;
+constexpr DWORD PDERR_CREATEICFAILURE = 0x100A;
+constexpr DWORD PDERR_NODEFAULTPRN = 0x1008;
+
+// A modal dialog, owned by hwndOwner (disabled meanwhile), offering the default printer with
+// Print and Cancel; PD_RETURNDEFAULT takes the default printer without showing it. TRUE when
+// the user chose Print (with PD_RETURNDC, hDC is then a new DC of the printer); FALSE for a
+// cancel (CommDlgExtendedError 0) or an error: PDERR_NODEFAULTPRN (no printer; no dialog shows),
+// CDERR_STRUCTSIZE, CDERR_INITIALIZATION, CDERR_DIALOGFAILURE.
+BOOL PrintDlgW(LPPRINTDLGW lppd);
+
 // A modal dialog, owned by hwndOwner (disabled meanwhile), listing the folders and the files of
 // the chosen filter in a folder (lpstrInitialDir, else the current directory). A typed folder
 // name opens that folder; another name, relative or full, is the choice. TRUE with lpstrFile,

@@ -160,6 +160,17 @@ constexpr DWORD PS_TYPE_MASK = 0x000F0000;
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 constexpr int MM_TEXT = 1;
+// y grows upward; a unit is 0.01 inch (LOENGLISH) or 0.001 inch (HIENGLISH).
+constexpr int MM_LOENGLISH = 4;
+constexpr int MM_HIENGLISH = 5;
+
+// Text alignment: the reference point's place on the text.
+constexpr UINT TA_LEFT = 0;
+constexpr UINT TA_RIGHT = 2;
+constexpr UINT TA_CENTER = 6;
+constexpr UINT TA_TOP = 0;
+constexpr UINT TA_BOTTOM = 8;
+constexpr UINT TA_BASELINE = 24;
 
 // GetDeviceCaps.
 constexpr int TECHNOLOGY = 2;
@@ -170,6 +181,12 @@ constexpr int PLANES = 14;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
 constexpr int DT_RASDISPLAY = 1;
+constexpr int DT_RASPRINTER = 2;
+// Printers: the whole sheet and where the printable area (HORZRES x VERTRES) starts on it.
+constexpr int PHYSICALWIDTH = 110;
+constexpr int PHYSICALHEIGHT = 111;
+constexpr int PHYSICALOFFSETX = 112;
+constexpr int PHYSICALOFFSETY = 113;
 
 // Regions.
 constexpr int ERROR = 0;
@@ -367,13 +384,17 @@ DWORD GetObjectType(HGDIOBJ h);
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
 int GetDeviceCaps(HDC hdc, int index);
+// MM_TEXT, MM_LOENGLISH or MM_HIENGLISH (0 for any other); every drawing call, font height and
+// text measure of the DC then goes through the mode.
 int SetMapMode(HDC hdc, int iMode);
 int GetMapMode(HDC hdc);
+// The selected object of an OBJ_ type.
+HGDIOBJ GetCurrentObject(HDC hdc, UINT type);
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppoint);
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppoint);
-// Extents can change only in the scaled mapping modes; under MM_TEXT they stay 1:1.
+// Extents are the mapping mode's: setting them changes nothing.
 BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
 BOOL GetWindowExtEx(HDC hdc, LPSIZE lpsize);
 BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
@@ -477,6 +498,15 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
                  const INT* lpDx);
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
+// TA_LEFT, TA_CENTER or TA_RIGHT with TA_TOP, TA_BASELINE or TA_BOTTOM: where (x, y) of TextOutW
+// and ExtTextOutW lies on the text. A font with escapement 900 draws its text turned a quarter
+// anticlockwise, running upward from the reference point.
+UINT SetTextAlign(HDC hdc, UINT align);
+UINT GetTextAlign(HDC hdc);
+// Lines in the pen's colour from the current position up to, not including, the end point, which
+// becomes the current position. Pens of width 0 or 1 are one pixel wide; wider ones are scaled.
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
+BOOL LineTo(HDC hdc, int x, int y);
 // c -1: up to the terminator. Returns the height of the text (0 on failure).
 int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format);
 
@@ -505,3 +535,25 @@ HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT
 BOOL DestroyIcon(HICON hIcon);
 // Blends the icon at its own size with its top-left corner at (x, y).
 BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
+
+// Printing. A printer DC draws the printable area of one page at a time; EndPage hands the page
+// to the printer. StartDocW, StartPage, EndPage and EndDoc give a value above 0 on success and
+// SP_ERROR (or 0) on failure.
+struct DEVMODEW;  // printer settings; the machine's printers take none
+struct DOCINFOW {
+  int cbSize;
+  LPCWSTR lpszDocName;
+  LPCWSTR lpszOutput;
+  LPCWSTR lpszDatatype;
+  DWORD fwType;
+};
+constexpr int SP_ERROR = -1;
+// A DC of the printer named pwszDevice (the driver and port are not looked at); null for a name
+// no printer has.
+HDC CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const DEVMODEW* pdm);
+int StartDocW(HDC hdc, const DOCINFOW* lpdi);
+int StartPage(HDC hdc);
+int EndPage(HDC hdc);
+int EndDoc(HDC hdc);
+// Ends the document without printing what it holds.
+int AbortDoc(HDC hdc);
