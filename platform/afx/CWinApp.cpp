@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "afx/AfxMail.h"
+
 #include "win/byteorder.h"
 #include "win/errors.h"
 #include "win/process.h"
@@ -228,8 +230,10 @@ int AfxMessageBox(LPCWSTR lpszText, UINT nType, UINT) {
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
   CString text;
-  text.LoadString(nIDPrompt);
+  if (!text.LoadString(nIDPrompt) && AfxFrameworkText(nIDPrompt) != nullptr) text = AfxFrameworkText(nIDPrompt);
   return AfxMessageBox(text, nType, nIDHelp);
 }
+
+void CWinApp::EnableModeless(BOOL) {}
 
 void AfxEnableControlContainer() {}

@@ -25,6 +25,8 @@ std::u16string KnownFolders::ProfileFolder() {
 
 std::u16string KnownFolders::WindowsFolder() { return Ensure(IsVista(machine_) ? u"C:\\Windows" : u"C:\\WINDOWS"); }
 
+std::u16string KnownFolders::SystemFolder() { return Ensure(WindowsFolder() + u"\\system32"); }
+
 std::u16string KnownFolders::TempFolder() {
   const std::u16string local = IsVista(machine_) ? u"\\AppData\\Local\\Temp" : u"\\Local Settings\\Temp";
   return Ensure(ProfileFolder() + local) + u'\\';
@@ -101,6 +103,10 @@ HRESULT SHGetFolderPathW(HWND, int csidl, HANDLE, DWORD, LPWSTR pszPath) {
 BOOL SHGetSpecialFolderPathW(HWND hwndOwner, LPWSTR lpszPath, int csidl, BOOL fCreate) {
   const int flags = fCreate ? CSIDL_FLAG_CREATE : 0;
   return SUCCEEDED(SHGetFolderPathW(hwndOwner, csidl | flags, nullptr, SHGFP_TYPE_CURRENT, lpszPath)) ? TRUE : FALSE;
+}
+
+UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) {
+  return platform::CopyOrNeed(KnownFolders::Current().SystemFolder(), lpBuffer, uSize);
 }
 
 UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) {

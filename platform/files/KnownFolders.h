@@ -25,6 +25,8 @@ class KnownFolders : public Machine::Component {
   // unknown or reported missing. `known` tells the two apart.
   std::optional<std::u16string> Folder(int csidl, bool& known);
   std::u16string WindowsFolder();
+  // The Windows folder's System32.
+  std::u16string SystemFolder();
   // With its trailing backslash.
   std::u16string TempFolder();
 

@@ -159,3 +159,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
   if (!replaced) return FailWith(error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT, FALSE);
   return TRUE;
 }
+
+UINT GetProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault) {
+  return GetPrivateProfileIntW(lpAppName, lpKeyName, nDefault, u"WIN.INI");
+}

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "afx/AfxMail.h"
 #include "afx/AfxSock.h"
 #include "afx/CWinApp.h"
 #include "platform/files/RunningProgram.h"
@@ -76,6 +77,25 @@ TEST(CWinApp, RunsInitThenExitAndTakesItsNameFromTheExecutable) {
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(box->caption, u"Renamed Copy.v2");
   EXPECT_EQ(box->type, MB_ICONSTOP);
+}
+
+// The mail support's texts are the framework's own, shown by id; its library stays loaded for
+// the process, which is the machine's program.
+TEST(CWinApp, MailStateKeepsItsLibraryAndItsTextsShowByTheirIds) {
+  for (int run = 0; run < 2; ++run) {
+    platform::TestMachine machine;
+    ASSERT_NE(AfxGetMailState(), nullptr);
+    EXPECT_EQ(AfxGetMailState()->m_hInstMail, nullptr) << "a new process has loaded nothing";
+    AfxGetMailState()->m_hInstMail = reinterpret_cast<HINSTANCE>(&machine);
+    EXPECT_EQ(AfxGetMailState()->m_hInstMail, reinterpret_cast<HINSTANCE>(&machine));
+    for (const auto& [id, text] : {std::pair{AFX_IDP_FAILED_MAPI_LOAD, u"Unable to load mail system support."},
+                                   std::pair{AFX_IDP_INVALID_MAPI_DLL, u"Mail system DLL is invalid."}}) {
+      AfxMessageBox(id);
+      const auto box = machine->Get<platform::MessageBoxes>().Last();
+      ASSERT_TRUE(box.has_value());
+      EXPECT_EQ(box->text, text);
+    }
+  }
 }
 
 TEST(CWinApp, ProfileLivesUnderTheRegistryKeyAndFallsBackToDefaults) {

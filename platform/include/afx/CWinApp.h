@@ -26,6 +26,9 @@ class CWinApp {
   // Idle work between messages; the framework drops temporary window objects here.
   virtual BOOL OnIdle(LONG lCount);
   virtual BOOL PreTranslateMessage(MSG* pMsg);
+  // Told FALSE before the program runs something modal of another's (a mail system's call), TRUE
+  // after; modeless windows of the program would stop and resume taking input. Nothing by default.
+  virtual void EnableModeless(BOOL bEnable);
 
   // Each argument of the command line after the program's name, as the C runtime splits it.
   void ParseCommandLine(CCommandLineInfo& rCmdInfo);

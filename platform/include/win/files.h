@@ -131,6 +131,15 @@ BOOL FindClose(HANDLE hFindFile);
 DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 UINT GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, LPWSTR lpTempFileName);
 UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize);
+// The Windows folder's System32, made when missing.
+UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize);
+// The first existing file of the name (with lpExtension added when the name has none) in the
+// folders of lpPath (separated by ';'), or else in the program's folder, the current directory,
+// the system folder and the Windows folder. Returns the full path's length and copies it when it
+// fits with its terminator (lpFilePart then points at its name), else the size it needs; 0 with
+// ERROR_FILE_NOT_FOUND when no folder holds it.
+DWORD SearchPathW(LPCWSTR lpPath, LPCWSTR lpFileName, LPCWSTR lpExtension, DWORD nBufferLength, LPWSTR lpBuffer,
+                  LPWSTR* lpFilePart);
 
 // Special folders of the shell.
 constexpr int CSIDL_STARTUP = 0x0007;

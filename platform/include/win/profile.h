@@ -19,6 +19,8 @@ DWORD GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpD
 // The value read as a decimal number (or hexadecimal after "0x"), with an optional "-"; the
 // digits end at the first other character. A missing key gives nDefault.
 UINT GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, LPCWSTR lpFileName);
+// GetPrivateProfileIntW of the Windows profile, WIN.INI in the Windows folder.
+UINT GetProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault);
 // Creates the file and the section when needed. A null key deletes the section, a null string
 // the key. A read-only file fails with ERROR_ACCESS_DENIED.
 BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString, LPCWSTR lpFileName);
