@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr char16_t kParentPath[] = u"HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\ambr4";
+constexpr char16_t kKeyName[] = u"Parameters";
 constexpr char16_t kKeyPath[] = u"HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\ambr4\\Parameters";
 constexpr std::size_t kStored = 17;  // the settings of kAmbrSettings that have a registry value
 
@@ -66,11 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto& machine = fuzz::FuzzMachine();
   auto& registry = machine->Get<platform::Registry>();
   auto& pool = machine->Get<platform::PoolTracker>();
-  static HKEY key = [&registry] {
+  static HKEY parent = [&registry] {
+    // The driver's key lives under HKEY_LOCAL_MACHINE, which only an administrator may delete
+    // from; the driver itself runs as the system.
+    registry.SetUserIsAdministrator(true);
     HKEY opened = nullptr;
-    fuzz::Check(registry.OpenSystemKey(kKeyPath, true, &opened) == ERROR_SUCCESS, "the settings key cannot be opened");
+    fuzz::Check(registry.OpenSystemKey(kParentPath, true, &opened) == ERROR_SUCCESS, "the service key cannot be opened");
     return opened;
   }();
+  HKEY key = nullptr;
+  fuzz::Check(registry.OpenSystemKey(kKeyPath, true, &key) == ERROR_SUCCESS, "the settings key cannot be made");
 
   fuzz::FuzzInput input(data, size);
   std::vector<StoredValue> stored;
@@ -104,8 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   manager->Release();
   fuzz::Check(pool.LiveCount() == 0, "the effect library left pool blocks behind");
-  // Each input starts from no values: one that made values the last one deleted would look to
-  // the fuzzer like a leak, and be run again to find it.
-  for (std::size_t i = 0; i < kStored; ++i) registry.DeleteValue(key, fuzz::kAmbrSettings[i].name);
+  // Each input starts from no settings key: one that made values the last one deleted would
+  // look to the fuzzer like a leak, and be run again to find it. One change drops them all.
+  registry.CloseKey(key);
+  fuzz::Check(registry.DeleteKey(parent, kKeyName) == ERROR_SUCCESS, "the settings key cannot be deleted");
   return 0;
 }

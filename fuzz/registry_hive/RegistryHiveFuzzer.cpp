@@ -1,6 +1,10 @@
 // The hive file from the machine folder, which anything may have written. What the reader
 // accepts must survive being written back and read again, and a machine that loads it must dump
 // a hive that loads into the same registry again.
+//
+// One machine serves the whole run: each input's file is put in place as another process on the
+// machine folder replaces the hive (a new file and a raised generation), so the machine reads it
+// again at its next registry call, through the same reader it uses at start.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +15,7 @@
 
 #include "fuzz/common/FuzzCheck.h"
 #include "fuzz/common/FuzzFolder.h"
+#include "platform/registry/HiveFile.h"
 #include "platform/registry/RegFile.h"
 #include "platform/registry/Registry.h"
 
@@ -35,35 +40,57 @@ void CheckRoundTrip(const std::vector<RegFileSection>& sections) {
   fuzz::Check(RegFile::Write(*reread) == written, "writing a hive read back gives other bytes");
 }
 
-// A machine of its own over a hive file holding bytes: its registry, dumped. Every value of the
-// sections given must have been loaded.
-std::u16string LoadAndDump(const std::filesystem::path& folder, std::span<const BYTE> bytes, bool& rejected,
-                           const std::vector<RegFileSection>* expected = nullptr) {
-  fuzz::PutFile(folder / "Registry.reg", bytes);
-  platform::Machine machine(folder);
-  auto& registry = machine.Get<platform::Registry>();
-  const auto aside = registry.RejectedHivePath();
-  rejected = aside.has_value();
-  // So that the next file set aside takes the same name.
-  if (aside) std::filesystem::remove(*aside);
-  if (expected != nullptr && !rejected)
-    for (const auto& section : *expected)
-      for (const auto& value : section.values)
-        fuzz::Check(registry.ValueAt(section.path, value.name).has_value(), "a value of the hive file was not loaded");
-  return registry.Dump(u"");
-}
+// A machine over a folder of its own, and another process's hive file on the same folder.
+class HiveMachine {
+ public:
+  HiveMachine()
+      : folder_(fuzz::ScratchFolder("hive")),
+        machine_(folder_),
+        registry_(machine_.Get<platform::Registry>()),
+        other_(registry_.HivePath(), [](const std::u16string&) {}) {}
+
+  // The registry once the other process replaced the hive with bytes; rejected tells whether
+  // the machine set the file aside. A rejected file leaves the registry as it was.
+  platform::Registry& Load(std::span<const BYTE> bytes, bool& rejected) {
+    {
+      auto hold = other_.Exclusive();
+      const std::span<const BYTE> pieces[] = {bytes};
+      other_.Save(pieces);
+    }
+    // The reload happens at the registry's next call.
+    registry_.KeyExists(u"HKLM");
+    const auto aside = registry_.RejectedHivePath();
+    rejected = aside && std::filesystem::exists(*aside);
+    // So that the next file set aside takes the same name, and the reports do not pile up.
+    if (rejected) std::filesystem::remove(*aside);
+    machine_.ClearDebugOutput();
+    return registry_;
+  }
+
+ private:
+  std::filesystem::path folder_;
+  platform::Machine machine_;
+  platform::Registry& registry_;
+  platform::HiveFile other_;
+};
 
 void CheckMachineLoad(std::span<const BYTE> bytes, const std::vector<RegFileSection>* sections) {
-  // Each load gets a machine of its own, in a folder inside the run's machine folder.
-  static const std::filesystem::path first = fuzz::ScratchFolder("first");
-  static const std::filesystem::path second = fuzz::ScratchFolder("second");
+  static HiveMachine hive;
   bool rejected = false;
-  const std::u16string dump = LoadAndDump(first, bytes, rejected, sections);
-  if (sections == nullptr) fuzz::Check(rejected, "a hive file that does not parse was not set aside");
+  auto& registry = hive.Load(bytes, rejected);
+  if (sections == nullptr) {
+    fuzz::Check(rejected, "a hive file that does not parse was not set aside");
+    return;
+  }
+  if (rejected) return;
+  for (const auto& section : *sections)
+    for (const auto& value : section.values)
+      fuzz::Check(registry.ValueAt(section.path, value.name).has_value(), "a value of the hive file was not loaded");
+  const std::u16string dump = registry.Dump(u"");
   bool dumpRejected = false;
-  const std::u16string again = LoadAndDump(second, RegFile::Encode(dump), dumpRejected);
+  hive.Load(RegFile::Encode(dump), dumpRejected);
   fuzz::Check(!dumpRejected, "the registry's own dump is not a hive");
-  fuzz::Check(again == dump, "a dumped hive loads back as a different registry");
+  fuzz::Check(registry.Dump(u"") == dump, "a dumped hive loads back as a different registry");
 }
 
 }  // namespace

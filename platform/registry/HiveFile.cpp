@@ -74,8 +74,17 @@ std::uint64_t HiveFile::AnnouncedLogEnd() const {
 }
 
 void HiveFile::Announce(std::uint64_t logEnd) {
-  if (shared_ != nullptr) std::atomic_ref<std::uint64_t>(shared_->logEnd).store(logEnd);
+  if (shared_ != nullptr) {
+    std::atomic_ref<std::uint64_t>(shared_->logEnd).store(logEnd);
+    std::atomic_ref<std::uint64_t>(shared_->logGoal).store(logEnd);
+  }
   seenLogEnd_ = logEnd;
+}
+
+bool HiveFile::LogKnownUnchanged() const {
+  // Alone, there is no goal to tell a writer that stopped part-way.
+  return shared_ != nullptr && logFileSize_ == logOffset_ && AnnouncedLogEnd() == logOffset_ &&
+         std::atomic_ref<std::uint64_t>(shared_->logGoal).load() == logOffset_;
 }
 
 bool HiveFile::OpenLog(bool make) {
@@ -95,6 +104,7 @@ std::uint64_t HiveFile::LogFileSize() {
 HiveFile::News HiveFile::Check() {
   if (StoredGeneration() != generation_) return News::Hive;
   if (!writing_) return AnnouncedLogEnd() == seenLogEnd_ ? News::None : News::Changes;
+  if (LogKnownUnchanged()) return News::None;
   logFileSize_ = LogFileSize();
   // A log shorter than what was read from it was emptied by a writer that died before it could
   // raise the generation.
@@ -105,7 +115,7 @@ HiveFile::News HiveFile::Check() {
 std::vector<HiveChange> HiveFile::ReadChanges() {
   const std::uint64_t announced = AnnouncedLogEnd();
   const std::uint64_t size = LogFileSize();
-  if (writing_) logFileSize_ = size;
+  logFileSize_ = size;
   seenLogEnd_ = announced;
   if (size <= logOffset_) return {};
   std::vector<BYTE> bytes(static_cast<std::size_t>(size - logOffset_));
@@ -124,8 +134,13 @@ bool HiveFile::Append(const HiveChangeRef& change) {
   // What a writer that died part-way left past the last whole record goes first.
   if (logFileSize_ != logOffset_ && ::ftruncate(logFd_, static_cast<off_t>(logOffset_)) != 0) return false;
   logFileSize_ = logOffset_;
+  if (shared_ != nullptr) std::atomic_ref<std::uint64_t>(shared_->logGoal).store(logOffset_ + record.size());
   if (!WriteAllAt(logFd_, record, logOffset_)) {
-    if (::ftruncate(logFd_, static_cast<off_t>(logOffset_)) != 0) wantsSave_ = true;
+    // The goal stays ahead of the end unless the log is as it was.
+    if (::ftruncate(logFd_, static_cast<off_t>(logOffset_)) != 0)
+      wantsSave_ = true;
+    else
+      Announce(logOffset_);
     return false;
   }
   logOffset_ += record.size();

@@ -11,12 +11,14 @@
 // made under the exclusive lock, a read of the hive under the shared one. The hive itself cannot
 // carry the lock, as every write replaces it with a new file. The lock file also holds, mapped
 // into every process, the hive's generation (a count every writer raises before it replaces the
-// hive) and where the log's last announced record ends (every writer moves it after its
-// record). A process finds out with two reads of memory whether another has written since it
-// last read: the generation moved (read it all again), or the log's end moved (read the new
-// records). A writer, under the exclusive lock, also looks at the log itself, so a record whose
-// writer died before announcing it is read then rather than lost. The log is opened when there
-// is one, and made by the first change.
+// hive), where the log's last announced record ends (every writer moves it after its record),
+// and where the record being written will end (set before it is written). A process finds out
+// with two reads of memory whether another has written since it last read: the generation moved
+// (read it all again), or the log's end moved (read the new records). A writer, under the
+// exclusive lock, looks at the log file itself only when the two ends differ (a writer stopped
+// part-way) or the log is not as this process last saw it, so a record whose writer died before
+// announcing it is read then rather than lost. The log is opened when there is one, and made by
+// the first change.
 #pragma once
 
 #include <cstdint>
@@ -100,11 +102,16 @@ class HiveFile {
   struct Counts {
     std::uint64_t generation;
     std::uint64_t logEnd;
+    std::uint64_t logGoal;  // logEnd, or where the record a writer is writing will end
   };
   Lock Take(int operation);
   std::uint64_t StoredGeneration() const;
   std::uint64_t AnnouncedLogEnd() const;
+  // Moves the announced end, and the goal with it.
   void Announce(std::uint64_t logEnd);
+  // With the exclusive lock held: the log is as this process last saw it, and every writer
+  // since finished, so its size needs no asking.
+  bool LogKnownUnchanged() const;
   // Opens the log when it exists, or makes it; false when there is none to be had.
   bool OpenLog(bool make);
   std::uint64_t LogFileSize();
@@ -118,7 +125,7 @@ class HiveFile {
   int logFd_ = -1;
   std::uint64_t logOffset_ = 0;  // the end of the last record read or written
   std::uint64_t seenLogEnd_ = 0;  // the announced end when this process last read or wrote the log
-  std::uint64_t logFileSize_ = 0;  // the log's size as a writer last saw it
+  std::uint64_t logFileSize_ = 0;  // the log's size as this process last saw it
   bool wantsSave_ = false;
   std::vector<BYTE> record_;  // kept to spare an allocation per change
   bool unsynced_ = false;

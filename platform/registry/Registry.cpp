@@ -216,6 +216,11 @@ HiveFile::Lock Registry::BeginChange() {
   return hold;
 }
 
+LONG Registry::BeginChangeTo(const KeyView& view, std::optional<HiveFile::Lock>& change) {
+  change.emplace(BeginChange());
+  return view.Live() ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
 std::shared_ptr<RegistryKey> Registry::CreatePath(std::u16string_view fullPath) {
   std::u16string_view root;
   std::vector<std::u16string_view> names;
@@ -333,14 +338,15 @@ std::vector<RegFileSection> Registry::Sections(std::u16string_view fromPath) con
 LONG Registry::OpenKey(HKEY parent, std::u16string_view subKey, OpenMode mode, REGSAM access, HKEY* result,
                        DWORD* disposition) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::optional<HiveFile::Lock> change;
-  if (mode == OpenMode::Create)
-    change.emplace(BeginChange());
-  else
-    Refresh();
+  Refresh();
   Handle parentHandle;
   KeyView target;
   if (LONG error = Target(parent, subKey, parentHandle, target)) return error;
+  std::optional<HiveFile::Lock> change;
+  if (!target.Live() && mode == OpenMode::Create) {
+    if (LONG error = BeginChangeTo(*parentHandle.view, change)) return error;
+    target = *ViewOfPath(target.Path());
+  }
   if (!target.Live() && mode != OpenMode::Create) return ERROR_FILE_NOT_FOUND;
   const REGSAM allowed = Allowed(target);
   REGSAM wanted = MapAccess(access);
@@ -362,12 +368,17 @@ LONG Registry::OpenKey(HKEY parent, std::u16string_view subKey, OpenMode mode, R
 
 LONG Registry::OpenSystemKey(std::u16string_view path, bool create, HKEY* result) {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto change = BeginChange();
+  Refresh();
   auto view = ViewOfPath(path);
   if (!view) return ERROR_BAD_PATHNAME;
   if (LONG error = TakeInjectedFailure(*view)) return error;
+  std::optional<HiveFile::Lock> change;
   if (!view->Live()) {
     if (!create) return ERROR_FILE_NOT_FOUND;
+    change.emplace(BeginChange());
+    view = ViewOfPath(path);  // another process may have made it meanwhile
+  }
+  if (!view->Live()) {
     view->CreationLayer().node = CreatePath(view->CreationLayer().path);
     Changed(HiveChangeRef(HiveChange::Kind::CreateKey, view->CreationLayer().path));
   }
@@ -394,19 +405,25 @@ LONG Registry::QueryValue(HKEY key, std::u16string_view name, RegistryValue& out
 
 LONG Registry::SetValue(HKEY key, std::u16string_view name, DWORD type, std::span<const BYTE> data) {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto change = BeginChange();
+  Refresh();
   std::shared_ptr<const KeyView> view;
   if (LONG error = Use(key, KEY_SET_VALUE, view)) return error;
   if (name.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
+  if (view->LiveLayer()->node->Holds(name, type, data)) return ERROR_SUCCESS;
+  std::optional<HiveFile::Lock> change;
+  if (LONG error = BeginChangeTo(*view, change)) return error;
   SetValueIn(*view->LiveLayer(), name, type, data);
   return ERROR_SUCCESS;
 }
 
 LONG Registry::DeleteValue(HKEY key, std::u16string_view name) {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto change = BeginChange();
+  Refresh();
   std::shared_ptr<const KeyView> view;
   if (LONG error = Use(key, KEY_SET_VALUE, view)) return error;
+  if (view->LiveLayer()->node->FindValue(name) == nullptr) return ERROR_FILE_NOT_FOUND;
+  std::optional<HiveFile::Lock> change;
+  if (LONG error = BeginChangeTo(*view, change)) return error;
   if (!view->LiveLayer()->node->DeleteValue(name)) return ERROR_FILE_NOT_FOUND;
   Changed(HiveChangeRef(HiveChange::Kind::DeleteValue, view->LiveLayer()->path, name));
   return ERROR_SUCCESS;

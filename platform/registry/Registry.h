@@ -137,9 +137,13 @@ class Registry : public Machine::Component {
   std::optional<Roots> BuildRoots(const std::vector<RegFileSection>& sections);
   void Load();
   // Brings the hive up to date when another process wrote the file: reads take the shared lock
-  // for it; a change holds the exclusive lock from before it looks at the hive until it is saved.
+  // for it; a change holds the exclusive lock from catching up until it is saved.
   void Refresh();
   [[nodiscard]] HiveFile::Lock BeginChange();
+  // A call that would change nothing in the hive as last read takes no lock. One that changes
+  // it looked at the key before taking the lock: another process may have deleted the key
+  // meanwhile (ERROR_KEY_DELETED).
+  LONG BeginChangeTo(const KeyView& view, std::optional<HiveFile::Lock>& change);
   // With a lock held: what another process wrote, read in.
   void CatchUp();
   void Reload();

@@ -20,6 +20,10 @@ template <class Values>
 auto FindByName(Values& values, std::u16string_view name) {
   return std::find_if(values.begin(), values.end(), [&](const RegistryValue& v) { return EqualNoCase(v.name, name); });
 }
+
+bool IsSameValue(const RegistryValue& value, DWORD type, std::span<const BYTE> data) {
+  return value.type == type && std::equal(data.begin(), data.end(), value.data.begin(), value.data.end());
+}
 }  // namespace
 
 std::vector<BYTE> StringValueBytes(std::u16string_view text) {
@@ -91,7 +95,7 @@ bool RegistryKey::SetValue(std::u16string_view name, DWORD type, std::span<const
   auto it = FindByName(values_, name);
   if (it == values_.end()) {
     it = values_.insert(values_.end(), RegistryValue{std::u16string(name), 0, {}});
-  } else if (it->type == type && std::equal(data.begin(), data.end(), it->data.begin(), it->data.end())) {
+  } else if (IsSameValue(*it, type, data)) {
     return false;
   }
   it->type = type;
@@ -99,6 +103,11 @@ bool RegistryKey::SetValue(std::u16string_view name, DWORD type, std::span<const
   const auto index = static_cast<std::size_t>(it - values_.begin());
   if (index < storedLines_.size()) storedLines_[index].clear();
   return true;
+}
+
+bool RegistryKey::Holds(std::u16string_view name, DWORD type, std::span<const BYTE> data) const {
+  const RegistryValue* value = FindValue(name);
+  return value != nullptr && IsSameValue(*value, type, data);
 }
 
 std::span<const BYTE> RegistryKey::StoredValueLine(std::size_t index) const {

@@ -44,6 +44,8 @@ class RegistryKey {
   const RegistryValue* FindValue(std::u16string_view name) const;
   // Whether the key changed: setting what a value already holds changes nothing.
   bool SetValue(std::u16string_view name, DWORD type, std::span<const BYTE> data);
+  // Whether the key already holds that value, so setting it would change nothing.
+  bool Holds(std::u16string_view name, DWORD type, std::span<const BYTE> data) const;
   bool DeleteValue(std::u16string_view name);
   const std::vector<RegistryValue>& Values() const { return values_; }
   // The value at index as the hive file stores it (RegFile::StoredValueLine).

@@ -129,6 +129,12 @@ TEST(HiveLog, AWholeRecordNeverAnnouncedIsKeptByTheNextChange) {
                                      {u"orphan", REG_DWORD, {2, 0, 0, 0}}});
   std::ofstream(log, std::ios::binary | std::ios::app).write(reinterpret_cast<const char*>(record.data()),
                                                             static_cast<std::streamsize>(record.size()));
+  // As that writer did before writing: the lock file's third count says where its record ends.
+  const std::uint64_t goal = std::filesystem::file_size(log);
+  std::fstream lock(machine.Folder() / "Registry.reg.lock", std::ios::binary | std::ios::in | std::ios::out);
+  lock.seekp(2 * sizeof goal);
+  lock.write(reinterpret_cast<const char*>(&goal), sizeof goal);
+  lock.close();
   writer.SetValueAt(u"HKCU\\Software\\T", u"next", REG_DWORD, platform::DwordValueBytes(3));
   for (Registry* registry : {&writer, &reader}) {
     EXPECT_TRUE(registry->ValueAt(u"HKCU\\Software\\T", u"orphan"));

@@ -8,13 +8,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/machine/TestMachine.h"
+#include "platform/registry/HiveFile.h"
 #include "platform/registry/Registry.h"
 #include "win/errors.h"
 #include "win/registry.h"
@@ -176,6 +180,51 @@ TEST(SharedHive, AWriterKilledPartWayLeavesAHiveWithEverythingItFinished) {
   // Writing goes on from there.
   loaded.SetValueAt(kShared, u"After", REG_DWORD, platform::DwordValueBytes(1));
   EXPECT_TRUE(Machine(machine.Folder()).Get<Registry>().ValueAt(kShared, u"After"));
+}
+
+// Calls that would change nothing do not wait for another process that holds the hive's lock:
+// setting a value to what it holds, deleting one that is not there, opening or making a key that
+// exists. A change that is one still waits its turn, and is made on top of the other's work.
+TEST(SharedHive, CallsThatChangeNothingDoNotWaitForTheLock) {
+  TestMachine machine;
+  Registry& registry = machine->Get<Registry>();
+  registry.SetValueAt(kShared, u"Same", REG_DWORD, platform::DwordValueBytes(5));
+  HKEY key = nullptr;
+  ASSERT_EQ(registry.OpenSystemKey(kShared, false, &key), ERROR_SUCCESS);
+
+  platform::HiveFile other(registry.HivePath(), [](const std::u16string&) {});
+  std::optional<platform::HiveFile::Lock> held(other.Exclusive());
+  auto unchanged = std::async(std::launch::async, [&] {
+    std::vector<LONG> results;
+    results.push_back(registry.SetValue(key, u"Same", REG_DWORD, platform::DwordValueBytes(5)));
+    results.push_back(registry.DeleteValue(key, u"Missing"));
+    HKEY opened = nullptr;
+    results.push_back(registry.OpenSystemKey(kShared, true, &opened));
+    registry.CloseKey(opened);
+    results.push_back(registry.OpenKey(HKEY_CURRENT_USER, u"Software\\Shared", Registry::OpenMode::Create, KEY_ALL_ACCESS, &opened));
+    registry.CloseKey(opened);
+    return results;
+  });
+  // Only a call that waits forever for the lock misses this.
+  const bool waited = unchanged.wait_for(std::chrono::seconds(60)) != std::future_status::ready;
+  auto changed = std::async(std::launch::async, [&] {
+    return registry.SetValue(key, u"Same", REG_DWORD, platform::DwordValueBytes(6));
+  });
+  // The other process's change, made while it holds the lock.
+  {
+    platform::HiveChange made{platform::HiveChange::Kind::SetValue, u"HKEY_CURRENT_USER\\Software\\Shared",
+                              {u"Other", REG_DWORD, platform::DwordValueBytes(1)}};
+    (void)other.Check();
+    (void)other.ReadChanges();
+    ASSERT_TRUE(other.Append(made));
+  }
+  held.reset();
+  EXPECT_FALSE(waited) << "a call that changes nothing waited for another process's lock";
+  EXPECT_EQ(unchanged.get(), (std::vector<LONG>{ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_SUCCESS, ERROR_SUCCESS}));
+  EXPECT_EQ(changed.get(), ERROR_SUCCESS);
+  EXPECT_EQ(registry.ValueAt(kShared, u"Same")->data, platform::DwordValueBytes(6));
+  EXPECT_TRUE(registry.ValueAt(kShared, u"Other"));
+  registry.CloseKey(key);
 }
 
 }  // namespace
