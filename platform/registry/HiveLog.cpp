@@ -1,5 +1,7 @@
 #include "platform/registry/HiveLog.h"
 
+#include <bit>
+#include <cstring>
 #include <optional>
 
 #include "win/byteorder.h"
@@ -28,6 +30,19 @@ constexpr CrcTables kCrc = [] {
   return t;
 }();
 
+// Where the host's order is the file's, texts and words are copied whole rather than byte by byte:
+// every change is encoded and checksummed.
+constexpr bool kHostIsLittleEndian = std::endian::native == std::endian::little;
+
+std::uint32_t LoadWord(const BYTE* bytes) {
+  if constexpr (kHostIsLittleEndian) {
+    std::uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+  }
+  return GetLittleEndian<std::uint32_t>(bytes);
+}
+
 void PutDword(std::vector<BYTE>& out, std::uint32_t value) {
   out.resize(out.size() + 4);
   PutLittleEndian(out.data() + out.size() - 4, value);
@@ -38,6 +53,10 @@ void PutText(std::vector<BYTE>& out, std::u16string_view text) {
   const std::size_t start = out.size();
   out.resize(start + 2 * text.size());
   BYTE* units = out.data() + start;
+  if constexpr (kHostIsLittleEndian) {
+    if (!text.empty()) std::memcpy(units, text.data(), 2 * text.size());
+    return;
+  }
   for (char16_t c : text) {
     PutLittleEndian(units, c);
     units += 2;
@@ -103,8 +122,8 @@ std::uint32_t HiveLog::Checksum(std::span<const BYTE> payload) {
   const BYTE* p = payload.data();
   std::size_t n = payload.size();
   for (; n >= 8; p += 8, n -= 8) {
-    const std::uint32_t one = c ^ GetLittleEndian<std::uint32_t>(p);
-    const std::uint32_t two = GetLittleEndian<std::uint32_t>(p + 4);
+    const std::uint32_t one = c ^ LoadWord(p);
+    const std::uint32_t two = LoadWord(p + 4);
     c = t[7][one & 0xFF] ^ t[6][(one >> 8) & 0xFF] ^ t[5][(one >> 16) & 0xFF] ^ t[4][one >> 24] ^
         t[3][two & 0xFF] ^ t[2][(two >> 8) & 0xFF] ^ t[1][(two >> 16) & 0xFF] ^ t[0][two >> 24];
   }
