@@ -111,14 +111,36 @@ void PushButton(const ControlPaint& paint, HWND hwnd, bool isDefault) {
   }
 }
 
-// The mark at the left, or at the right with BS_LEFTTEXT, and the text beside it.
+// The mark at the left, or at the right with BS_LEFTTEXT, and the text beside it: one line, or
+// word-wrapped with BS_MULTILINE; both at the top with BS_TOP, the bottom with BS_BOTTOM, else
+// centred.
 void CheckOrRadio(const ControlPaint& paint, HWND hwnd, DWORD style) {
   const HDC dc = paint.dc();
   FillRect(dc, &paint.client, paint.brush);
   const int box = 13;
   const bool leftText = (style & BS_LEFTTEXT) != 0;
+  const bool multiline = (style & BS_MULTILINE) != 0;
+  const DWORD vertical = style & BS_VCENTER;
+  RECT textArea = paint.client;
+  if (leftText) textArea.right -= box + 4;
+  else textArea.left = box + 4;
+  const UINT lineFormat = multiline ? DT_WORDBREAK : DT_SINGLELINE;
+  RECT measured = textArea;
+  const int textHeight = DrawTextW(dc, paint.text.c_str(), static_cast<int>(paint.text.size()), &measured,
+                                   lineFormat | DT_CALCRECT);
+  const int clientHeight = paint.client.bottom - paint.client.top;
+  const auto place = [&](int height) {
+    if (vertical == BS_TOP) return 0;
+    if (vertical == BS_BOTTOM) return clientHeight - height;
+    return (clientHeight - height) / 2;
+  };
+  textArea.top = place(textHeight);
+  textArea.bottom = textArea.top + textHeight;
+  // The mark stands beside the first line.
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
   const int left = leftText ? paint.client.right - box : 0;
-  const int top = (paint.client.bottom - box) / 2;
+  const int top = textArea.top + (std::min<int>(metrics.tmHeight, textHeight) - box) / 2;
   const RECT mark{left, top, left + box, top + box};
   const LRESULT state = ControlState::Get(hwnd);
   Fill(dc, mark, (state & BST_PUSHED) != 0 ? COLOR_BTNFACE : COLOR_WINDOW);
@@ -126,14 +148,12 @@ void CheckOrRadio(const ControlPaint& paint, HWND hwnd, DWORD style) {
   const RECT inside{left + 3, top + 3, left + box - 3, top + box - 3};
   if ((state & BST_CHECKED) != 0) Fill(dc, inside, COLOR_WINDOWTEXT);
   if ((state & BST_INDETERMINATE) != 0) Fill(dc, inside, COLOR_BTNSHADOW);
-  RECT textArea = paint.client;
-  if (leftText) textArea.right = left - 4;
-  else textArea.left = box + 4;
-  paint.Text(textArea, (leftText ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE);
+  paint.Text(textArea, (leftText ? DT_RIGHT : DT_LEFT) | lineFormat);
   if ((state & BST_FOCUS) != 0 && !paint.hideFocus) FocusFrame(dc, textArea);
 }
 
-// An etched frame whose top runs through the middle of the caption at the top left.
+// An etched frame whose top runs through the middle of the caption at the top left; the
+// caption stands on the parent's brush, and the inside is left to what lies under it.
 void GroupBox(const ControlPaint& paint) {
   const HDC dc = paint.dc();
   RECT measure = paint.client;
@@ -156,7 +176,10 @@ void GroupBox(const ControlPaint& paint) {
 
 void PaintButton(HWND hwnd) {
   const UINT type = static_cast<UINT>(GetWindowLongW(hwnd, GWL_STYLE)) & BS_TYPEMASK;
-  ControlPaint paint(hwnd, WM_CTLCOLORBTN);
+  // Push and owner-drawn buttons ask for button colours; check boxes, radio buttons and group
+  // boxes stand on their parent like texts.
+  const bool pushType = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW;
+  ControlPaint paint(hwnd, pushType ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
   if (type == BS_OWNERDRAW) {
     const LRESULT state = ControlState::Get(hwnd);
     UINT itemState = 0;

@@ -2,7 +2,9 @@
 // in DeviceContext.h). The machine's object table (GdiObjects) owns them.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/gdi/Region.h"
@@ -49,6 +51,11 @@ struct FontObject : GdiObject {
       : GdiObject(OBJ_FONT), log(log), font(std::move(font)) {}
   LOGFONTW log;
   std::shared_ptr<SizedFont> font;
+  // The stock system font: its size is for 96 DPI and grows with the device's DPI.
+  bool scalesWithDpi = false;
+  // Its sizes at other DPIs, by DPI, made on first use.
+  std::mutex scaledMutex;
+  std::map<int, std::shared_ptr<SizedFont>> scaled;
 };
 
 struct RegionObject : GdiObject {

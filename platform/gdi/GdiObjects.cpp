@@ -66,7 +66,9 @@ GdiObjects::GdiObjects(Machine& machine) {
   constexpr LONG kGuiEm = -11;
   const LOGFONTW system = StockFont(kSystemCell, FW_BOLD, u"System");
   const LOGFONTW gui = StockFont(kGuiEm, FW_NORMAL, u"MS Shell Dlg");
-  stock_[SYSTEM_FONT] = AddStock(std::make_shared<FontObject>(system, fonts.Resolve(system)));
+  auto systemFont = std::make_shared<FontObject>(system, fonts.Resolve(system));
+  systemFont->scalesWithDpi = true;
+  stock_[SYSTEM_FONT] = AddStock(systemFont);
   stock_[DEFAULT_GUI_FONT] = AddStock(std::make_shared<FontObject>(gui, fonts.Resolve(gui)));
   for (int i = 0; i < kSysColours; ++i) {
     auto brush = SolidBrush(0);

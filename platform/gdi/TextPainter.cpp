@@ -11,6 +11,8 @@ namespace platform {
 
 namespace {
 
+constexpr int kBaseDpi = 96;
+
 BYTE Mix(BYTE ink, BYTE under, int coverage) {
   return static_cast<BYTE>((ink * coverage + under * (255 - coverage) + 127) / 255);
 }
@@ -76,10 +78,24 @@ void PaintTurnedLine(DeviceContext& dc, POINT topLeft, std::u16string_view text,
 
 }  // namespace
 
+FontObject& FontObjectOf(DeviceContext& dc) {
+  if (dc.fontObject && dc.fontObject->font) return *dc.fontObject;
+  return *GdiObjects::Current().Get<FontObject>(GdiObjects::Current().Stock(SYSTEM_FONT));
+}
+
 SizedFont& FontOf(DeviceContext& dc) {
-  if (!dc.fontObject || !dc.fontObject->font)
-    return *GdiObjects::Current().Get<FontObject>(GdiObjects::Current().Stock(SYSTEM_FONT))->font;
-  if (dc.Unscaled()) return *dc.fontObject->font;
+  FontObject& object = FontObjectOf(dc);
+  if (object.scalesWithDpi && dc.dpi != kBaseDpi && dc.dpi > 0) {
+    std::lock_guard lock(object.scaledMutex);
+    auto& font = object.scaled[dc.dpi];
+    if (!font) {
+      LOGFONTW log = object.log;
+      log.lfHeight = MulDiv(log.lfHeight, dc.dpi, kBaseDpi);
+      font = Machine::Current().Get<FontLibrary>().Resolve(log);
+    }
+    return *font;
+  }
+  if (!dc.fontObject || !dc.fontObject->font || dc.Unscaled()) return *object.font;
   LOGFONTW log = dc.fontObject->log;
   const int height = std::abs(dc.ScaleY(log.lfHeight));
   log.lfHeight = log.lfHeight < 0 ? -std::max(1, height) : height;
@@ -114,6 +130,10 @@ void PaintTextLine(DeviceContext& dc, POINT topLeft, std::u16string_view text, c
     PaintGlyph(surface, rects, pen + glyph.left, baseline - glyph.top, glyph, ink);
     if (at == underline) FillArea(surface, area, RECT{pen, baseline + 1, pen + glyph.advance, baseline + 2}, ink);
     pen += glyph.advance;
+  }
+  if (FontObjectOf(dc).log.lfUnderline != 0) {
+    const int top = baseline + font.UnderlineTop();
+    FillArea(surface, area, RECT{topLeft.x, top, pen, top + font.UnderlineThickness()}, ink);
   }
 }
 

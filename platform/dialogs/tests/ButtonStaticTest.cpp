@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -174,6 +175,15 @@ TEST_P(ButtonsAndStatics, OwnerDrawnButtonsDrawEachStateTheyReach) {
   EXPECT_EQ(seen.drawStates.back(), static_cast<UINT>(ODS_DISABLED));
   EXPECT_EQ(CentreOf(209), kGrey);
   EXPECT_EQ(seen.commands, (std::vector<std::pair<int, int>>{{209, BN_CLICKED}}));
+  // BM_SETSTATE shows the pushed face without a click.
+  EnableWindow(Item(209), TRUE);
+  SendMessageW(Item(209), BM_SETSTATE, TRUE, 0);
+  Settle();
+  EXPECT_EQ(seen.drawStates.back(), static_cast<UINT>(ODS_SELECTED));
+  EXPECT_EQ(SendMessageW(Item(209), BM_GETSTATE, 0, 0) & BST_PUSHED, BST_PUSHED);
+  SendMessageW(Item(209), BM_SETSTATE, FALSE, 0);
+  Settle();
+  EXPECT_EQ(seen.drawStates.back(), 0u);
 }
 
 TEST_P(ButtonsAndStatics, SubclassesThatPaintThemselvesAreNeverPaintedOver) {
@@ -229,6 +239,119 @@ TEST_P(ButtonsAndStatics, ColoursComeFromTheParentAndShapesFromTheStyle) {
   if (const char* keep = std::getenv("SONAVEL_KEEP_SCREENSHOTS"))
     std::filesystem::copy_file(path, std::filesystem::path(keep) / path.filename(),
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+// A parent of our own that paints itself magenta, gives check boxes a hollow brush and records
+// which colour message each control asked.
+struct ColourAsks {
+  std::vector<std::pair<int, UINT>> asked;  // id, message
+  std::vector<std::pair<int, int>> commands;
+};
+ColourAsks* g_asks = nullptr;
+
+LRESULT MagentaParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND: {
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      const HBRUSH brush = CreateSolidBrush(kMagenta);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+      DeleteObject(brush);
+      return TRUE;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      g_asks->asked.emplace_back(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)), message);
+      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+      SetTextColor(reinterpret_cast<HDC>(wParam), kBlue);
+      return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+    case WM_COMMAND:
+      g_asks->commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}
+
+TEST_P(ButtonsAndStatics, CheckBoxesAskForStaticColoursAndLetTheParentShowThrough) {
+  ColourAsks asks;
+  g_asks = &asks;
+  WNDCLASSW description{};
+  description.lpfnWndProc = &MagentaParentProc;
+  description.lpszClassName = u"MagentaParent";
+  RegisterClassW(&description);
+  const HWND parent = CreateWindowExW(0, u"MagentaParent", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                      nullptr, nullptr, nullptr);
+  ASSERT_NE(parent, nullptr);
+  const auto child = [&](const char16_t* text, DWORD style, RECT r, int id) {
+    return CreateWindowExW(0, u"BUTTON", text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right, r.bottom, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  };
+  // No WM_SETFONT: the system font. The text wraps under a mark at the top right.
+  const HWND check = child(u"Alpha Beta Gamma Delta Epsilon", BS_AUTOCHECKBOX | BS_MULTILINE | BS_TOP | BS_LEFTTEXT,
+                           RECT{10, 10, 120, 90}, 301);
+  child(u"Radio", BS_AUTORADIOBUTTON, RECT{10, 110, 100, 20}, 302);
+  child(u"Group", BS_GROUPBOX, RECT{150, 10, 100, 60}, 303);
+  const HWND push = child(u"Push", BS_PUSHBUTTON, RECT{150, 110, 80, 24}, 304);
+  SetForegroundWindow(parent);
+  UpdateWindow(parent);
+  for (HWND c = GetWindow(parent, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) UpdateWindow(c);
+
+  for (auto [id, message] : asks.asked)
+    EXPECT_EQ(message, id == 304 ? static_cast<UINT>(WM_CTLCOLORBTN) : static_cast<UINT>(WM_CTLCOLORSTATIC)) << id;
+  for (int id : {301, 302, 303, 304})
+    EXPECT_NE(std::find_if(asks.asked.begin(), asks.asked.end(), [&](auto& a) { return a.first == id; }), asks.asked.end())
+        << id;
+
+  HDC screen = GetDC(nullptr);
+  const int line = [&] {
+    const HGDIOBJ old = SelectObject(screen, GetStockObject(SYSTEM_FONT));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(screen, &tm);
+    SelectObject(screen, old);
+    return static_cast<int>(tm.tmHeight);
+  }();
+  ReleaseDC(nullptr, screen);
+  EXPECT_NEAR(line, MulDiv(16, GetParam(), 96), 1);
+  const int markLeft = 120 - 13;
+  const int markTop = (line - 13) / 2;
+  EXPECT_EQ(dialogtest::PixelOf(parent, check, POINT{markLeft, markTop}), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(dialogtest::PixelOf(parent, check, POINT{markLeft + 6, markTop + 6}), GetSysColor(COLOR_WINDOW));
+  // Under the mark and below the text the hollow brush leaves the parent's magenta.
+  EXPECT_EQ(dialogtest::PixelOf(parent, check, POINT{markLeft + 6, 85}), kMagenta);
+  const platform::Surface picture = platform::Screenshot::Window(parent);
+  const auto inkedRows = [&](int top, int bottom) {
+    int rows = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 10; x < 10 + markLeft - 4; ++x) {
+        const platform::Bgra p = picture.At(x, 10 + y);
+        if (RGB(p.r, p.g, p.b) != kMagenta) {
+          ++rows;
+          break;
+        }
+      }
+    return rows;
+  };
+  EXPECT_GT(inkedRows(0, line), 0);
+  EXPECT_GT(inkedRows(line, 2 * line), 0);  // wrapped to a second line
+
+  // A pushed button that loses the capture is released, and the button-up is no click.
+  RECT r{};
+  GetWindowRect(push, &r);
+  input().MoveTo(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  input().ButtonDown(VK_LBUTTON);
+  dialogtest::Pump(parent);
+  EXPECT_EQ(SendMessageW(push, BM_GETSTATE, 0, 0) & BST_PUSHED, BST_PUSHED);
+  ReleaseCapture();
+  EXPECT_EQ(SendMessageW(push, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+  input().ButtonUp(VK_LBUTTON);
+  dialogtest::Pump(parent);
+  EXPECT_TRUE(asks.commands.empty());
+  // The check state shows in BM_GETSTATE too.
+  SendMessageW(check, BM_SETCHECK, BST_INDETERMINATE, 0);
+  EXPECT_EQ(SendMessageW(check, BM_GETSTATE, 0, 0) & (BST_CHECKED | BST_INDETERMINATE), BST_INDETERMINATE);
+  DestroyWindow(parent);
+  g_asks = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ButtonsAndStatics, ::testing::Values(96, 120));
