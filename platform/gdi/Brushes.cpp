@@ -67,6 +67,30 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   return 1;
 }
 
+BOOL DrawFocusRect(HDC hDC, const RECT* lprc) {
+  auto dc = platform::FindDc(hDC);
+  if (!dc || lprc == nullptr) return FALSE;
+  const RECT r = dc->ToSurface(*lprc);
+  platform::Surface& surface = *dc->surface;
+  const platform::Region area = dc->clip.Clipped(surface.Bounds());
+  // Dots on the even squares of a checkerboard anchored at the surface's corner.
+  const auto invert = [&](LONG x, LONG y) {
+    if (((x + y) & 1) != 0 || !area.Contains(x, y)) return;
+    platform::Bgra& p = surface.At(static_cast<int>(x), static_cast<int>(y));
+    p = platform::Bgra{static_cast<BYTE>(~p.b), static_cast<BYTE>(~p.g), static_cast<BYTE>(~p.r), 0};
+  };
+  if (r.right <= r.left || r.bottom <= r.top) return TRUE;
+  for (LONG x = r.left; x < r.right; ++x) {
+    invert(x, r.top);
+    if (r.bottom - 1 != r.top) invert(x, r.bottom - 1);
+  }
+  for (LONG y = r.top + 1; y < r.bottom - 1; ++y) {
+    invert(r.left, y);
+    if (r.right - 1 != r.left) invert(r.right - 1, y);
+  }
+  return TRUE;
+}
+
 HPEN CreatePen(int iStyle, int cWidth, COLORREF color) { return AddPen(static_cast<DWORD>(iStyle), cWidth, color, false); }
 
 HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle, const DWORD* pstyle) {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <iterator>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/gdi/SizedFont.h"
 
@@ -20,10 +22,25 @@ constexpr const char* kFiles[] = {
     "/usr/share/fonts/truetype/liberation/LiberationSans-Italic.ttf",
     "/usr/share/fonts/truetype/liberation/LiberationSans-BoldItalic.ttf",
     "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSerif-Italic.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSerif-BoldItalic.ttf",
 };
+static_assert(std::size(kFiles) == platform::FreeTypeFaces::kLastFile + 1);
 
 constexpr int kDefaultCell = 16;
 constexpr LONG kBoldWeight = 600;
+constexpr std::u16string_view kSerifFace = u"Times New Roman";
+
+bool IsSerifFace(const LOGFONTW& log) {
+  const std::u16string_view face(log.lfFaceName, std::char_traits<char16_t>::length(log.lfFaceName));
+  if (face.size() != kSerifFace.size()) return false;
+  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+  for (std::size_t i = 0; i < face.size(); ++i)
+    if (lower(face[i]) != lower(kSerifFace[i])) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -36,7 +53,7 @@ FreeTypeFaces::FreeTypeFaces() {
 FreeTypeFaces::~FreeTypeFaces() { FT_Done_FreeType(static_cast<FT_Library>(library_)); }
 
 void* FreeTypeFaces::Open(int file) {
-  if (file < 0 || file > kFallback) return nullptr;
+  if (file < 0 || file > kLastFile) return nullptr;
   FT_Face face = nullptr;
   if (FT_New_Face(static_cast<FT_Library>(library_), kFiles[file], 0, &face) != 0) return nullptr;
   return face;
@@ -59,6 +76,7 @@ FontLibrary::FontLibrary() : faces_(std::make_shared<FreeTypeFaces>()) {}
 std::shared_ptr<SizedFont> FontLibrary::Resolve(const LOGFONTW& log) {
   int file = log.lfWeight >= kBoldWeight ? FreeTypeFaces::kBold : FreeTypeFaces::kRegular;
   if (log.lfItalic != 0) file += FreeTypeFaces::kItalic;
+  if (IsSerifFace(log)) file += FreeTypeFaces::kSerif;
   int em = 0;
   if (log.lfHeight < 0)
     em = log.lfHeight == std::numeric_limits<LONG>::min() ? std::numeric_limits<LONG>::max() : -log.lfHeight;

@@ -1,5 +1,6 @@
-// The FreeType library and the font files the machine draws text with: Liberation Sans in four
-// styles stands for every face name, and WenQuanYi Micro Hei supplies the characters it lacks.
+// The FreeType library and the font files the machine draws text with: Liberation Serif in four
+// styles stands for "Times New Roman", Liberation Sans for every other face name, and WenQuanYi
+// Micro Hei supplies the characters they lack.
 // FreeType is not thread-safe: every use goes through Lock().
 #pragma once
 
@@ -22,6 +23,14 @@ class FreeTypeFaces {
   static constexpr int kItalic = 2;
   static constexpr int kBoldItalic = 3;
   static constexpr int kFallback = 4;
+  // The serif files: this plus one of the four styles above.
+  static constexpr int kSerif = 5;
+  static constexpr int kLastFile = kSerif + kBoldItalic;
+
+  // The style (kRegular to kBoldItalic) of a primary face's file.
+  static constexpr int StyleOf(int file) { return file >= kSerif ? file - kSerif : file; }
+  static constexpr bool IsBold(int file) { return (StyleOf(file) & kBold) != 0; }
+  static constexpr bool IsItalic(int file) { return (StyleOf(file) & kItalic) != 0; }
 
   FreeTypeFaces();
   ~FreeTypeFaces();

@@ -1,6 +1,7 @@
 // Icons loaded from resources, and drawn.
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -64,6 +65,52 @@ class SystemIconCache : public platform::Machine::Component {
   std::map<std::tuple<WORD, int, int>, HICON> icons_;
 };
 
+// The machine's cursors: flat black shapes with a white rim, one shared cursor per ordinal.
+class SystemCursorCache : public platform::Machine::Component {
+ public:
+  HCURSOR Get(LPCWSTR name) {
+    if (!IS_INTRESOURCE(name)) return nullptr;
+    const auto ordinal = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
+    const auto shape = ShapeOf(ordinal);
+    if (!shape) return nullptr;
+    std::lock_guard lock(mutex_);
+    HCURSOR& cursor = cursors_[ordinal];
+    if (cursor == nullptr) cursor = Add(Picture(*shape), true);
+    return cursor;
+  }
+
+ private:
+  using Shape = bool (*)(int x, int y);
+  static constexpr int kSize = 32;
+
+  static std::optional<Shape> ShapeOf(WORD ordinal) {
+    switch (ordinal) {
+      case 32512: return [](int x, int y) { return y < 20 && x <= y / 2 + 1; };
+      case 32513: return [](int x, int y) { return (x >= 7 && x <= 8 && y < 16) || ((y == 0 || y == 15) && x >= 4 && x <= 11); };
+      case 32649: return [](int x, int y) { return (x >= 5 && x <= 8 && y < 10) || (x >= 2 && x <= 16 && y >= 10 && y < 22); };
+      default: return std::nullopt;
+    }
+  }
+  static platform::Surface Picture(Shape inside) {
+    platform::Surface picture(kSize, kSize);
+    const auto near = [&](int x, int y) {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (x + dx >= 0 && y + dy >= 0 && inside(x + dx, y + dy)) return true;
+      return false;
+    };
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        if (inside(x, y)) picture.At(x, y) = platform::Bgra{0, 0, 0, 255};
+        else if (near(x, y)) picture.At(x, y) = platform::Bgra{255, 255, 255, 255};
+      }
+    return picture;
+  }
+
+  std::mutex mutex_;
+  std::map<WORD, HCURSOR> cursors_;
+};
+
 HICON LoadSystemIcon(LPCWSTR name, int cx, int cy) {
   return platform::Machine::Current().Get<SystemIconCache>().Get(name, cx, cy);
 }
@@ -102,6 +149,13 @@ HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT
     if (cy == 0) cy = GetSystemMetrics(SM_CYICON);
   }
   return LoadIcon(hInst, name, cx, cy, (fuLoad & LR_SHARED) != 0);
+}
+
+HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
+  if (hInstance == nullptr)
+    if (const HCURSOR system = platform::Machine::Current().Get<SystemCursorCache>().Get(lpCursorName)) return system;
+  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return nullptr;
 }
 
 BOOL DestroyIcon(HICON hIcon) {

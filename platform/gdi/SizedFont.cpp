@@ -53,16 +53,19 @@ SizedFont::SizedFont(std::shared_ptr<FreeTypeFaces> faces, int file, int emPixel
   }
   tm.tmAveCharWidth = os2 != nullptr ? RoundScale(os2->xAvgCharWidth, emPixels, upem) : emPixels / 2;
   tm.tmMaxCharWidth = CeilScale(face->max_advance_width, emPixels, upem);
-  tm.tmWeight = (file == FreeTypeFaces::kBold || file == FreeTypeFaces::kBoldItalic) ? FW_BOLD : FW_NORMAL;
+  tm.tmWeight = FreeTypeFaces::IsBold(file) ? FW_BOLD : FW_NORMAL;
   tm.tmDigitizedAspectX = kScreenAspect;
   tm.tmDigitizedAspectY = kScreenAspect;
   tm.tmFirstChar = u' ';
   tm.tmLastChar = 0xFFFC;
   tm.tmDefaultChar = 0x1F;
   tm.tmBreakChar = u' ';
-  tm.tmItalic = (file == FreeTypeFaces::kItalic || file == FreeTypeFaces::kBoldItalic) ? 1 : 0;
-  tm.tmPitchAndFamily = static_cast<BYTE>(kTrueTypeVariablePitch | FF_SWISS);
+  tm.tmItalic = FreeTypeFaces::IsItalic(file) ? 1 : 0;
+  tm.tmPitchAndFamily = static_cast<BYTE>(kTrueTypeVariablePitch | (file >= FreeTypeFaces::kSerif ? FF_ROMAN : FF_SWISS));
   tm.tmCharSet = ANSI_CHARSET;
+  // FreeType gives the underline's centre, upwards from the baseline.
+  underlineThickness_ = std::max<int>(RoundScale(face->underline_thickness, emPixels, upem), 1);
+  underlineTop_ = std::max<int>(RoundScale(-face->underline_position, emPixels, upem) - underlineThickness_ / 2, 1);
 }
 
 SizedFont::~SizedFont() {

@@ -33,6 +33,9 @@ class SizedFont {
 
   const TEXTMETRICW& Metrics() const { return metrics_; }
   int EmPixels() const { return emPixels_; }
+  // The underline's first row below the baseline, and its rows.
+  int UnderlineTop() const { return underlineTop_; }
+  int UnderlineThickness() const { return underlineThickness_; }
   const Glyph& GlyphOf(char32_t c);
   // The sum of the advances of the text's characters.
   int Width(std::u16string_view text);
@@ -46,6 +49,8 @@ class SizedFont {
   std::unique_ptr<Face> primary_;
   std::unique_ptr<Face> fallback_;  // opened on the first character the primary lacks
   TEXTMETRICW metrics_{};
+  int underlineTop_ = 1;
+  int underlineThickness_ = 1;
   std::unordered_map<char32_t, Glyph> glyphs_;
 };
 

@@ -110,9 +110,18 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR: {
       // A child lets its parent decide first.
       const HWND parent = GetParent(hWnd);
-      if ((GetWindowLongW(hWnd, GWL_STYLE) & WS_CHILD) != 0 && parent != nullptr)
-        return platform::CallProcedure(parent, WM_SETCURSOR, wParam, lParam);
-      return FALSE;
+      if ((GetWindowLongW(hWnd, GWL_STYLE) & WS_CHILD) != 0 && parent != nullptr &&
+          platform::CallProcedure(parent, WM_SETCURSOR, wParam, lParam) != FALSE)
+        return TRUE;
+      // Over the client area the class cursor of the window under the cursor, when it has one.
+      if (LOWORD(lParam) != HTCLIENT) return FALSE;
+      HCURSOR cursor = nullptr;
+      WindowManager::Current().WithWindow(reinterpret_cast<HWND>(wParam), [&](platform::Window& window) {
+        if (window.windowClass) cursor = window.windowClass->cursor;
+      });
+      if (cursor == nullptr) return FALSE;
+      SetCursor(cursor);
+      return TRUE;
     }
     case WM_NCHITTEST:
       return HTCLIENT;

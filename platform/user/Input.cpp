@@ -60,6 +60,11 @@ void Input::PostMouse(UINT message) {
   manager_.GetKernel().WakeWaiters();
 }
 
+HCURSOR Input::Cursor() const {
+  const auto locked = manager_.Lock();
+  return manager_.Inputs(locked).shape;
+}
+
 void Input::MoveTo(POINT screenPoint) {
   {
     const auto locked = manager_.Lock();

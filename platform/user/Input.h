@@ -24,6 +24,8 @@ class Input : public Machine::Component {
   // Clicks a point of a window's client area (its centre by default).
   void Click(HWND hwnd, int button = VK_LBUTTON);
   void ClickClient(HWND hwnd, POINT clientPoint, int button = VK_LBUTTON);
+  // The cursor's shape as the programs last set it.
+  HCURSOR Cursor() const;
 
   // Keyboard.
   void KeyDown(int vk);

@@ -1,4 +1,6 @@
 // Key state, the cursor, synthesised input and the translation of keys into characters.
+#include <utility>
+
 #include "platform/user/Input.h"
 #include "platform/user/KeyLayout.h"
 #include "platform/user/Messaging.h"
@@ -86,6 +88,18 @@ BOOL GetCursorPos(LPPOINT lpPoint) {
   const auto locked = manager.Lock();
   *lpPoint = manager.Inputs(locked).cursor;
   return TRUE;
+}
+
+HCURSOR SetCursor(HCURSOR hCursor) {
+  auto& manager = WindowManager::Current();
+  const auto locked = manager.Lock();
+  return std::exchange(manager.Inputs(locked).shape, hCursor);
+}
+
+HCURSOR GetCursor() {
+  auto& manager = WindowManager::Current();
+  const auto locked = manager.Lock();
+  return manager.Inputs(locked).shape;
 }
 
 BOOL SetCursorPos(int X, int Y) {

@@ -54,6 +54,7 @@ class WindowManager : public Machine::Component {
     HWND foreground = nullptr;
     HWND capture = nullptr;
     POINT cursor{};
+    HCURSOR shape = nullptr;  // SetCursor's
     std::array<BYTE, 256> keys{};  // as they are now: 0x80 down, 0x01 toggled
   };
 

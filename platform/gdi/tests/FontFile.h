@@ -13,6 +13,7 @@
 namespace gditest {
 
 constexpr const char* kSans = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+constexpr const char* kSerif = "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf";
 constexpr const char* kCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 constexpr char16_t kAlphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
@@ -44,6 +45,10 @@ class FontFile {
     }
     return sum;
   }
+  // The face's underline: its centre below the baseline and its thickness, in font units scaled
+  // to (fractional) pixels.
+  double UnderlineCentre() const { return -face_->underline_position * em_ / static_cast<double>(face_->units_per_EM); }
+  double UnderlineThickness() const { return face_->underline_thickness * em_ / static_cast<double>(face_->units_per_EM); }
   // Dialog base units of the face at this size: (alphabet width / 26 + 1) / 2 by the cell height.
   SIZE BaseUnits() const { return SIZE{(Advances(kAlphabet) / 26 + 1) / 2, Height()}; }
 

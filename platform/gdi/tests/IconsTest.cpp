@@ -5,6 +5,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/tests/Canvas.h"
 #include "platform/machine/TestMachine.h"
+#include "platform/user/Input.h"
 #include "win/resources.h"
 
 namespace {
@@ -119,6 +120,21 @@ TEST_F(Icons, SystemIconsShowTheirShapeColourAndMark) {
   EXPECT_TRUE(DestroyIcon(hand));
   EXPECT_EQ(LoadIconW(nullptr, IDI_HAND), hand) << "one shared icon, which destroying leaves alone";
   EXPECT_EQ(machine_->Get<platform::GdiObjects>().LiveCount(), live);
+}
+
+TEST_F(Icons, SystemCursorsAreSharedAndSetCursorKeepsTheShape) {
+  const HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+  const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  ASSERT_NE(hand, nullptr);
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_NE(hand, arrow);
+  EXPECT_EQ(LoadCursorW(nullptr, IDC_HAND), hand);
+  EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(1)), nullptr);
+  EXPECT_EQ(SetCursor(hand), nullptr);
+  EXPECT_EQ(GetCursor(), hand);
+  EXPECT_EQ(machine_->Get<platform::Input>().Cursor(), hand);
+  EXPECT_EQ(SetCursor(arrow), hand);
+  EXPECT_EQ(GetCursor(), arrow);
 }
 
 TEST_F(Icons, MissingIconsAndBadHandlesFail) {

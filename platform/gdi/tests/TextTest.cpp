@@ -77,6 +77,97 @@ TEST_F(Text, PositiveHeightIsTheCellAndWeightSelectsBold) {
   SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
 }
 
+TEST_F(Text, TheSystemFontIsBoldSixteenPixelsAt96DpiAndGrowsWithTheScreen) {
+  for (int dpi : {96, 120, 144}) {
+    machine_->Get<platform::Screen>().SetDpi(dpi);
+    Canvas canvas(4, 4);
+    SelectObject(canvas.dc(), Font(MulDiv(16, dpi, 96), FW_BOLD, u"Arial"));
+    TEXTMETRICW made{};
+    GetTextMetricsW(canvas.dc(), &made);
+    const LONG madeWidth = Extent(canvas.dc(), kAlphabet).cx;
+    SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+    TEXTMETRICW stock{};
+    GetTextMetricsW(canvas.dc(), &stock);
+    EXPECT_EQ(stock.tmWeight, FW_BOLD) << dpi;
+    EXPECT_EQ(stock.tmHeight, made.tmHeight) << dpi;
+    EXPECT_NEAR(stock.tmHeight, MulDiv(16, dpi, 96), 1) << dpi;
+    EXPECT_EQ(Extent(canvas.dc(), kAlphabet).cx, madeWidth) << dpi;
+  }
+}
+
+TEST_F(Text, TimesNewRomanIsTheSerifFace) {
+  Canvas canvas(4, 4);
+  SelectObject(canvas.dc(), Font(-20, FW_NORMAL, u"times new roman"));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(canvas.dc(), &tm);
+  EXPECT_EQ(tm.tmPitchAndFamily & 0xF0, FF_ROMAN);
+  EXPECT_EQ(Extent(canvas.dc(), kAlphabet).cx, FontFile(gditest::kSerif, 20).Advances(kAlphabet));
+  EXPECT_NE(FontFile(gditest::kSerif, 20).Advances(kAlphabet), FontFile(kSans, 20).Advances(kAlphabet));
+  SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+}
+
+TEST_F(Text, AnUnderlinedFontDrawsItsLineWhereTheFaceSays) {
+  const HFONT font = CreateFontW(-20, 0, 0, 0, 500, 0, TRUE, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Arial");
+  fonts_.push_back(font);
+  LOGFONTW log{};
+  ASSERT_EQ(GetObjectW(font, sizeof(log), &log), static_cast<int>(sizeof(log)));
+  EXPECT_EQ(log.lfUnderline, 1);
+  EXPECT_EQ(log.lfWeight, 500);
+  // Made again from its LOGFONT, the same font.
+  const HFONT again = CreateFontIndirectW(&log);
+  fonts_.push_back(again);
+
+  for (HFONT f : {font, again}) {
+    Canvas canvas(100, 40);
+    const Pixel white{255, 255, 255, 255};
+    canvas.Fill(white);
+    SelectObject(canvas.dc(), f);
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(canvas.dc(), &tm);
+    const int width = Extent(canvas.dc(), u"Wo").cx;
+    TextOutW(canvas.dc(), 10, 4, u"Wo", 2);
+    // "Wo" has no descender: every inked row below the baseline is the underline, across the text.
+    const int baseline = 4 + tm.tmAscent;
+    const double centre = baseline + FontFile(kSans, 20).UnderlineCentre();
+    const double half = FontFile(kSans, 20).UnderlineThickness() / 2;
+    int rows = 0;
+    for (int y = baseline; y < canvas.height(); ++y) {
+      const bool inked = canvas.At(10, y) != white;
+      if (!inked) continue;
+      ++rows;
+      EXPECT_GE(y, centre - half - 1) << y;
+      EXPECT_LE(y, centre + half + 1) << y;
+      for (int x = 10; x < 10 + width; ++x) ASSERT_EQ(canvas.At(x, y), (Pixel{0, 0, 0, 0})) << x << "," << y;
+      EXPECT_EQ(canvas.At(9, y), white);
+      EXPECT_EQ(canvas.At(10 + width, y), white);
+    }
+    EXPECT_GE(rows, 1);
+    SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+  }
+}
+
+TEST_F(Text, AFocusRectangleInvertsEveryOtherFramePixelAndTwiceRestores) {
+  Canvas canvas(20, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) canvas.Set(x, y, Pixel{static_cast<BYTE>(x * 10), static_cast<BYTE>(y * 10), 77, 0});
+  const auto original = [](int x, int y) { return Pixel{static_cast<BYTE>(x * 10), static_cast<BYTE>(y * 10), 77, 0}; };
+  const RECT r{2, 3, 12, 9};
+  ASSERT_TRUE(DrawFocusRect(canvas.dc(), &r));
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const bool frame = x >= r.left && x < r.right && y >= r.top && y < r.bottom &&
+                         (x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1);
+      const Pixel was = original(x, y);
+      const Pixel inverted{static_cast<BYTE>(255 - was.b), static_cast<BYTE>(255 - was.g), static_cast<BYTE>(255 - was.r), 0};
+      ASSERT_EQ(canvas.At(x, y), frame && (x + y) % 2 == 0 ? inverted : was) << x << "," << y;
+    }
+  DrawFocusRect(canvas.dc(), &r);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(canvas.At(x, y), original(x, y)) << x << "," << y;
+  EXPECT_FALSE(DrawFocusRect(canvas.dc(), nullptr));
+}
+
 TEST_F(Text, InkStaysInsideTheExtentAndTheClipRectangle) {
   Canvas canvas(200, 60);
   const Pixel white{255, 255, 255, 255};

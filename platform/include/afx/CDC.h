@@ -47,6 +47,7 @@ class CDC {
                   int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend);
   void FillRect(LPCRECT lpRect, CBrush* pBrush);
   void FillSolidRect(LPCRECT lpRect, COLORREF clr);
+  void DrawFocusRect(LPCRECT lpRect) { ::DrawFocusRect(m_hDC, lpRect); }
   BOOL Rectangle(int x1, int y1, int x2, int y2);
   COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
   COLORREF SetPixel(int x, int y, COLORREF crColor) { return ::SetPixel(m_hDC, x, y, crColor); }

@@ -253,6 +253,7 @@ constexpr BYTE CLEARTYPE_QUALITY = 5;
 constexpr BYTE DEFAULT_PITCH = 0;
 constexpr BYTE VARIABLE_PITCH = 2;
 constexpr BYTE FF_DONTCARE = 0x00;
+constexpr BYTE FF_ROMAN = 0x10;
 constexpr BYTE FF_SWISS = 0x20;
 
 struct LOGFONTW {
@@ -469,6 +470,8 @@ DWORD GetSysColor(int nIndex);
 HBRUSH GetSysColorBrush(int nIndex);
 // hbr may also be a system colour index plus one.
 int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
+// Inverts every other pixel of the rectangle's one-pixel frame, so a second call removes it.
+BOOL DrawFocusRect(HDC hDC, const RECT* lprc);
 HPEN CreatePen(int iStyle, int cWidth, COLORREF color);
 HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle, const DWORD* pstyle);
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
@@ -533,6 +536,13 @@ HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName);
 // IMAGE_ICON only; cx/cy 0 take the resource's own size, or SM_CXICON with LR_DEFAULTSIZE.
 HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad);
 BOOL DestroyIcon(HICON hIcon);
+
+// The system's cursors (a null module): IDC_ARROW, IDC_IBEAM and IDC_HAND, each one shared cursor
+// of the machine however often it is asked for. Null for any other name.
+#define IDC_ARROW MAKEINTRESOURCEW(32512)
+#define IDC_IBEAM MAKEINTRESOURCEW(32513)
+#define IDC_HAND MAKEINTRESOURCEW(32649)
+HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);
 // Blends the icon at its own size with its top-left corner at (x, y).
 BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
 

@@ -586,6 +586,9 @@ SHORT GetKeyState(int nVirtKey);
 SHORT GetAsyncKeyState(int vKey);
 BOOL GetCursorPos(LPPOINT lpPoint);
 BOOL SetCursorPos(int X, int Y);
+// The cursor's shape; returns the previous one.
+HCURSOR SetCursor(HCURSOR hCursor);
+HCURSOR GetCursor();
 DWORD GetMessagePos();
 LONG GetMessageTime();
 UINT SendInput(UINT cInputs, LPINPUT pInputs, int cbSize);
