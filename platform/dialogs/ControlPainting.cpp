@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/dialogs/ControlState.h"
+#include "platform/dialogs/VisualStyles.h"
 #include "win/gdi.h"
 
 namespace platform {
@@ -148,6 +149,8 @@ void CheckOrRadio(const ControlPaint& paint, HWND hwnd, DWORD style) {
   const RECT inside{left + 3, top + 3, left + box - 3, top + box - 3};
   if ((state & BST_CHECKED) != 0) Fill(dc, inside, COLOR_WINDOWTEXT);
   if ((state & BST_INDETERMINATE) != 0) Fill(dc, inside, COLOR_BTNSHADOW);
+  // Visual styles draw the text in their own colour, whatever the parent chose.
+  if (VisualStyles::Themed(hwnd)) SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   paint.Text(textArea, (leftText ? DT_RIGHT : DT_LEFT) | lineFormat);
   if ((state & BST_FOCUS) != 0 && !paint.hideFocus) FocusFrame(dc, textArea);
 }

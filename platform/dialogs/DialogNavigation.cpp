@@ -198,6 +198,8 @@ BOOL IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
       const HWND focus = GetFocus();
       const LRESULT code = DialogCode(IsChild(hDlg, focus) ? focus : lpMsg->hwnd, lpMsg);
       if ((code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE)) != 0) break;
+      // A control that wants Tab gets its character too.
+      if (lpMsg->wParam == u'\t' && (code & DLGC_WANTTAB) != 0) break;
       if (lpMsg->wParam == u'\t' || lpMsg->wParam == u'\r' || lpMsg->wParam == 0x1B) return TRUE;
       if (GoToMnemonic(hDlg, static_cast<WCHAR>(lpMsg->wParam))) return TRUE;
       break;

@@ -6,6 +6,7 @@
 #include "win/hid.h"
 #include "win/text.h"
 #include "win/wininet.h"
+#include "win/uxtheme.h"
 
 namespace platform {
 
@@ -56,6 +57,7 @@ SystemModules::SystemModules() {
                                 {"InternetErrorDlg", ExportOf(&InternetErrorDlg)},
                                 {"InternetCrackUrlW", ExportOf(&InternetCrackUrlW)},
                             });
+  AddModule(u"uxtheme.dll", {{"SetWindowTheme", ExportOf(&SetWindowTheme)}});
 }
 
 SystemModules::Module* SystemModules::FindLocked(std::u16string_view name) const {

@@ -40,6 +40,9 @@ void HgBasicDialog::RestoreDefaultButton() {
 BOOL HgBasicDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (id != IDOK && id != IDCANCEL) return CDialog::OnCommand(wParam, lParam);
+  // Captions and links have the id 1 too: their notifications are theirs first.
+  LRESULT ignored = 0;
+  if (lParam != 0 && ReflectLastMsg(reinterpret_cast<HWND>(lParam), WM_COMMAND, wParam, lParam, &ignored)) return TRUE;
   if (CWnd* parent = CWnd::GetParent()) parent->SendMessage(WM_COMMAND, wParam, lParam);
   return TRUE;
 }

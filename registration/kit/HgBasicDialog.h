@@ -1,6 +1,7 @@
 // A child dialog made from the empty template "BASEPAGE" that is also a node of the kit's
 // window tree: the base of wizard pages. OK and Cancel from its keyboard navigation go to the
-// parent's window (the wizard decides what they mean); the page never ends itself.
+// parent's window (the wizard decides what they mean), unless the control that sent them takes
+// them itself; the page never ends itself.
 #pragma once
 
 #include "afx/CDialog.h"

@@ -153,8 +153,10 @@ LRESULT HgWind::OnEvent(HgWind* source, int event, LPARAM data) {
 
 void HgWind::RaiseEvent(int event, LPARAM data) {
   if (eventsMuted_) return;
+  const auto life = Life();
   OnEvent(this, event, data);
-  for (HgWind* listener : listeners_) listener->OnEvent(this, event, data);
+  // The handler may have deleted this node, and its listeners with it.
+  for (int i = 0; !life.expired() && i < listeners_.GetCount(); ++i) (*listeners_.GetAt(i))->OnEvent(this, event, data);
 }
 
 void HgWind::AddListener(HgWind* listener) { listeners_.Add(listener); }

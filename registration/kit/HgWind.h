@@ -6,6 +6,7 @@
 // Buffer forms copy at most max - 1 characters and a terminator, never more.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,6 +117,9 @@ class HgWind : public Attachable {
   std::u16string ReadText(int max);
   // Empty at construction; for the controls that keep a second text.
   std::u16string& SpareText() { return spareText_; }
+  // Expires when the node is deleted. The wizard may rebuild a page inside an event, so what
+  // follows an event tests it before it touches the node.
+  std::weak_ptr<const int> Life() const { return life_; }
 
  private:
   CWnd* window_ = nullptr;
@@ -132,6 +136,7 @@ class HgWind : public Attachable {
   HgColour textColour_;
   HgColour designedColour_;
   std::u16string spareText_;
+  std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 
 // The topmost node above window (the wizard controller's window part); null stays null.

@@ -1,6 +1,18 @@
 #include "registration/kit/KitBuilder.h"
 
+#include "registration/kit/CHoverButton.h"
+#include "registration/kit/HgBox.h"
+#include "registration/kit/HgCaption.h"
+#include "registration/kit/HgClearButton.h"
+#include "registration/kit/HgDataHolder.h"
 #include "registration/kit/HgDibWind.h"
+#include "registration/kit/HgFontMgr.h"
+#include "registration/kit/HgGraphicButton.h"
+#include "registration/kit/HgHorizRule.h"
+#include "registration/kit/HgHyperLink.h"
+#include "registration/kit/HgPushButton.h"
+#include "registration/kit/HgStateButton.h"
+#include "registration/kit/HgToggleButton.h"
 #include "registration/kit/HgRegPage.h"
 #include "registration/kit/PageScriptArguments.h"
 #include "registration/kit/PageScriptKeywords.h"
@@ -26,15 +38,32 @@ HgWind* KitBuilder::CreatePage(const PageScriptArguments& arguments, WizardContr
 }
 
 HgWind* KitBuilder::CreateControl(const PageScriptArguments& arguments, HgWind& parent) {
-  if (arguments.directive == kGraphic) return Created(new HgDibWind(arguments, parent));
-  return nullptr;
+  switch (arguments.directive) {
+    case kGraphic: return Created(new HgDibWind(arguments, parent));
+    case kPushButton: return Created(new HgPushButton(arguments, parent));
+    case kCheckBox: return Created(new HgStateButton(arguments, parent, HgStateButton::kCheckBox));
+    case kRadioButton: return Created(new HgStateButton(arguments, parent, HgStateButton::kRadio));
+    case kToggleButton: return Created(new HgToggleButton(arguments, parent));
+    case kGraphicButton: return Created(new HgGraphicButton(arguments, parent));
+    case kHoverButton: return Created(new CHoverButton(arguments, parent));
+    case kClearButton: return Created(new HgClearButton(arguments, parent));
+    case kCaption:
+    case kSubCaption: return Created(new HgCaption(arguments, parent));
+    case kBox: return Created(new HgBox(arguments, parent));
+    case kHorizRule: return Created(new HgHorizRule(arguments, parent));
+    case kHyperlink: return Created(new HgHyperLink(arguments, parent));
+    case kDataHolder: return new HgDataHolder(arguments, parent);
+    default: return nullptr;
+  }
 }
 
 void KitBuilder::EndGroup(HgWind&) {}
 
-HgFont* KitBuilder::CreateFont(const PageScriptArguments&) { return nullptr; }
+HgFont* KitBuilder::CreateFont(const PageScriptArguments& arguments) {
+  return HgFontMgr::Get().AddFromScript(arguments);
+}
 
-HgFont* KitBuilder::FindFont(std::u16string_view) { return nullptr; }
+HgFont* KitBuilder::FindFont(std::u16string_view name) { return HgFontMgr::Get().Find(name); }
 
 void KitBuilder::AddRule(HgWind& page, std::u16string_view rule) {
   if (auto* regPage = dynamic_cast<HgRegPage*>(&page)) regPage->AddRule(rule);

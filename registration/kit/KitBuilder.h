@@ -1,5 +1,6 @@
 // The kit's own page-script builder: it makes the kit's windows for the directives whose classes
-// exist (pages, graphics) and refuses the rest (null), and hands the page operations to the page.
+// exist (pages, pictures, buttons, texts, frames, rules, links, value holders) and refuses the rest
+// (null), keeps fonts in the process's font registry, and hands the page operations to the page.
 // The controller comes from the reader's window factory.
 #pragma once
 

@@ -35,6 +35,8 @@ struct PageScriptSettings {
   DWORD reminderFlags = kDefaultReminderFlags;
   bool relativePositions = true;
   RECT lastRect{};
+  // Only the first toggle button made in the process starts a group.
+  bool firstToggle = true;
 };
 
 // x, y, width and height. With relative positions on, a coordinate written with a sign is added

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialogs/VisualStyles.h"
 #include "platform/dialogs/tests/DialogDriver.h"
 #include "platform/gdi/Screenshot.h"
 #include "platform/machine/TestMachine.h"
 #include "platform/user/Input.h"
 #include "platform/user/Screen.h"
 #include "win/commctrl.h"
+#include "win/errors.h"
 #include "win/gdi.h"
+#include "win/uxtheme.h"
 
 namespace {
 
@@ -334,6 +337,33 @@ TEST_P(ButtonsAndStatics, CheckBoxesAskForStaticColoursAndLetTheParentShowThroug
   };
   EXPECT_GT(inkedRows(0, line), 0);
   EXPECT_GT(inkedRows(line, 2 * line), 0);  // wrapped to a second line
+
+  // Visual styles draw a check box's text in the button-text colour; without them the parent's
+  // colour shows.
+  const HWND radio = GetDlgItem(parent, 302);
+  const auto textHas = [&](COLORREF colour) {
+    const platform::Surface shot = platform::Screenshot::Window(parent);
+    RECT area{};
+    GetWindowRect(radio, &area);
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left + 13; x < area.right; ++x) {
+        const platform::Bgra p = shot.At(x, y);
+        if (RGB(p.r, p.g, p.b) == colour) return true;
+      }
+    return false;
+  };
+  EXPECT_TRUE(textHas(GetSysColor(COLOR_BTNTEXT)));
+  EXPECT_FALSE(textHas(kBlue));
+  EXPECT_EQ(SetWindowTheme(radio, u"", u""), S_OK);
+  InvalidateRect(radio, nullptr, TRUE);
+  UpdateWindow(radio);
+  EXPECT_TRUE(textHas(kBlue));
+  EXPECT_FALSE(textHas(GetSysColor(COLOR_BTNTEXT)));
+  const auto calls = machine->Get<platform::VisualStyles>().Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].window, radio);
+  EXPECT_TRUE(calls[0].themeOff);
+  EXPECT_EQ(SetWindowTheme(nullptr, u"", u""), E_HANDLE);
 
   // A pushed button that loses the capture is released, and the button-up is no click.
   RECT r{};

@@ -7,6 +7,7 @@
 #include "win/errors.h"
 #include "win/hid.h"
 #include "win/libloader.h"
+#include "win/uxtheme.h"
 
 namespace {
 
@@ -88,6 +89,24 @@ TEST_F(SystemModulesTest, RemovedLibraryCannotBeLoadedButAHeldOneStays) {
   modules().AddModule(u"extra.dll", {});
   EXPECT_EQ(LoadLibraryW(u"extra.dll"), held);
   EXPECT_EQ(GetProcAddress(held, "FakeExport"), nullptr);
+}
+
+TEST_F(SystemModulesTest, TheThemeLibraryIsLoadedOnDemandAndCanBeTakenAway) {
+  EXPECT_EQ(GetModuleHandleW(u"uxtheme.dll"), nullptr);
+  const HMODULE themes = LoadLibraryW(u"UxTheme.dll");
+  ASSERT_NE(themes, nullptr);
+  EXPECT_EQ(reinterpret_cast<decltype(&SetWindowTheme)>(GetProcAddress(themes, "SetWindowTheme")), &SetWindowTheme);
+  EXPECT_TRUE(FreeLibrary(themes));
+  EXPECT_EQ(GetModuleHandleW(u"uxtheme.dll"), nullptr);
+
+  modules().RemoveExport(u"uxtheme.dll", "SetWindowTheme");
+  const HMODULE without = LoadLibraryW(u"uxtheme.dll");
+  ASSERT_NE(without, nullptr);
+  EXPECT_EQ(GetProcAddress(without, "SetWindowTheme"), nullptr);
+  FreeLibrary(without);
+  modules().RemoveModule(u"uxtheme.dll");
+  EXPECT_EQ(LoadLibraryW(u"uxtheme.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // default button. Events that reach the controller are recorded too.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "afx/CDialog.h"
 #include "registration/kit/AccessibilitySettings.h"
@@ -33,12 +35,18 @@ class DialogController : public RecordingController {
       if (auto* first = dynamic_cast<HgBasicDialog*>(*pages.GetAt(0))) first->RestoreDefaultButton();
   }
 
-  // Events that climb the tree to the controller, recorded as "Event <source code> <event>".
-  LRESULT OnEvent(HgWind* source, int event, LPARAM) override {
+  // Events that climb the tree to the controller, recorded as "Event <source code> <event>",
+  // their data in eventData; then onEvent runs, when set.
+  LRESULT OnEvent(HgWind* source, int event, LPARAM data) override {
     calls.push_back("Event " + (source != nullptr ? Narrow(source->GetCode()) : std::string("-")) + " " +
                     std::to_string(event));
+    eventData.push_back(data);
+    if (onEvent) onEvent(source, event, data);
     return 0;
   }
+
+  std::vector<LPARAM> eventData;
+  std::function<void(HgWind* source, int event, LPARAM data)> onEvent;
 
   CDialog& Dialog() { return window_; }
 

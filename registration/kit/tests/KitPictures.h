@@ -27,4 +27,14 @@ inline constexpr KitPicture kMasked{16, 8,
                                     },
                                     [](int x, int) { return x < 8; }};
 
+// The buttons' faces.
+inline constexpr KitPicture kToggleUp{30, 16, [](int, int) -> COLORREF { return RGB(200, 40, 40); }, nullptr};
+inline constexpr KitPicture kToggleDown{30, 16, [](int, int) -> COLORREF { return RGB(40, 160, 40); }, nullptr};
+inline constexpr KitPicture kHoverUp{30, 16, [](int, int) -> COLORREF { return RGB(40, 40, 200); }, nullptr};
+inline constexpr KitPicture kHoverDown{30, 16, [](int, int) -> COLORREF { return RGB(220, 200, 40); }, nullptr};
+inline constexpr KitPicture kGraphicButton{24, 12, [](int x, int y) -> COLORREF {
+                                             return RGB((x * 10) % 256, 120, (y * 20) % 256);
+                                           },
+                                           nullptr};
+
 }  // namespace kittest

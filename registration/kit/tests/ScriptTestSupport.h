@@ -9,6 +9,7 @@
 #include "registration/kit/AccessibilitySettings.h"
 #include "registration/kit/AttachmentRegistry.h"
 #include "registration/kit/Constraint.h"
+#include "registration/kit/HgFontMgr.h"
 #include "registration/kit/PageScriptSettings.h"
 #include "registration/kit/StringTableMgr.h"
 
@@ -25,6 +26,7 @@ inline void ResetScriptRegistries() {
   DeleteAllAttachments();
   Constraint::DeleteAll();
   StringTableMgr::Instance().DeleteAll();
+  HgFontMgr::Get().DeleteAll();
   PageScriptSettings::Get().ResetAll();
   AccessibilitySettings::Get().ModifyFlags(0, 0xFFFFFFFF);
 }

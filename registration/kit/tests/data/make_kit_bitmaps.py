@@ -16,10 +16,17 @@ def rgb_formula(name):
     if name == "MASKED":
         # Black where its mask lets the page show through (the left half).
         return lambda x, y: (0, 0, 0) if x < 8 else ((x * 15) % 256, 40, (y * 30) % 256)
+    # The buttons' faces: one colour each, so a test knows the face by any of its pixels.
+    if name in SOLID:
+        return lambda x, y: SOLID[name]
+    if name == "GBTN":
+        return lambda x, y: ((x * 10) % 256, 120, (y * 20) % 256)
     raise KeyError(name)
 
 
-SIZES = {"TOP": (40, 12), "LOGO": (30, 20), "MASKED": (16, 8)}
+SOLID = {"TOGU": (200, 40, 40), "TOGD": (40, 160, 40), "HOVU": (40, 40, 200), "HOVD": (220, 200, 40)}
+SIZES = {"TOP": (40, 12), "LOGO": (30, 20), "MASKED": (16, 8), "TOGU": (30, 16), "TOGD": (30, 16),
+         "HOVU": (30, 16), "HOVD": (30, 16), "GBTN": (24, 12)}
 
 
 def bmp(width, height, bits, table, rows):
