@@ -351,6 +351,15 @@ TEST_F(Controls, HandCursorsAndLinks) {
   EXPECT_NE(GetWindowLongW(Window("-LNK"), GWL_STYLE) & SS_NOTIFY, 0);
   EXPECT_NE(link->GetFlags() & HgHyperLink::kLinkFlag, 0u);
 
+  // A box title beginning with '_' is none; a subcaption keeps its text as the template.
+  GetWindowTextW(Window("-BOX"), shown, 64);
+  EXPECT_EQ(std::u16string(shown), u"");
+  HgWind* sub = Find("-SUB");
+  ASSERT_NE(sub->GetTextTemplate(), nullptr);
+  EXPECT_EQ(*sub->GetTextTemplate(), u"Hello <FNAM>");
+  EXPECT_NE(sub->GetFlags() & HgWind::kKeepTextTemplate, 0u);
+  EXPECT_EQ(Find("-CAP")->GetTextTemplate(), nullptr);
+
   // The holder keeps its value without a window; "_" is none.
   auto* holder = Find<HgDataHolder>("-DAT");
   ASSERT_NE(holder, nullptr);
