@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/commdlg/tests/FileDialogFixture.h"
+#include "platform/dialogs/tests/DialogDriver.h"
 #include "platform/gdi/Screenshot.h"
 #include "platform/gdi/tests/FontFile.h"
 #include "platform/user/Screen.h"
@@ -18,18 +19,6 @@ using platform::OpenFileDialog;
 platform::Bgra Colour(int index) {
   const COLORREF c = GetSysColor(index);
   return platform::Bgra{GetBValue(c), GetGValue(c), GetRValue(c), 255};
-}
-
-// A control's client area within the picture of its dialog's window.
-RECT ClientIn(HWND control, HWND dialog) {
-  RECT client{};
-  GetClientRect(control, &client);
-  POINT origin{0, 0};
-  ClientToScreen(control, &origin);
-  RECT window{};
-  GetWindowRect(dialog, &window);
-  OffsetRect(&client, origin.x - window.left, origin.y - window.top);
-  return client;
 }
 
 bool HasInk(const platform::Surface& picture, const RECT& area, platform::Bgra background) {
@@ -73,7 +62,7 @@ TEST_P(FileDialogPicture, TheListShowsOneFontLineARowWithTheSelectionHighlighted
 
   // "MS Shell Dlg" 8 pt is drawn with Liberation Sans at the screen's pixels per em.
   const int row = gditest::FontFile(gditest::kSans, MulDiv(8, dpi, 72)).Height();
-  const RECT client = ClientIn(list, dialog);
+  const RECT client = dialogtest::ClientAreaIn(list, dialog);
   const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
   ASSERT_EQ(count, 5);
   ASSERT_GT(client.bottom - client.top, (count + 1) * row);
@@ -91,7 +80,7 @@ TEST_P(FileDialogPicture, TheListShowsOneFontLineARowWithTheSelectionHighlighted
     EXPECT_TRUE(HasInk(picture, line, window)) << i;
   }
   EXPECT_FALSE(HasInk(picture, RECT{client.left, client.top + count * row, client.right, client.bottom}, window));
-  EXPECT_TRUE(HasInk(picture, ClientIn(GetDlgItem(dialog, OpenFileDialog::kFolderText), dialog), Colour(COLOR_BTNFACE)));
+  EXPECT_TRUE(HasInk(picture, dialogtest::ClientAreaIn(GetDlgItem(dialog, OpenFileDialog::kFolderText), dialog), Colour(COLOR_BTNFACE)));
 
   // The type box dropped: its list below it, the chosen filter highlighted, a row a line.
   const HWND types = GetDlgItem(dialog, OpenFileDialog::kTypeBox);

@@ -69,6 +69,18 @@ inline COLORREF PixelOf(HWND dialog, HWND control, POINT at) {
   return RGB(c.r, c.g, c.b);
 }
 
+// A control's client area within the picture of its dialog's window.
+inline RECT ClientAreaIn(HWND control, HWND dialog) {
+  RECT client{};
+  GetClientRect(control, &client);
+  POINT origin{0, 0};
+  ClientToScreen(control, &origin);
+  RECT window{};
+  GetWindowRect(dialog, &window);
+  OffsetRect(&client, origin.x - window.left, origin.y - window.top);
+  return client;
+}
+
 // A test's machine and the modeless dialog it drives (made by the test's SetUp, destroyed here).
 template <class Base = ::testing::Test>
 class DialogFixture : public Base {

@@ -21,18 +21,6 @@ namespace {
 
 using platform::ProxyLoginDialog;
 
-// A control's client area within the picture of its dialog's window.
-RECT AreaIn(HWND control, HWND dialog) {
-  RECT client{};
-  GetClientRect(control, &client);
-  POINT origin{0, 0};
-  ClientToScreen(control, &origin);
-  RECT window{};
-  GetWindowRect(dialog, &window);
-  OffsetRect(&client, origin.x - window.left, origin.y - window.top);
-  return client;
-}
-
 // How many pixels of the area differ from the colour.
 int Ink(const platform::Surface& picture, const RECT& area, COLORREF colour) {
   int ink = 0;
@@ -80,11 +68,11 @@ TEST_P(ProxyLoginPicture, ShowsEmptyBoxesAndTheProxy) {
   EXPECT_EQ(box.bottom - box.top, units.bottom - units.top);
   EXPECT_EQ(box.right - box.left, units.right - units.left);
   // The password box is empty; the user's box holds nothing but the caret.
-  RECT inside = AreaIn(password, dialog);
+  RECT inside = dialogtest::ClientAreaIn(password, dialog);
   InflateRect(&inside, -2, -2);
   EXPECT_EQ(Ink(picture, inside, GetSysColor(COLOR_WINDOW)), 0);
   EXPECT_EQ(GetWindowTextLengthW(user), 0);
-  EXPECT_GT(Ink(picture, AreaIn(GetDlgItem(dialog, ProxyLoginDialog::kMessage), dialog), GetSysColor(COLOR_BTNFACE)), 50);
+  EXPECT_GT(Ink(picture, dialogtest::ClientAreaIn(GetDlgItem(dialog, ProxyLoginDialog::kMessage), dialog), GetSysColor(COLOR_BTNFACE)), 50);
 
   // A click on Cancel, by hand.
   machine->Get<platform::Input>().Click(GetDlgItem(dialog, IDCANCEL));

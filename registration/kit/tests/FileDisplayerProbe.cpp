@@ -1,7 +1,6 @@
 // Reads "<clear before write 0 or 1> <hex UTF-8 text>" lines; for each, prints the text with a line
 // break through a FileDisplayer into a new file and answers with the hex bytes of that file, for
 // file_displayer_check.py to decode as UTF-16LE.
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -11,27 +10,7 @@
 #include "platform/machine/TestMachine.h"
 #include "registration/kit/Conversions.h"
 #include "registration/kit/FileDisplayer.h"
-
-namespace {
-
-std::string BytesFromHex(const std::string& hex) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
-
-std::string HexOf(const std::string& bytes) {
-  std::string hex;
-  char pair[3];
-  for (unsigned char b : bytes) {
-    std::snprintf(pair, sizeof(pair), "%02x", b);
-    hex += pair;
-  }
-  return hex;
-}
-
-}  // namespace
+#include "registration/kit/tests/ProbeHex.h"
 
 int main() {
   platform::TestMachine machine;
@@ -41,11 +20,11 @@ int main() {
     FileDisplayer displayer;
     if (displayer.Open("C:\\probe.log") == nullptr) return 1;
     displayer.SetClearBeforeWrite(clear != 0);
-    const std::string text = BytesFromHex(hex == "-" ? "" : hex);
+    const std::string text = probe::BytesFromHex(hex);
     displayer.Print(Utf8ToWideDup(text.c_str()).c_str(), true);
     std::ifstream in(platform::FileSystem::Current().HostPath(u"C:\\probe.log"), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::cout << (bytes.empty() ? "-" : HexOf(bytes)) << '\n';
+    std::cout << probe::HexOf(bytes) << '\n';
   }
   return 0;
 }
