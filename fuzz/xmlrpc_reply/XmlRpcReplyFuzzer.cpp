@@ -5,8 +5,6 @@
 // xmlrpc-epi loses the values it built for some well-formed documents of the wrong shape (a
 // method response nested in a parameter): a few hundred bytes per such reply, in the library, so
 // the reads run with leak detection off.
-#include <sanitizer/lsan_interface.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -14,12 +12,36 @@
 #include "fuzz/common/FuzzCheck.h"
 #include "registration/delivery/XmlRpcReply.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+// Leak detection off while it lives; builds without the leak checker (the replay without
+// sanitizers, ThreadSanitizer) have nothing to switch.
+struct LeakCheckPause {
+#if defined(__SANITIZE_ADDRESS__)
+  LeakCheckPause() { __lsan_disable(); }
+  ~LeakCheckPause() { __lsan_enable(); }
+#else
+  LeakCheckPause() {}
+#endif
+  LeakCheckPause(const LeakCheckPause&) = delete;
+  LeakCheckPause& operator=(const LeakCheckPause&) = delete;
+};
+
+bool ReadWithoutLeakCheck(XmlRpcReply& reply, std::string_view text) {
+  const LeakCheckPause pause;
+  return reply.Read(text);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   XmlRpcReply reply;
-  __lsan_disable();
-  const bool success = reply.Read(text);
-  __lsan_enable();
+  const bool success = ReadWithoutLeakCheck(reply, text);
   fuzz::Check(success == reply.Success(), "Read and Success disagree");
   if (reply.Type() == xmlrpc_type_none) {
     fuzz::Check(!success && reply.Code() == XmlRpcReply::kInvalidReply, "a reply without a value was taken");
@@ -35,9 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(base64.empty(), "a base64 result for another type");
   }
   XmlRpcReply again;
-  __lsan_disable();
-  const bool successAgain = again.Read(text);
-  __lsan_enable();
+  const bool successAgain = ReadWithoutLeakCheck(again, text);
   fuzz::Check(successAgain == success && again.Code() == reply.Code() && again.ErrorText() == reply.ErrorText() &&
                   again.StringResult() == reply.StringResult() && again.Base64Result() == base64,
               "the same text read twice gave two answers");
