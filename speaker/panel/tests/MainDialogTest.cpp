@@ -150,6 +150,8 @@ TEST(MainDialog, ShowsItsSkinTopmostWhereCenterPanelPutsIt) {
       session.SetDpi(dpi);
       session.SetScreenSize(1280, 1024);
       session.Machine()->Get<platform::Screen>().SetWorkArea(RECT{0, 0, 1280, 994});
+      // No display window may draw while the test reads the screen.
+      StoreSetting(session, u"mDisplayAllowed", 0);
       HWND panel = StartPanel(session);
       ASSERT_NE(panel, nullptr);
 
@@ -170,7 +172,7 @@ TEST(MainDialog, ShowsItsSkinTopmostWhereCenterPanelPutsIt) {
       const platform::Surface shot = panel_test::ThroughPng(
           platform::Screenshot::Screen(),
           "panel-" + std::string(version == WindowsVersion::XP ? "xp-" : "vista-") + std::to_string(dpi));
-      // Left of the panel, between the display windows at the top and bottom of the work area.
+      // Left of the panel.
       const platform::Bgra desktop = shot.At(2, shot.Height() / 2);
       ASSERT_NE(shot.At(x + background.Width() / 2, y + background.Height() / 2), desktop);
 
@@ -316,6 +318,7 @@ TEST(MainDialog, WithoutTheSpeakerFilterTheEffectButtonsShowTheirDisabledArt) {
   const ArtFile headphonesOff("icon_headphones_disabled.png");
   PanelSession session;
   session.SetVersion(WindowsVersion::XP);
+  StoreSetting(session, u"mDisplayAllowed", 0);
   HWND panel = StartPanel(session);
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, IDC_EFFECT)));
