@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/commdlg/CommonDialogItem.h"
+#include "platform/dialogs/BuiltInDialog.h"
 #include "platform/commdlg/FileDialogs.h"
 #include "platform/dialogs/DialogCreation.h"
 #include "platform/dialogs/DialogFocus.h"
@@ -29,24 +29,18 @@ DialogTemplate Template(const std::u16string& title) {
   dialog.font = DialogFont{8, FW_NORMAL, 0, 0, u"MS Shell Dlg"};
   using D = OpenFileDialog;
   dialog.items = {
-      CommonDialogItem(CLASS_STATIC, u"Look &in:", SS_LEFT, 7, 8, 40, 8, D::kLookInLabel),
-      CommonDialogItem(CLASS_STATIC, u"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 50, 8, 203, 8, D::kFolderText),
-      CommonDialogItem(CLASS_LISTBOX, u"", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 20, 246, 96,
+      BuiltInDialogItem(CLASS_STATIC, u"Look &in:", SS_LEFT, 7, 8, 40, 8, D::kLookInLabel),
+      BuiltInDialogItem(CLASS_STATIC, u"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 50, 8, 203, 8, D::kFolderText),
+      BuiltInDialogItem(CLASS_LISTBOX, u"", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 20, 246, 96,
            D::kFolderList),
-      CommonDialogItem(CLASS_STATIC, u"File &name:", SS_LEFT, 7, 124, 50, 8, D::kNameLabel),
-      CommonDialogItem(CLASS_EDIT, u"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 60, 122, 136, 12, D::kNameBox),
-      CommonDialogItem(CLASS_BUTTON, u"&Open", BS_DEFPUSHBUTTON | WS_TABSTOP, 203, 121, 50, 14, IDOK),
-      CommonDialogItem(CLASS_STATIC, u"Files of &type:", SS_LEFT, 7, 142, 50, 8, D::kTypeLabel),
-      CommonDialogItem(CLASS_COMBOBOX, u"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 140, 136, 80, D::kTypeBox),
-      CommonDialogItem(CLASS_BUTTON, u"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 203, 139, 50, 14, IDCANCEL),
+      BuiltInDialogItem(CLASS_STATIC, u"File &name:", SS_LEFT, 7, 124, 50, 8, D::kNameLabel),
+      BuiltInDialogItem(CLASS_EDIT, u"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 60, 122, 136, 12, D::kNameBox),
+      BuiltInDialogItem(CLASS_BUTTON, u"&Open", BS_DEFPUSHBUTTON | WS_TABSTOP, 203, 121, 50, 14, IDOK),
+      BuiltInDialogItem(CLASS_STATIC, u"Files of &type:", SS_LEFT, 7, 142, 50, 8, D::kTypeLabel),
+      BuiltInDialogItem(CLASS_COMBOBOX, u"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 140, 136, 80, D::kTypeBox),
+      BuiltInDialogItem(CLASS_BUTTON, u"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 203, 139, 50, 14, IDCANCEL),
   };
   return dialog;
-}
-
-std::u16string WindowText(HWND hwnd) {
-  std::u16string text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, u'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-  return text;
 }
 
 // Copies as much of `text` as fits with its terminator into `size` characters.
@@ -197,7 +191,7 @@ void OpenFileDialog::Open() {
   if (const FolderEntry* entry = Selected();
       entry != nullptr && entry->folder && GetFocus() == GetDlgItem(dialog_, kFolderList))
     SetDlgItemTextW(dialog_, kNameBox, entry->name.c_str());
-  const std::u16string text = WindowText(GetDlgItem(dialog_, kNameBox));
+  const std::u16string text = WindowTextOf(GetDlgItem(dialog_, kNameBox));
   if (text.empty()) return;
   WindowsPath typed;
   if (WindowsPath::Parse(text, folder_, typed) != ERROR_SUCCESS) {

@@ -1,6 +1,6 @@
 #include "platform/commdlg/PrintDialog.h"
 
-#include "platform/commdlg/CommonDialogItem.h"
+#include "platform/dialogs/BuiltInDialog.h"
 #include "platform/commdlg/PrintDialogs.h"
 #include "platform/dialogs/ModalLoop.h"
 #include "platform/user/Input.h"
@@ -19,10 +19,10 @@ DialogTemplate PrintTemplate() {
   dialog.title = u"Print";
   dialog.font = DialogFont{8, FW_NORMAL, 0, 0, u"MS Shell Dlg"};
   dialog.items = {
-      CommonDialogItem(CLASS_STATIC, u"Printer:", SS_LEFT, 7, 10, 40, 8, -1),
-      CommonDialogItem(CLASS_STATIC, u"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 50, 10, 163, 8, PrintDialog::kPrinterName),
-      CommonDialogItem(CLASS_BUTTON, u"Print", BS_DEFPUSHBUTTON | WS_TABSTOP, 109, 40, 50, 14, IDOK),
-      CommonDialogItem(CLASS_BUTTON, u"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 163, 40, 50, 14, IDCANCEL),
+      BuiltInDialogItem(CLASS_STATIC, u"Printer:", SS_LEFT, 7, 10, 40, 8, -1),
+      BuiltInDialogItem(CLASS_STATIC, u"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 50, 10, 163, 8, PrintDialog::kPrinterName),
+      BuiltInDialogItem(CLASS_BUTTON, u"Print", BS_DEFPUSHBUTTON | WS_TABSTOP, 109, 40, 50, 14, IDOK),
+      BuiltInDialogItem(CLASS_BUTTON, u"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 163, 40, 50, 14, IDCANCEL),
   };
   return dialog;
 }
