@@ -16,7 +16,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   python3 python3-numpy python3-scipy python3-pil
   libicu-dev nettle-dev
-  libcurl4-openssl-dev libxmlrpc-epi-dev libexpat1-dev openssl
+  libcurl4-openssl-dev libxmlrpc-epi-dev libexpat1-dev openssl ca-certificates
   zint zxing-cpp-tools
 )
 
