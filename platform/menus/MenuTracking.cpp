@@ -46,7 +46,6 @@ class MenuSession {
   UINT_PTR Run(POINT at) {
     const HWND foreground = GetForegroundWindow();
     Open(menu_, 0, [&](SIZE size) { return PlaceTop(at, size); });
-    SetCapture(levels_[0]->Window());
     while (!done_) {
       MSG msg{};
       if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -113,6 +112,9 @@ class MenuSession {
     auto level = std::make_unique<PopupMenuWindow>(menu, owner_, font_);
     const RECT r = place(level->Size());
     level->ShowAt(POINT{r.left, r.top});
+    // The top level holds the mouse before the menu counts as shown, so input that follows the
+    // announcement (a click outside) reaches the menu.
+    if (levels_.empty()) SetCapture(level->Window());
     ShownMenu shown;
     shown.menu = menu;
     shown.owner = owner_;
