@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -65,17 +66,19 @@ class ModemCall : public ::testing::Test {
     EXPECT_EQ(machine_->Get<platform::Kernel>().Handles().Count(), handlesBefore_) << "a handle was left open";
   }
 
-  // Pumps until the callback got a LINE_CALLSTATE of `state`; the messages on the way are kept.
-  bool PumpUntilState(DWORD state) {
+  // Pumps until the callback got a message of `message` whose first parameter is `param1` (any
+  // when null); the messages on the way are kept.
+  bool PumpUntil(DWORD message, std::optional<DWORD_PTR> param1 = std::nullopt) {
     const auto until = std::chrono::steady_clock::now() + kGenerous;
     while (std::chrono::steady_clock::now() < until) {
       tapitest::Pump();
       for (const auto& received : tapitest::Log())
-        if (received.message == LINE_CALLSTATE && received.param1 == state) return true;
+        if (received.message == message && (!param1 || received.param1 == *param1)) return true;
       std::this_thread::sleep_for(2ms);
     }
     return false;
   }
+  bool PumpUntilState(DWORD state) { return PumpUntil(LINE_CALLSTATE, state); }
   // The call states received so far, in order.
   std::vector<DWORD_PTR> States() {
     std::vector<DWORD_PTR> states;
@@ -141,7 +144,8 @@ TEST_F(ModemCall, DroppingAConnectedCallEscapesAndHangsUp) {
   ASSERT_GT(drop, 0);
   EXPECT_EQ(lineDeallocateCall(call), LINEERR_INVALCALLSTATE) << "still hanging up";
   ASSERT_TRUE(PumpUntilState(LINECALLSTATE_IDLE));
-  tapitest::Pump();
+  // The drop's reply follows the idle state from the provider's thread.
+  ASSERT_TRUE(PumpUntil(LINE_REPLY));
   EXPECT_EQ(Take(), (std::vector<std::vector<DWORD_PTR>>{tapitest::State(LINECALLSTATE_IDLE), tapitest::Reply(drop)}));
   ASSERT_TRUE(modem_->WaitForLine("ESCAPE", kGenerous));
   ASSERT_TRUE(modem_->WaitForLine("HANGUP", kGenerous));
