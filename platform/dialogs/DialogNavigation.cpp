@@ -17,19 +17,39 @@ std::vector<HWND> Controls(HWND dialog) {
 bool Usable(HWND hwnd) { return (platform::ControlState::Style(hwnd) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
 
 // The controls in Tab order: a shown, enabled child with WS_EX_CONTROLPARENT stands for its own
-// controls, in their order, and takes no place itself.
-void AddTabOrder(HWND parent, std::vector<HWND>& order) {
+// controls, in their order, and takes no place itself; where its controls lie is kept, so that a
+// search can start from the control parent too.
+struct TabOrder {
+  struct Span {
+    HWND parent;
+    std::size_t begin;
+    std::size_t end;
+  };
+  std::vector<HWND> controls;
+  std::vector<Span> spans;
+
+  const Span* SpanOf(HWND hwnd) const {
+    for (const Span& span : spans)
+      if (span.parent == hwnd) return &span;
+    return nullptr;
+  }
+};
+
+void AddTabOrder(HWND parent, TabOrder& order) {
   for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     const auto exStyle = static_cast<DWORD>(GetWindowLongW(child, GWL_EXSTYLE));
-    if ((exStyle & WS_EX_CONTROLPARENT) != 0 && Usable(child))
+    if ((exStyle & WS_EX_CONTROLPARENT) != 0 && Usable(child)) {
+      const std::size_t begin = order.controls.size();
       AddTabOrder(child, order);
-    else
-      order.push_back(child);
+      order.spans.push_back(TabOrder::Span{child, begin, order.controls.size()});
+    } else {
+      order.controls.push_back(child);
+    }
   }
 }
 
-std::vector<HWND> TabOrder(HWND dialog) {
-  std::vector<HWND> order;
+TabOrder TabOrderOf(HWND dialog) {
+  TabOrder order;
   AddTabOrder(dialog, order);
   return order;
 }
@@ -150,22 +170,33 @@ bool HandleKeyDown(HWND dialog, MSG* msg) {
 }  // namespace
 
 HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
-  const std::vector<HWND> controls = TabOrder(hDlg);
+  const TabOrder order = TabOrderOf(hDlg);
+  const std::vector<HWND>& controls = order.controls;
   if (controls.empty()) return nullptr;
+  const std::size_t n = controls.size();
   const std::size_t at = IndexOf(controls, hCtl);
   const bool back = bPrevious != FALSE;
-  std::size_t start = 0;
-  if (at < controls.size()) start = back ? at + controls.size() - 1 : at + 1;
-  else if (back) start = controls.size() - 1;
+  std::size_t start = back ? n - 1 : 0;
+  if (at < n) {
+    start = back ? at + n - 1 : at + 1;
+  } else if (const TabOrder::Span* span = order.SpanOf(hCtl); span != nullptr) {
+    // From a control parent: past its last control, or before its first going back.
+    start = back ? span->begin + n - 1 : span->end;
+  }
   auto tabStop = [](HWND c) { return Usable(c) && (platform::ControlState::Style(c) & WS_TABSTOP) != 0; };
-  const HWND found = Cycle(controls, start % controls.size(), back, tabStop);
+  const HWND found = Cycle(controls, start % n, back, tabStop);
   return found != nullptr ? found : hCtl;
 }
 
 HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
-  const std::vector<HWND> controls = Controls(hDlg);
-  const std::size_t at = IndexOf(controls, hCtl);
-  if (at == controls.size()) return GetNextDlgTabItem(hDlg, nullptr, bPrevious);
+  // The group is one of the control's siblings, which may stand inside a control parent.
+  const bool inside = hCtl != nullptr && IsChild(hDlg, hCtl);
+  const std::vector<HWND> controls = Controls(inside ? GetParent(hCtl) : hDlg);
+  if (controls.empty()) return nullptr;
+  const bool back = bPrevious != FALSE;
+  std::size_t at = IndexOf(controls, hCtl);
+  // Without a control of the dialog the search starts at its last control (its first going back).
+  if (at == controls.size()) at = back ? 0 : controls.size() - 1;
   // The group runs from the last WS_GROUP control at or before this one to the next WS_GROUP.
   std::size_t first = at;
   while (first > 0 && (platform::ControlState::Style(controls[first]) & WS_GROUP) == 0) --first;
@@ -174,10 +205,9 @@ HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
   const std::vector<HWND> group(controls.begin() + static_cast<std::ptrdiff_t>(first),
                                 controls.begin() + static_cast<std::ptrdiff_t>(end));
   const std::size_t self = at - first;
-  const bool back = bPrevious != FALSE;
   const std::size_t start = back ? self + group.size() - 1 : self + 1;
   const HWND found = Cycle(group, start % group.size(), back, Usable);
-  return found != nullptr ? found : hCtl;
+  return found != nullptr ? found : (inside ? hCtl : nullptr);
 }
 
 BOOL IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {

@@ -230,6 +230,64 @@ TEST_F(Dialogs, TabDescendsIntoAChildDialogWhoseDefaultButtonIsItsOwn) {
   DestroyWindow(outer);
 }
 
+// A plain child holding radio buttons as a control parent: given the focus, it hands it to the
+// first item of its group, as a radio group window does.
+LRESULT GroupWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETFOCUS) {
+    g_messages.emplace_back(WM_SETFOCUS, 0);
+    if (const HWND first = GetNextDlgGroupItem(hwnd, nullptr, FALSE); first != nullptr) SetFocus(first);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// Group searches run among a control's siblings, inside a control parent too; Tab searches from
+// a control parent start beside its controls.
+TEST_F(Dialogs, GroupAndTabSearchesReachIntoAControlParent) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &GroupWindowProc;
+  wc.lpszClassName = u"RadioGroup";
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  const HWND outer = Modeless(150);
+  ASSERT_NE(outer, nullptr);
+  const HWND group = CreateWindowExW(WS_EX_CONTROLPARENT, u"RadioGroup", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10,
+                                     30, 150, 60, outer, reinterpret_cast<HMENU>(80), nullptr, nullptr);
+  ASSERT_TRUE(SetWindowPos(group, GetDlgItem(outer, 60), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  // Two runs: 1..4 (3 hidden, 4 disabled) and 5..6.
+  const DWORD styles[] = {WS_GROUP | WS_TABSTOP | WS_VISIBLE, WS_VISIBLE, 0, WS_VISIBLE | WS_DISABLED,
+                          WS_GROUP | WS_TABSTOP | WS_VISIBLE, WS_VISIBLE};
+  std::vector<HWND> radio;
+  for (int i = 0; i < 6; ++i)
+    radio.push_back(CreateWindowExW(0, u"Button", u"r", WS_CHILD | BS_AUTORADIOBUTTON | styles[i], 0, i * 10, 40, 10,
+                                    group, reinterpret_cast<HMENU>(static_cast<INT_PTR>(90 + i)), nullptr, nullptr));
+  struct Case {
+    int from;
+    BOOL back;
+    int to;
+  };
+  for (const Case& c : {Case{0, FALSE, 1}, Case{1, FALSE, 0}, Case{0, TRUE, 1}, Case{4, FALSE, 5}, Case{5, FALSE, 4},
+                        Case{5, TRUE, 4}}) {
+    EXPECT_EQ(GetNextDlgGroupItem(outer, radio[c.from], c.back), radio[c.to]) << c.from << " " << c.back;
+    EXPECT_EQ(GetNextDlgGroupItem(group, radio[c.from], c.back), radio[c.to]) << c.from << " " << c.back;
+  }
+  // No control: from the last one, so the first of the last run.
+  EXPECT_EQ(GetNextDlgGroupItem(group, nullptr, FALSE), radio[4]);
+  EXPECT_EQ(GetNextDlgTabItem(outer, radio[1], FALSE), radio[4]);
+  EXPECT_EQ(GetNextDlgTabItem(outer, radio[4], FALSE), GetDlgItem(outer, 61));
+  EXPECT_EQ(GetNextDlgTabItem(outer, group, FALSE), GetDlgItem(outer, 61));
+  EXPECT_EQ(GetNextDlgTabItem(outer, group, TRUE), GetDlgItem(outer, 60));
+
+  // The arrows walk the run of the radio button with the focus.
+  SetFocus(radio[1]);
+  Press(outer, {VK_DOWN});
+  EXPECT_EQ(GetFocus(), radio[0]);
+  g_messages.clear();
+  SetFocus(group);
+  EXPECT_EQ(g_messages, (std::vector<std::pair<UINT, WPARAM>>{{WM_SETFOCUS, 0}}));
+  EXPECT_EQ(GetFocus(), radio[4]);
+  DestroyWindow(outer);
+}
+
 LRESULT WantsEverything(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_GETDLGCODE) {
     const auto* msg = reinterpret_cast<const MSG*>(lParam);
