@@ -38,6 +38,13 @@ bool operator==(const RECT& a, const RECT& b) {
 }
 
 std::vector<std::pair<UINT, WPARAM>> g_messages;
+
+ATOM RegisterTestClass(LPCWSTR name, WNDPROC proc) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = name;
+  return RegisterClassW(&wc);
+}
 bool g_endOnCommand = false;  // modal runs end on OK and Cancel
 
 INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -244,10 +251,7 @@ LRESULT GroupWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 // Group searches run among a control's siblings, inside a control parent too; Tab searches from
 // a control parent start beside its controls.
 TEST_F(Dialogs, GroupAndTabSearchesReachIntoAControlParent) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = &GroupWindowProc;
-  wc.lpszClassName = u"RadioGroup";
-  ASSERT_NE(RegisterClassW(&wc), 0);
+  ASSERT_NE(RegisterTestClass(u"RadioGroup", &GroupWindowProc), 0);
   const HWND outer = Modeless(150);
   ASSERT_NE(outer, nullptr);
   const HWND group = CreateWindowExW(WS_EX_CONTROLPARENT, u"RadioGroup", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10,
@@ -298,10 +302,7 @@ LRESULT WantsEverything(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(Dialogs, EnterGoesToAControlThatAsksForIt) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = &WantsEverything;
-  wc.lpszClassName = u"Greedy";
-  ASSERT_NE(RegisterClassW(&wc), 0);
+  ASSERT_NE(RegisterTestClass(u"Greedy", &WantsEverything), 0);
   const HWND dialog = Modeless(100);
   const HWND greedy = CreateWindowExW(0, u"Greedy", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 5, 5, dialog,
                                       reinterpret_cast<HMENU>(50), nullptr, nullptr);
