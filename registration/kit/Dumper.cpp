@@ -14,6 +14,14 @@ constexpr LONG kDumpGroupBytes = 5;
 bool Dumper::SetMasked(bool masked) { return std::exchange(masked_, masked); }
 
 void Dumper::Dump(const WCHAR* title, const BYTE* bytes, LONG count, LONG mark) {
+  DumpRows(title, bytes, count, mark, nullptr);
+}
+
+void Dumper::DumpHiding(const WCHAR* title, const BYTE* bytes, LONG count, LONG mark, const std::vector<bool>& hidden) {
+  DumpRows(title, bytes, count, mark, &hidden);
+}
+
+void Dumper::DumpRows(const WCHAR* title, const BYTE* bytes, LONG count, LONG mark, const std::vector<bool>* hidden) {
   if (displayer_ == nullptr) return;
   if (title != nullptr) displayer_->Print(platform::FormatChecked(u"\r\n%s %ld  @ %ld", title, count, mark).c_str(), false);
   if (count <= 0 || bytes == nullptr) return;
@@ -30,7 +38,8 @@ void Dumper::Dump(const WCHAR* title, const BYTE* bytes, LONG count, LONG mark) 
       characters += u"   ";
     }
     const BYTE byte = bytes[i];
-    if (masked_) {
+    const auto index = static_cast<std::size_t>(i);
+    if (masked_ || (hidden != nullptr && index < hidden->size() && (*hidden)[index])) {
       hex += u" **";
       characters += u'*';
     } else {
