@@ -202,6 +202,27 @@ TEST_F(LineManager, FailedRequestsSilenceAndCancel) {
   }
 }
 
+TEST_F(LineManager, ACancelDuringTheWaitEndsItAtTheNextPass) {
+  CallScript script;
+  script.steps = {At(1s, LINECALLSTATE_DIALING), At(10s, LINECALLSTATE_CONNECTED)};
+  lines().SetCallScript(modemDevice_, script);
+  static BYTE cancel;
+  cancel = 0;
+  ComLineMgr manager;
+  manager.SetCancelFlag(&cancel);
+  manager.SetStatusCallback(
+      [](const WCHAR* text, LONG code, TapiSerial* serial) {
+        RecordStatus(text, code, serial);
+        cancel = 1;  // the user presses Cancel while the call rings
+      },
+      nullptr);
+  const DWORD start = GetTickCount();
+  EXPECT_FALSE(manager.Dial(u"555", LINEMAPPER));
+  EXPECT_LT(GetTickCount() - start, 10000u);
+  EXPECT_EQ(StatusTexts(), std::vector<std::u16string>{u"Dialing call."});
+  manager.Shutdown();
+}
+
 TEST_F(LineManager, NoLineReportsItAndAFailedOpenSaysSo) {
   lines().FailNextInitialize(LINEERR_NODRIVER);
   ComLineMgr manager;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "afx/CWinApp.h"
 #include "platform/comm/PeerProcess.h"
@@ -34,11 +35,12 @@ class PtyModem : public ::testing::Test {
  protected:
   void SetUp() override {
     auto& pty = machine_->Get<platform::SerialPorts>().AddPtyPort(3);
-    modem_ = std::make_unique<platform::PeerProcess>(
-        std::vector<std::string>{"/usr/bin/python3", HAYES_MODEM_SCRIPT, "--master-fd", "3", "--control-fd", "4",
-                                 "--speed", "19200", "--guard", "200", "--greeting", HexOf("login:"), "--remote",
-                                 "100=connect:9600", "--remote", "102=busy"},
-        std::vector<int>{pty.TakeMasterFd(), pty.TakeControlFd()}, 120s);
+    std::vector<std::string> arguments{"/usr/bin/python3", HAYES_MODEM_SCRIPT, "--master-fd", "3", "--control-fd", "4",
+                                       "--speed", "19200", "--guard", "200", "--greeting", HexOf("login:"), "--remote",
+                                       "100=connect:9600", "--remote", "102=busy"};
+    for (const std::string& more : ModemOptions()) arguments.push_back(more);
+    modem_ = std::make_unique<platform::PeerProcess>(arguments, std::vector<int>{pty.TakeMasterFd(), pty.TakeControlFd()},
+                                                     120s);
     ASSERT_TRUE(modem_->WaitForLine("READY", kGenerous));
     platform::LineDevice device;
     device.name = u"Pty Modem";
@@ -48,6 +50,8 @@ class PtyModem : public ::testing::Test {
     device.dialLimit = 20s;
     machine_->Get<platform::TapiLines>().AddLine(device);
   }
+
+  virtual std::vector<std::string> ModemOptions() const { return {}; }
 
   platform::TestMachine machine_;
   CWinApp app_;  // the idle step pumps the line's messages through it
@@ -78,6 +82,35 @@ TEST_F(PtyModem, ABusyNumberEndsTheDial) {
   EXPECT_FALSE(device.DialNumber("102", nullptr));
   EXPECT_NE(status_.Joined().find(u"Line is busy."), std::u16string::npos);
   EXPECT_EQ(device.ReadHandle(), nullptr);
+}
+
+TEST_F(PtyModem, AFloodingModemEndsWaitsWithATimeOut) {
+  TapiHayes device(u"modem");
+  ASSERT_TRUE(device.DialNumber("100", nullptr));
+  EXPECT_EQ(device.WaitForString("login:", kGenerousHundredths, 0), 0);
+  modem_->Tell("flood " + HexOf("xyz"));
+  const auto until = std::chrono::steady_clock::now() + kGenerous;
+  while (device.BytesWaiting() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(device.TossInput(20, 300), -999);
+  EXPECT_EQ(device.WaitForString("never sent", 300, 0), -999);
+  modem_->Tell("quiet");
+  EXPECT_EQ(device.TossInput(0, 0), 0) << "the line goes quiet again";
+  EXPECT_EQ(device.HangUp(), 0);
+}
+
+// The modem's bytes come a quarter of a second apart.
+class SlowPtyModem : public PtyModem {
+ protected:
+  std::vector<std::string> ModemOptions() const override { return {"--slow", "250"}; }
+};
+
+TEST_F(SlowPtyModem, ShortLimitsTimeOutAndLongOnesWait) {
+  TapiHayes device(u"modem");
+  ASSERT_TRUE(device.DialNumber("100", nullptr));
+  BYTE buffer[8];
+  EXPECT_EQ(device.ComInMin(buffer, 6, 1), -999) << "one empty read is all it waits between bytes";
+  EXPECT_EQ(device.WaitForString("n:", kGenerousHundredths, 0), 0);
+  EXPECT_EQ(device.HangUp(), 0);
 }
 
 // A Hayes device on the pty itself.
