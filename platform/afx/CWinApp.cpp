@@ -1,5 +1,7 @@
 #include "afx/CWinApp.h"
 
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "afx/AfxMail.h"
@@ -13,8 +15,54 @@
 
 namespace {
 
-// The one application object of the process.
-CWinApp* g_application = nullptr;
+// The application objects of the programs running in this process: one, unless a test runs a
+// second instance of a program as a simulated process of its own. Each belongs to the thread
+// that made it until AfxWinMain ties it to that thread's process.
+class Applications {
+ public:
+  void Add(CWinApp* app) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    all_.push_back({app, std::this_thread::get_id(), 0});
+  }
+  void Remove(CWinApp* app) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(all_, [&](const Entry& e) { return e.app == app; });
+  }
+  void Bind(CWinApp* app, DWORD processId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Entry& e : all_)
+      if (e.app == app) e.processId = processId;
+  }
+  // The calling thread's program's: the one of its process, else the newest it made, else the
+  // newest.
+  CWinApp* Current() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (all_.size() <= 1) return all_.empty() ? nullptr : all_.front().app;
+    }
+    const DWORD process = GetCurrentProcessId();
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto e = all_.rbegin(); e != all_.rend(); ++e)
+      if (e->processId == process) return e->app;
+    for (auto e = all_.rbegin(); e != all_.rend(); ++e)
+      if (e->madeOn == std::this_thread::get_id()) return e->app;
+    return all_.empty() ? nullptr : all_.back().app;
+  }
+
+ private:
+  struct Entry {
+    CWinApp* app;
+    std::thread::id madeOn;
+    DWORD processId;  // 0 until the program starts
+  };
+  std::mutex mutex_;
+  std::vector<Entry> all_;
+};
+
+Applications& TheApplications() {
+  static Applications applications;
+  return applications;
+}
 
 // Closes a registry key when it goes out of scope.
 class KeyHolder {
@@ -48,12 +96,10 @@ CWinApp::CWinApp(LPCWSTR lpszAppName) {
     appName_ = lpszAppName;
     m_pszAppName = appName_;
   }
-  g_application = this;
+  TheApplications().Add(this);
 }
 
-CWinApp::~CWinApp() {
-  if (g_application == this) g_application = nullptr;
-}
+CWinApp::~CWinApp() { TheApplications().Remove(this); }
 
 void CWinApp::SetCurrentHandles(HINSTANCE hInstance, LPWSTR lpCmdLine, int nCmdShow) {
   m_hInstance = hInstance;
@@ -197,17 +243,21 @@ BOOL CWinApp::WriteProfileString(LPCWSTR lpszSection, LPCWSTR lpszEntry, LPCWSTR
   return RegSetValueExW(section.get(), lpszEntry, 0, REG_SZ, data.data(), static_cast<DWORD>(bytes)) == ERROR_SUCCESS;
 }
 
-CWinApp* AfxGetApp() { return g_application; }
-CWnd* AfxGetMainWnd() { return g_application != nullptr ? g_application->m_pMainWnd : nullptr; }
+CWinApp* AfxGetApp() { return TheApplications().Current(); }
+CWnd* AfxGetMainWnd() {
+  CWinApp* app = AfxGetApp();
+  return app != nullptr ? app->m_pMainWnd : nullptr;
+}
 HINSTANCE AfxGetInstanceHandle() {
-  return g_application != nullptr && g_application->m_hInstance != nullptr ? g_application->m_hInstance
-                                                                            : platform::MainModule();
+  CWinApp* app = AfxGetApp();
+  return app != nullptr && app->m_hInstance != nullptr ? app->m_hInstance : platform::MainModule();
 }
 HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
 
 int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int nCmdShow) {
   CWinApp* app = AfxGetApp();
   if (app == nullptr) return -1;
+  TheApplications().Bind(app, GetCurrentProcessId());
   app->SetCurrentHandles(hInstance, lpCmdLine, nCmdShow);
   int code = 0;
   if (!app->InitInstance()) {

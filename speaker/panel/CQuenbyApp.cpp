@@ -26,7 +26,7 @@ bool KeyOpens(LPCWSTR path, HKEY& key) {
 }  // namespace
 
 BOOL CQuenbyApp::InitInstance() {
-  ResetPanelGlobals();
+  ResetStartFlags();
   CCustomCommandLineInfo cmdInfo;
   ParseCommandLine(cmdInfo);
 
@@ -46,6 +46,7 @@ BOOL CQuenbyApp::InitInstance() {
   if (cmdInfo.m_bHid64NoHack) g_bHid64Hack = false;
 
   if (!ClaimSingleInstance(cmdInfo.m_bClose)) return FALSE;
+  ResetPanelValues();
 
   DetectMediaCenter();
   ReadScreen();

@@ -304,4 +304,5 @@ void CQuenbyDlg::OnDestroy() {
     m_pPreviousPlayer->Disconnect();
   CloseVolumeControls();
   CoUninitialize();
+  RemoveTrayIcon();
 }

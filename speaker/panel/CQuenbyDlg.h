@@ -31,6 +31,11 @@ class CQuenbyDlg : public CDialog, public VolumeControlsSink {
  public:
   static constexpr UINT kNowPlayingFadeDone = 0x44E;
   static constexpr UINT kHideToTray = 0x44F;
+  static constexpr UINT kRestorePanel = 0x44D;
+  // The `kRestorePanel` wParam that activates the panel and removes its icon without showing it.
+  static constexpr WPARAM kRestoreWithoutShowing = 0x100;
+  // The notification-area icon's callback message.
+  static constexpr UINT kTrayCallback = WM_APP + 100;
   static constexpr UINT kMixerControlChange = 0x3D1;
   static constexpr UINT_PTR kTickTimer = 1;
   static constexpr UINT kTickPeriod = 100;
@@ -56,6 +61,9 @@ class CQuenbyDlg : public CDialog, public VolumeControlsSink {
   // Fades the three display windows out.
   void HideDisplayWindows();
   void StartNowPlayingTimer();
+  // The panel's notification-area icon, which exists only while the panel is hidden.
+  void AddTrayIcon(const std::u16string& tip);
+  void RemoveTrayIcon();
 
   // The level logic shared by the dialog's messages, the pod handlers and the menu.
   // A moved indicator (its report id) to the speaker, the effect and the pod; the new level.
@@ -119,6 +127,10 @@ class CQuenbyDlg : public CDialog, public VolumeControlsSink {
   LRESULT OnPodOutputSent(WPARAM wParam, LPARAM lParam);
   LRESULT OnMixerControlChange(WPARAM wParam, LPARAM lParam);
   void OnDisplayOnOff();
+  LRESULT OnRestorePanel(WPARAM wParam, LPARAM lParam);
+  LRESULT OnHideToTray(WPARAM wParam, LPARAM lParam);
+  void OnMinimize();
+  LRESULT OnTrayCallback(WPARAM wParam, LPARAM lParam);
   void OnEffectButton();
   void OnHeadphoneButton();
   DECLARE_MESSAGE_MAP()
@@ -141,6 +153,8 @@ class CQuenbyDlg : public CDialog, public VolumeControlsSink {
   // The skin art drawn on `dc`: background, logo, then each skinned button's capture of it.
   void PaintSkin(CDC& dc);
   CString LangString(UINT id) const;
+  // The panel back from the notification area: shown, active, its icon gone.
+  void ShowFromTray();
 
   PngBitmap m_background;
   HidDeviceManager m_hidManager;

@@ -23,11 +23,19 @@ bool g_bMMReportSwitched = false;
 bool g_bPodPowerOn = false;
 const WCHAR* const g_szMutexName = u"CorvanaSonavelProduct";
 
-void ResetPanelGlobals() {
+void ResetStartFlags() {
   g_bVista = false;
   g_bWindows52 = false;
   g_bTrebleBassHack = true;
   g_bHid64Hack = true;
+}
+
+void ResetPanelGlobals() {
+  ResetStartFlags();
+  ResetPanelValues();
+}
+
+void ResetPanelValues() {
   g_bMediaCenter = false;
   g_bEffectAvailable = false;
   g_dDpiScaleX = 1.0;

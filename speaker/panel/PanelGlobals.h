@@ -1,5 +1,7 @@
 // The control panel's process-wide values. Every start of the panel sets each of them
-// (CQuenbyApp::InitInstance), so a run never sees what an earlier run in the same process left.
+// (CQuenbyApp::InitInstance), so a run never sees what an earlier run in the same process left;
+// a second instance, which may run in the same process on a simulated process of its own, sets
+// only the start flags, the same for both on one machine, and leaves the running panel's values.
 #pragma once
 
 #include <atomic>
@@ -42,3 +44,7 @@ extern const WCHAR* const g_szMutexName;
 
 // Every value above, and those of the device layer the panel's start owns, at its start value.
 void ResetPanelGlobals();
+// The flags every start sets from the command line and the Windows version.
+void ResetStartFlags();
+// The rest, which only a start that goes on to run the panel sets.
+void ResetPanelValues();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "afx/AfxMail.h"
@@ -11,6 +13,7 @@
 #include "platform/net/SocketLibrary.h"
 #include "platform/registry/Registry.h"
 #include "platform/user/MessageBoxes.h"
+#include "platform/user/Processes.h"
 
 namespace {
 
@@ -77,6 +80,41 @@ TEST(CWinApp, RunsInitThenExitAndTakesItsNameFromTheExecutable) {
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(box->caption, u"Renamed Copy.v2");
   EXPECT_EQ(box->type, MB_ICONSTOP);
+}
+
+// A second instance on a simulated process of its own runs its own application object: while it
+// runs, each program's threads see their own.
+TEST(CWinApp, EachSimulatedProcessHasItsOwnApplication) {
+  platform::TestMachine machine;
+  platform::RunningProgram::Current().Start(u"C:\\Tools\\First.exe", u"");
+  App first;
+  ASSERT_EQ(AfxWinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 7);
+  const DWORD secondProcess = machine->Get<platform::Processes>().Start(u"Second.exe");
+  struct Second : CWinApp {
+    BOOL InitInstance() override {
+      seenInside = AfxGetApp();
+      return FALSE;
+    }
+    CWinApp* seenInside = nullptr;
+  };
+  CWinApp* seenOnSecond = nullptr;
+  CWinApp* madeOnSecond = nullptr;
+  std::promise<void> started, checked;
+  std::thread secondThread([&] {
+    machine->Get<platform::Processes>().BindCurrentThread(secondProcess);
+    Second second;
+    madeOnSecond = &second;
+    AfxWinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
+    seenOnSecond = second.seenInside;
+    started.set_value();
+    checked.get_future().wait();
+  });
+  started.get_future().wait();
+  EXPECT_EQ(AfxGetApp(), &first);
+  checked.set_value();
+  secondThread.join();
+  EXPECT_EQ(seenOnSecond, madeOnSecond);
+  EXPECT_EQ(AfxGetApp(), &first);
 }
 
 // The mail support's texts are the framework's own, shown by id; its library stays loaded for

@@ -1,5 +1,7 @@
 // The application object: one per program, made before the program starts. AfxWinMain runs
-// InitInstance, then the message loop when it returned TRUE, then ExitInstance.
+// InitInstance, then the message loop when it returned TRUE, then ExitInstance. A second
+// instance run as a simulated process of its own has its own: AfxGetApp gives each thread its
+// process's.
 #pragma once
 
 #include "afx/CCommandLineInfo.h"

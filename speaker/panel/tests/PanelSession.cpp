@@ -7,6 +7,7 @@
 #include "platform/files/RunningProgram.h"
 #include "platform/kernel/MachineClock.h"
 #include "platform/resources/ResourceLanguages.h"
+#include "platform/registry/Registry.h"
 #include "platform/resources/VersionFile.h"
 #include "platform/user/Processes.h"
 #include "platform/user/Screen.h"
@@ -82,18 +83,47 @@ void PanelSession::SetUserLanguage(LANGID language) {
   machine_->Get<platform::ResourceLanguages>().SetUserLanguage(language);
 }
 
+namespace {
+constexpr char16_t kPanelSessionSettingsKey[] = u"HKEY_CURRENT_USER\\Software\\Tellvarn\\Sonavel";
+}  // namespace
+
+void PanelSession::StoreSetting(std::u16string_view name, DWORD value) {
+  const BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
+                         static_cast<BYTE>(value >> 24)};
+  machine_->Get<platform::Registry>().SetValueAt(kPanelSessionSettingsKey, name, REG_DWORD, bytes);
+}
+
+std::optional<DWORD> PanelSession::Setting(std::u16string_view name) {
+  const auto value = machine_->Get<platform::Registry>().ValueAt(kPanelSessionSettingsKey, name);
+  if (!value || value->data.size() != 4) return std::nullopt;
+  const auto& b = value->data;
+  return static_cast<DWORD>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<DWORD>(b[3]) << 24));
+}
+
 void PanelSession::Start(std::u16string arguments) {
   if (thread_.joinable()) End();
   finished_ = false;
   processId_ = machine_->Get<platform::Processes>().Start(u"Sonavel.exe");
   thread_ = std::thread([this, arguments = std::move(arguments)] {
-    machine_->Get<platform::Processes>().BindCurrentThread(processId_);
-    platform::RunningProgram::Current().StartOnThisThread(kProgram, arguments);
-    CQuenbyApp app;
-    exitCode_ = AfxWinMain(platform::MainModule(), nullptr, GetCommandLineW(), SW_SHOWDEFAULT);
-    platform::RunningProgram::Current().EndOnThisThread();
+    exitCode_ = RunProgram(processId_, arguments);
     finished_ = true;
   });
+}
+
+int PanelSession::RunAnother(std::u16string arguments) {
+  const DWORD process = machine_->Get<platform::Processes>().Start(u"Sonavel.exe");
+  int code = 0;
+  std::thread([&] { code = RunProgram(process, arguments); }).join();
+  return code;
+}
+
+int PanelSession::RunProgram(DWORD processId, const std::u16string& arguments) {
+  machine_->Get<platform::Processes>().BindCurrentThread(processId);
+  platform::RunningProgram::Current().StartOnThisThread(kProgram, arguments);
+  CQuenbyApp app;
+  const int code = AfxWinMain(platform::MainModule(), nullptr, GetCommandLineW(), SW_SHOWDEFAULT);
+  platform::RunningProgram::Current().EndOnThisThread();
+  return code;
 }
 
 std::vector<HWND> PanelSession::Windows(std::u16string_view className) const {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,9 +35,16 @@ class PanelSession {
   void SetDpi(int dotsPerInch);
   void SetScreenSize(int width, int height);
   void SetUserLanguage(LANGID language);
+  // A DWORD value of the panel's settings key (HKCU "Software\Tellvarn\Sonavel"); none when it
+  // is missing or not four bytes.
+  void StoreSetting(std::u16string_view name, DWORD value);
+  std::optional<DWORD> Setting(std::u16string_view name);
 
   // Starts the program with `arguments` on its own thread and simulated process.
   void Start(std::u16string arguments);
+  // Runs another instance of the program with `arguments` on a thread and simulated process of
+  // its own, beside the started one, until it ends; its exit code.
+  int RunAnother(std::u16string arguments);
   // The started program's top-level windows (of one class when `className` is given), in
   // z-order.
   std::vector<HWND> Windows(std::u16string_view className = {}) const;
@@ -56,6 +64,8 @@ class PanelSession {
 
  private:
   HWND FindPanel() const;
+  // One program start on the calling thread, as the process `processId`; its exit code.
+  int RunProgram(DWORD processId, const std::u16string& arguments);
 
   platform::TestMachine machine_;
   std::thread thread_;
