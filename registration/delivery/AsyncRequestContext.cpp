@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "registration/delivery/TransferIdle.h"
 #include "registration/delivery/WinInetLoader.h"
+#include "win/kernel.h"
+#include "win/time.h"
 
 void InternetStatusCallback(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information, DWORD length) {
   auto* request = reinterpret_cast<AsyncRequestContext*>(context);
@@ -26,4 +29,16 @@ bool IsWorkingOffline() {
   if (!WinInetLoader::Functions().InternetQueryOptionW(nullptr, INTERNET_OPTION_CONNECTED_STATE, &state, &size))
     return false;
   return (state & INTERNET_STATE_DISCONNECTED_BY_USER) != 0;
+}
+
+bool WaitForAsyncFlag(const std::atomic<BYTE>* flag, LONG limitSeconds, bool pump) {
+  const LONGLONG start = platform::TimeSeconds();
+  for (;;) {
+    const bool cancelled = pump ? RunTransferIdle() : TransferCancelFlag != 0;
+    if (cancelled) return false;
+    if (flag->load(std::memory_order_acquire) != 0) return true;
+    if (limitSeconds >= 1 && platform::TimeSeconds() - start > limitSeconds) return false;
+    // The flag is raised on another thread, not by a message: look again soon.
+    Sleep(1);
+  }
 }

@@ -23,3 +23,10 @@ void InternetStatusCallback(HINTERNET handle, DWORD_PTR context, DWORD status, L
 
 // True when the user's offline mode is set (false while WinINet is not bound).
 bool IsWorkingOffline();
+
+// Waits until the flag is non-zero (true). Every step first runs the transfer's idle step when
+// pumping (the idle callback, the waiting messages, the application's idle work), else only
+// looks at TransferCancelFlag; a cancel gives false even when the flag is already up, so the
+// caller closes what it opened. A limit of 1 or more seconds gives false once more than that
+// many seconds have passed on the calendar clock; 0 waits without one.
+bool WaitForAsyncFlag(const std::atomic<BYTE>* flag, LONG limitSeconds, bool pump);
