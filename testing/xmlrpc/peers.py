@@ -1,6 +1,7 @@
 """The network peers of the delivery tests, each on 127.0.0.1 at a port the system chooses.
 
-    peers.py xmlrpc  [--tls DIR] [--log FILE]        XML-RPC service with the registration calls
+    peers.py xmlrpc  [--tls DIR] [--log FILE] [--path P]  XML-RPC service with the registration calls,
+                                                     at path P only (404 elsewhere) or at any path
     peers.py locator [--tls DIR] --status N [--text T] plain-text locator document
     peers.py raw     --reply HEX [--then close|hold]  reads each request, answers with those bytes
     peers.py proxy   --user U --password P            HTTP proxy demanding Basic authentication
@@ -88,6 +89,12 @@ class Service:
         if method == "echo":
             return first
         return True
+
+
+def rpc_handler(path):
+    class Handler(xmlrpc.server.SimpleXMLRPCRequestHandler):
+        rpc_paths = (path,) if path else ()
+    return Handler
 
 
 class QuietXmlRpcServer(socketserver.ThreadingMixIn, xmlrpc.server.SimpleXMLRPCServer):
@@ -213,6 +220,7 @@ def main():
     parser.add_argument("kind", choices=["xmlrpc", "locator", "raw", "proxy"])
     parser.add_argument("--tls")
     parser.add_argument("--log")
+    parser.add_argument("--path")
     parser.add_argument("--status", type=int, default=200)
     parser.add_argument("--text", default="")
     parser.add_argument("--reply")
@@ -233,7 +241,8 @@ def main():
         serve = lambda: serve_raw(listener, reply, args.then)
     else:
         if args.kind == "xmlrpc":
-            server = QuietXmlRpcServer(address, logRequests=False, allow_none=True)
+            server = QuietXmlRpcServer(address, requestHandler=rpc_handler(args.path), logRequests=False,
+                                       allow_none=True)
             server.register_instance(Service(args.log))
         elif args.kind == "locator":
             server = QuietHttpServer(address, locator_handler(args.status, args.text))

@@ -3,13 +3,16 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/kernel/Kernel.h"
 #include "platform/machine/TestMachine.h"
 #include "platform/modules/SystemModules.h"
 #include "platform/net/InternetSettings.h"
 #include "platform/net/tests/PeerServer.h"
 #include "registration/delivery/AsyncRequestContext.h"
+#include "registration/delivery/TransferIdle.h"
 #include "registration/delivery/WinInetLoader.h"
 #include "win/errors.h"
+#include "win/time.h"
 
 namespace {
 
@@ -109,6 +112,44 @@ TEST_F(WinInetBinding, TheStatusCallbackFillsTheContextFromTheTransferThread) {
   EXPECT_EQ(refused.result.load(), 0u);
   EXPECT_EQ(refused.error.load(), ERROR_INTERNET_CANNOT_CONNECT);
   EXPECT_TRUE(f.InternetCloseHandle(session));
+}
+
+class AsyncFlagWait : public WinInetBinding {
+ protected:
+  void TearDown() override {
+    TransferCancelFlag = 0;
+    WinInetBinding::TearDown();
+  }
+};
+
+TEST_F(AsyncFlagWait, EndsWhenAnotherThreadRaisesTheFlag) {
+  std::atomic<BYTE> flag{0};
+  std::thread raiser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    flag.store(1, std::memory_order_release);
+  });
+  EXPECT_TRUE(WaitForAsyncFlag(&flag, 0, true));
+  raiser.join();
+}
+
+TEST_F(AsyncFlagWait, ACancelWinsEvenOverARaisedFlag) {
+  std::atomic<BYTE> flag{1};
+  TransferCancelFlag = 1;
+  EXPECT_FALSE(WaitForAsyncFlag(&flag, 0, true));
+  EXPECT_FALSE(WaitForAsyncFlag(&flag, 0, false));
+  TransferCancelFlag = 0;
+  EXPECT_TRUE(WaitForAsyncFlag(&flag, 0, false));
+}
+
+TEST_F(AsyncFlagWait, ALimitEndsOnceMoreThanItsSecondsHavePassed) {
+  // Each pause between looks moves the clock on at once.
+  machine_->Get<platform::Kernel>().Clock().SetMode(platform::MachineClock::Mode::AutoAdvance);
+  std::atomic<BYTE> never{0};
+  const LONGLONG start = platform::TimeSeconds();
+  EXPECT_FALSE(WaitForAsyncFlag(&never, 2, false));
+  const LONGLONG waited = platform::TimeSeconds() - start;
+  EXPECT_GE(waited, 3);
+  EXPECT_LE(waited, 4);
 }
 
 }  // namespace
