@@ -84,6 +84,8 @@ void StreamRPCToNet::ResetHandles() {
 void StreamRPCToNet::CloseLocator() {
   CloseInternetHandle(locatorRequest_);
   CloseInternetHandle(locatorConnection_);
+  // No callback for the closed request runs or follows.
+  locatorContext_.reset();
 }
 
 bool StreamRPCToNet::Connect(const std::u16string& locatorUrl) {
@@ -205,13 +207,15 @@ void StreamRPCToNet::OpenLocator(const std::u16string& url) {
     CloseLocator();
     return;
   }
-  AsyncRequestContext opening;
-  opening.handle = &locatorRequest_;
+  // The request stays open for reading after this returns, so its context lives as long.
+  locatorContext_ = std::make_unique<AsyncRequestContext>();
+  locatorContext_->handle = &locatorRequest_;
   locatorRequest_ = f.HttpOpenRequestW(locatorConnection_, u"GET", path.c_str(), nullptr, nullptr, nullptr,
                                        kLocatorRequestFlags | (locatorSecure_ ? INTERNET_FLAG_SECURE : 0),
-                                       opening.Value());
-  if (locatorRequest_ == nullptr || !WaitForAsyncFlag(&opening.created, 0, true) ||
-      !SendLocatorRequest(opening)) CloseLocator();
+                                       locatorContext_->Value());
+  if (locatorRequest_ == nullptr || !WaitForAsyncFlag(&locatorContext_->created, 0, true) ||
+      !SendLocatorRequest(*locatorContext_))
+    CloseLocator();
 }
 
 bool StreamRPCToNet::SendLocatorRequest(AsyncRequestContext& context) {

@@ -4,6 +4,7 @@
 // and ends at the user's cancel (TransferCancelFlag).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,7 @@ class StreamRPCToNet {
   HINTERNET connection_ = nullptr;
   HINTERNET locatorRequest_ = nullptr;
   HINTERNET locatorConnection_ = nullptr;
+  std::unique_ptr<AsyncRequestContext> locatorContext_;
   bool locatorSecure_ = false;
   std::u16string path_;
   int secure_ = 0;

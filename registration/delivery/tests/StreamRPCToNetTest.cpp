@@ -17,6 +17,7 @@
 #include "registration/delivery/ServiceUrl.h"
 #include "registration/delivery/StreamRPCToNet.h"
 #include "registration/delivery/tests/NetTransferSupport.h"
+#include "registration/kit/StringTableMgr.h"
 #include "registration/kit/tests/RecordingDisplayer.h"
 #include "win/errors.h"
 #include "win/user.h"
@@ -377,6 +378,21 @@ TEST_F(StreamRPCToNetTest, FailuresBeforeTheLocator) {
     EXPECT_EQ(lines, c.statuses);
     EXPECT_EQ(machine->Get<platform::InternetHandles>().OpenCount(), 0u);
   }
+}
+
+TEST_F(StreamRPCToNetTest, StatusTextsComeFromTheRftpTable) {
+  auto table = std::make_unique<HgStringTable>(FourCharCode("RFTP"), kEnglishTables);
+  table->Add(1, u"Looking for the Internet.");
+  table->Add(2, u"No Internet today.");
+  StringTableMgr::Instance().Add(std::move(table));
+  machine_->Get<platform::SystemModules>().RemoveModule(u"wininet.dll");
+  StreamRPCToNet transport(&status_);
+  EXPECT_FALSE(transport.Connect(u""));
+  transport.ShowStatusText(u"Sending your information.", 5);
+  StringTableMgr::Instance().DeleteAll();
+  EXPECT_EQ(Statuses(), (std::vector<std::u16string>{u"Looking for the Internet.", u"No Internet today.",
+                                                      u"Sending your information."}));
+  EXPECT_EQ(status_.Joined(), u"Looking for the Internet.\r\nNo Internet today.\r\nSending your information.\r\n");
 }
 
 TEST_F(StreamRPCToNetTest, CancelAtEachWaitEndsTheConnect) {
