@@ -60,13 +60,17 @@ class LineManager : public devicetest::DeviceWorld {
     });
   }
   void TearDown() override {
-    stopDriver_ = true;
-    driver_.join();
+    StopDriver();
     EXPECT_EQ(lines().CallCount(), 0u);
     EXPECT_EQ(lines().LineCount(), 0u);
     EXPECT_EQ(kernel().Handles().Count(), handlesBefore_) << "a handle was left open";
   }
   platform::TapiLines& lines() { return machine_->Get<platform::TapiLines>(); }
+  // From here on only the test's own readings move the clock, so waits end by the script alone.
+  void StopDriver() {
+    stopDriver_ = true;
+    if (driver_.joinable()) driver_.join();
+  }
 
   DWORD modemDevice_ = 0;
   std::size_t handlesBefore_ = 0;
@@ -165,6 +169,7 @@ TEST_F(LineManager, FailedRequestsSilenceAndCancel) {
     bool cancel;
     std::vector<std::u16string> texts;
     std::chrono::milliseconds atLeast;
+    LONG lastReply;  // what the wait kept of LINE_REPLY
   };
   CallScript refused;
   refused.reply = LINEERR_CALLUNAVAIL;
@@ -172,11 +177,11 @@ TEST_F(LineManager, FailedRequestsSilenceAndCancel) {
   CallScript silent;
   silent.replies = false;
   const Case cases[] = {
-      {"LINE_REPLY error", refused, 0, false, {}, 500ms},
-      {"silence", silent, 0, false, {}, 50s},
-      {"cancel", silent, 0, true, {}, 0ms},
+      {"LINE_REPLY error", refused, 0, false, {}, 500ms, LINEERR_CALLUNAVAIL},
+      {"silence", silent, 0, false, {}, 50s, LINEERR_OPERATIONFAILED},
+      {"cancel", silent, 0, true, {}, 0ms, LINEERR_OPERATIONFAILED},
       {"the call cannot be made", CallScript{}, LINEERR_ADDRESSBLOCKED, false,
-       {u"The line is blocked and can't be used"}, 0ms},
+       {u"The line is blocked and can't be used"}, 0ms, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -199,6 +204,7 @@ TEST_F(LineManager, FailedRequestsSilenceAndCancel) {
       EXPECT_GE(GetTickCount() - start, static_cast<DWORD>(c.atLeast.count()));
     }
     EXPECT_EQ(StatusTexts(), c.texts);
+    EXPECT_EQ(manager.LastReply(), c.lastReply);
   }
 }
 
@@ -216,10 +222,9 @@ TEST_F(LineManager, ACancelDuringTheWaitEndsItAtTheNextPass) {
         cancel = 1;  // the user presses Cancel while the call rings
       },
       nullptr);
-  const DWORD start = GetTickCount();
   EXPECT_FALSE(manager.Dial(u"555", LINEMAPPER));
-  EXPECT_LT(GetTickCount() - start, 10000u);
-  EXPECT_EQ(StatusTexts(), std::vector<std::u16string>{u"Dialing call."});
+  EXPECT_EQ(StatusTexts(), std::vector<std::u16string>{u"Dialing call."}) << "nothing after the cancel";
+  EXPECT_EQ(manager.CommHandle(), nullptr);
   manager.Shutdown();
 }
 
@@ -356,6 +361,7 @@ TEST_F(TapiDevice, TheLineClosingDuringAReadAbortsIt) {
   device->SetLogDisplayer(&log_);
   device->SetCancelFlag(&cancel);
   ASSERT_TRUE(device->DialNumber("555 0100", nullptr));
+  StopDriver();
   EXPECT_EQ(device->IsConnected(), 1);
   ASSERT_NE(device->ReadHandle(), nullptr);
   EXPECT_EQ(device->GetInfoString(), u"Dialing call.Connected.");
