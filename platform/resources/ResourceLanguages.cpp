@@ -40,6 +40,16 @@ LANGID ResourceLanguages::UserLanguage() const {
   return user_;
 }
 
+void ResourceLanguages::SetUserAbbreviation(std::optional<std::u16string> text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  userAbbreviation_ = std::move(text);
+}
+
+std::optional<std::u16string> ResourceLanguages::UserAbbreviation() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return userAbbreviation_;
+}
+
 void ResourceLanguages::SetThreadLanguage(LANGID language) { t_choice = {serial_, language}; }
 
 LANGID ResourceLanguages::ThreadLanguage() const {

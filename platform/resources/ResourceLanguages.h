@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/machine/Machine.h"
@@ -21,6 +23,11 @@ class ResourceLanguages : public Machine::Component {
   void SetThreadLanguage(LANGID language);
   LANGID ThreadLanguage() const;
 
+  // The text LOCALE_SABBREVLANGNAME gives for the user's locale in place of the table's
+  // abbreviation of the user's language; nullopt goes back to the table.
+  void SetUserAbbreviation(std::optional<std::u16string> text);
+  std::optional<std::u16string> UserAbbreviation() const;
+
   // The languages to try, in order, for a look-up in `requested`; a neutral request
   // (LANG_NEUTRAL, SUBLANG_NEUTRAL) means the thread's and the user's languages. After these
   // the look-up takes any language.
@@ -30,6 +37,7 @@ class ResourceLanguages : public Machine::Component {
   const std::uint64_t serial_;  // tells this machine's thread choices from an earlier machine's
   mutable std::mutex mutex_;
   LANGID user_ = 0x0409;
+  std::optional<std::u16string> userAbbreviation_;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <thread>
 
 #include "TestIds.h"
@@ -127,3 +128,39 @@ TEST(StringBlock, RefusesLengthsPastTheEnd) {
 }
 
 }  // namespace
+
+TEST(LoadString, LocaleAbbreviationOfTheUsersLanguage) {
+  platform::TestMachine machine;
+  auto& languages = machine->Get<platform::ResourceLanguages>();
+  auto abbreviation = [](LCID locale) {
+    WCHAR text[8] = u"?";
+    const int written = GetLocaleInfoW(locale, LOCALE_SABBREVLANGNAME, text, 8);
+    return std::make_pair(written, std::u16string(text));
+  };
+  const std::pair<LANGID, std::u16string> table[] = {
+      {0x0409, u"ENU"}, {0x0804, u"CHS"}, {0x0404, u"CHT"}, {0x0C04, u"ZHH"}, {0x0416, u"PTB"},
+      {0x0816, u"PTG"}, {0x0C0A, u"ESN"}, {0x040A, u"ESP"}, {0x0807, u"DES"}, {0x0C0C, u"FRC"},
+      {0x0814, u"NON"}, {0x0408, u"ELL"}, {0x0411, u"JPN"}, {0x041F, u"TRK"}, {0x0407, u"DEU"}};
+  for (const auto& [language, text] : table) {
+    languages.SetUserLanguage(language);
+    EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, nullptr, 0), 4) << language;
+    EXPECT_EQ(abbreviation(LOCALE_USER_DEFAULT), std::make_pair(4, text)) << language;
+    EXPECT_EQ(abbreviation(MAKELCID(language, SORT_DEFAULT)), std::make_pair(4, text)) << language;
+  }
+
+  languages.SetUserAbbreviation(u"XYZW");
+  EXPECT_EQ(abbreviation(LOCALE_USER_DEFAULT), std::make_pair(5, std::u16string(u"XYZW")));
+  EXPECT_EQ(abbreviation(0x0409), std::make_pair(4, std::u16string(u"ENU")));
+  languages.SetUserAbbreviation(std::nullopt);
+
+  WCHAR small[3] = u"ab";
+  SetLastError(0);
+  EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, small, 3), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  SetLastError(0);
+  EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, 0x2, small, 3), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_FLAGS);
+  SetLastError(0);
+  EXPECT_EQ(GetLocaleInfoW(MAKELCID(0x0477, SORT_DEFAULT), LOCALE_SABBREVLANGNAME, small, 3), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
