@@ -81,6 +81,10 @@ class CQuenbyDlg : public CDialog, public VolumeControlsSink {
   int OpenVolumeControls();
   BOOL CloseVolumeControls();
   void SetControlLevel(DWORD level, WORD selector);
+  // The level of a speaker control (0..65535); 0 while the controls are closed.
+  DWORD GetControlLevel(WORD selector);
+  // The display event of the current level mode.
+  UINT LevelModeEvent() const;
 
   // The "Button Presets" values, as read (and defaulted) at construction.
   int RecordTimer() const { return m_nRecordTimer; }
@@ -133,6 +137,34 @@ class CQuenbyDlg : public CDialog, public VolumeControlsSink {
   LRESULT OnTrayCallback(WPARAM wParam, LPARAM lParam);
   void OnEffectButton();
   void OnHeadphoneButton();
+
+  // The pod's keys and events, and the tester's switches (QuenDlgUsbCommands.cpp). Each takes the
+  // payload its lParam names, whatever it does.
+  LRESULT OnPodMute(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodPower(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodUsb(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodAux(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodDisplay(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodSurround(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodHeadphone(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodGeneric(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodShuffleRepeat(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodTransport(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodLevelMode(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodVolumeKey(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodBassKey(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodTrebleKey(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodArrived(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodRemoved(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodWriteFailed(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodStatus(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodSurroundLevel(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodCenterLevel(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPodFullScreen(WPARAM wParam, LPARAM lParam);
+  // The ids the panel ignores: only their payload is freed.
+  LRESULT OnPodIgnored(WPARAM wParam, LPARAM lParam);
+  LRESULT OnTestModeOn(WPARAM wParam, LPARAM lParam);
+  LRESULT OnTestModeOff(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -155,6 +187,17 @@ class CQuenbyDlg : public CDialog, public VolumeControlsSink {
   CString LangString(UINT id) const;
   // The panel back from the notification area: shown, active, its icon gone.
   void ShowFromTray();
+  // A pod key's display event to the three windows, shown unless the level window is pinned.
+  void Announce(UINT id);
+  void ShowDisplaysUnlessPinned();
+  // The input keys: back to the volume mode, shown with the key's own event beside it.
+  void ShowInputChange(UINT id);
+  // A volume, bass or treble key's new control level, stepped by 1000 within 0..0xFFFC.
+  static DWORD SteppedLevel(DWORD level, bool up);
+  // The bass and treble keys: the control stepped only while the tone controls may be set.
+  void ToneKey(bool up, WORD selector, int mode, void (CQuenbyDlg::*shown)(int));
+  // Ends the surround or centre level's press: stepped by one, sent to the pod and the effect.
+  void PodLevelKey(QuenbyScrollIndicator& indicator, bool up, UINT id, int mode);
 
   PngBitmap m_background;
   HidDeviceManager m_hidManager;

@@ -91,9 +91,11 @@ LRESULT CQuenbyDlg::OnPodOutputSent(WPARAM wParam, LPARAM) {
   return 0;
 }
 
+UINT CQuenbyDlg::LevelModeEvent() const { return kLevelModeEvents[std::clamp(m_nLevelMode, 0, 4)]; }
+
 void CQuenbyDlg::ShowLevelMode() {
   SetTimer(kLevelModeTimer, kFiveSeconds, nullptr);
-  const UINT modeEvent = kLevelModeEvents[std::clamp(m_nLevelMode, 0, 4)];
+  const UINT modeEvent = LevelModeEvent();
   const std::int16_t level = OnLevelChange(0, modeEvent);
   m_displays.ForwardEvent(modeEvent);
   m_displays.levelWindow.indicator.SetPos(level);
@@ -210,6 +212,10 @@ int CQuenbyDlg::OpenVolumeControls() {
 
 BOOL CQuenbyDlg::CloseVolumeControls() {
   return m_pVolumeControls != nullptr ? m_pVolumeControls->CloseVolumeControls() : FALSE;
+}
+
+DWORD CQuenbyDlg::GetControlLevel(WORD selector) {
+  return m_pVolumeControls != nullptr ? m_pVolumeControls->GetControlLevel(selector) : 0;
 }
 
 void CQuenbyDlg::SetControlLevel(DWORD level, WORD selector) {

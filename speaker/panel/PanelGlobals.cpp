@@ -6,6 +6,7 @@
 #include "speaker/panel/CQuenbyDlg.h"
 #include "speaker/panel/LangMFC.h"
 #include "speaker/panel/SkinArt.h"
+#include "speaker/panel/TestLog.h"
 
 std::atomic<bool> g_bTrebleBassHack{true};
 std::atomic<bool> g_bMediaCenter{false};
@@ -21,6 +22,7 @@ bool g_bMuteShown = false;
 bool g_bPodStatusSeen = false;
 bool g_bMMReportSwitched = false;
 bool g_bPodPowerOn = false;
+bool g_bMediaCenterMaximized = false;
 const WCHAR* const g_szMutexName = u"CorvanaSonavelProduct";
 
 void ResetStartFlags() {
@@ -54,6 +56,8 @@ void ResetPanelValues() {
   g_bPodStatusSeen = false;
   g_bMMReportSwitched = false;
   g_bPodPowerOn = false;
+  g_bMediaCenterMaximized = false;
+  CloseTestLog();
   ResetPodCommandTable();
   g_RegManager.Reset();
 }

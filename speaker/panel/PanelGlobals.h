@@ -38,6 +38,8 @@ extern bool g_bPodStatusSeen;
 extern bool g_bMMReportSwitched;
 // The pod's power state as last reported or toggled.
 extern bool g_bPodPowerOn;
+// The full-screen key last maximised the Windows Media Center window.
+extern bool g_bMediaCenterMaximized;
 
 // The single-instance mutex's name.
 extern const WCHAR* const g_szMutexName;

@@ -3,162 +3,22 @@
 // as the simulated mixer (XP) or endpoint (Vista).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <chrono>
-#include <cmath>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "ambr_library/HostedManager.h"
-#include "platform/audio/KsAudioFilters.h"
-#include "platform/audio/SpeakerAudio.h"
-#include "platform/devices/HidBus.h"
-#include "platform/devices/SimulatedPod.h"
 #include "platform/gdi/Screenshot.h"
-#include "platform/registry/Registry.h"
-#include "platform/user/Input.h"
-#include "speaker/device/CommandPayload.h"
-#include "speaker/device/PodCommandTable.h"
 #include "speaker/device/PodMessage.h"
 #include "speaker/panel/PanelGlobals.h"
 #include "speaker/panel/PanelResources.h"
-#include "speaker/panel/tests/PanelHere.h"
+#include "speaker/panel/tests/LevelBench.h"
 #include "speaker/panel/tests/TransparentButtonDialog.h"
 #include "win/ntkernel.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using panel_test::ArtFile;
-using panel_test::PanelHere;
+using namespace panel_test;
 using platform::WindowsVersion;
-
-// Pod codes of the reports the level logic sends.
-constexpr BYTE kSurroundUpCode = 0x4B;
-constexpr BYTE kSurroundDownCode = 0x4C;
-constexpr BYTE kCenterDownCode = 0x4E;
-constexpr BYTE kStravikToggleCode = 0x55;
-constexpr BYTE kSurroundStateCode = 0x5D;
-constexpr BYTE kVolumeLevelCode = 0x5F;
-
-void StoreSetting(PanelHere& here, std::u16string_view name, DWORD value) {
-  const BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
-                         static_cast<BYTE>(value >> 24)};
-  here.session.Machine()->Get<platform::Registry>().SetValueAt(u"HKEY_CURRENT_USER\\Software\\Tellvarn\\Sonavel", name,
-                                                             REG_DWORD, bytes);
-}
-
-// The panel with a pod plugged, the speaker's volume controls, and (on XP) the effect library
-// behind the speaker's filter with the effect on and the input mode `inputMode`.
-struct LevelBench {
-  explicit LevelBench(WindowsVersion version = WindowsVersion::XP, LONG inputMode = 6, bool usbInput = false,
-                      DWORD effectOn = 1) {
-    here.session.SetVersion(version);
-    here.session.Machine()->Get<platform::SpeakerAudio>().Plug();
-    if (version == WindowsVersion::XP) {
-      std::string error;
-      effect = ambr::HostedManager::Load(AMBR4_KERN_PATH, error);
-      EXPECT_NE(effect, nullptr) << error;
-      effect->Manager().SetAMBRMode(inputMode);
-      driver = here.session.Machine()->Get<platform::KsAudioFilters>().PlugSpeaker(
-          std::make_shared<platform::HostAudioDriver>(effect));
-    }
-    StoreSetting(here, u"SurrounOn", effectOn);
-    pod.Plug();
-    // No link runs yet: the table is the test's to set.
-    if (usbInput) {
-      const auto status = CommandPayload::Copy(std::array<BYTE, 1>{0x04});
-      SyncTogglesWithStatus(status.get());
-    }
-    here.Create();
-    here.dialog->ShowWindow(SW_SHOW);
-    here.dialog->UpdateWindow();
-    here.Pump();
-  }
-
-  // Moves the clock in small steps until `condition` holds or 10 s of machine time passed.
-  template <class Condition>
-  bool WaitFor(const Condition& condition) {
-    for (int step = 0; step < 1000; ++step) {
-      if (condition()) return true;
-      pod.WaitForOutputReports(1u << 30, 2ms);
-      here.Advance(10ms);
-    }
-    return condition();
-  }
-  // Until the link has written what it had queued: no new report for a third of a second.
-  void Settle() {
-    std::size_t seen = pod.OutputReports().size();
-    for (int quiet = 0, step = 0; quiet < 30 && step < 1000; ++step) {
-      pod.WaitForOutputReports(seen + 1, 2ms);
-      here.Advance(10ms);
-      const std::size_t now = pod.OutputReports().size();
-      quiet = now == seen ? quiet + 1 : 0;
-      seen = now;
-    }
-  }
-  // How many reports of `code` the pod has received once the link wrote what it had.
-  std::size_t Settled(BYTE code) {
-    Settle();
-    return CountNow(code);
-  }
-  // The same, once at least `expected` arrived (or the wait gave up).
-  std::size_t Received(BYTE code, std::size_t expected) {
-    WaitFor([&] { return CountNow(code) >= expected; });
-    return Settled(code);
-  }
-  std::size_t CountNow(BYTE code) const {
-    const auto reports = pod.OutputReports();
-    return static_cast<std::size_t>(
-        std::count_if(reports.begin(), reports.end(), [&](const auto& r) { return r.size() > 2 && r[2] == code; }));
-  }
-  // The payload bytes of the reports of `code`, in order.
-  std::vector<BYTE> Payloads(BYTE code) const {
-    std::vector<BYTE> bytes;
-    for (const auto& report : pod.OutputReports())
-      if (report.size() > 3 && report[2] == code) bytes.push_back(report[3]);
-    return bytes;
-  }
-
-  // Presses the mouse on `indicator` at client x `from`, drags to `to` and lets go there.
-  void Drag(const CWnd& indicator, int from, int to) {
-    auto& input = here.session.Machine()->Get<platform::Input>();
-    const auto at = [&](int x) {
-      POINT p{x, 8};
-      ClientToScreen(indicator.m_hWnd, &p);
-      return p;
-    };
-    input.MoveTo(at(from));
-    input.ButtonDown(VK_LBUTTON);
-    here.Pump();
-    input.MoveTo(at(to));
-    here.Pump();
-    input.ButtonUp(VK_LBUTTON);
-    here.Pump();
-  }
-  void Click(HWND control) {
-    RECT r{};
-    GetWindowRect(control, &r);
-    auto& input = here.session.Machine()->Get<platform::Input>();
-    input.MoveTo(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    input.ButtonDown(VK_LBUTTON);
-    input.ButtonUp(VK_LBUTTON);
-    here.Pump();
-  }
-  bool DisplaysHidden() {
-    MultWindowManager& displays = here.dialog->Displays();
-    return !IsWindowVisible(displays.levelWindow) && !IsWindowVisible(displays.nowPlayingWindow) &&
-           !IsWindowVisible(displays.surroundWindow);
-  }
-  int EffectSurround() { return static_cast<int>(std::lround(effect->Manager().GetSurroundLevel() * 100.0f)); }
-
-  PanelHere here;
-  platform::SimulatedPod& pod = here.session.Machine()->Get<platform::HidBus>().AddPod();
-  std::shared_ptr<ambr::HostedManager> effect;
-  std::shared_ptr<platform::HostAudioDriver> driver;
-};
 
 TEST(LevelLogic, DraggingTheSurroundIndicatorStepsThePodOnlyWithUsbInput) {
   for (bool usb : {true, false}) {

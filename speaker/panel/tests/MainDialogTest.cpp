@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PanelHere.h"
@@ -340,7 +341,9 @@ TEST(MainDialog, APodPluggedBeforeOrAfterStartIsAskedForItsStatus) {
     platform::SimulatedPod& pod = session.Machine()->Get<platform::HidBus>().AddPod();
     if (before) pod.Plug();
     ASSERT_NE(StartPanel(session), nullptr);
-    if (!before) pod.Plug();
+    // The plug waits for the panel, which waits 500 ms of the clock that this thread moves on.
+    std::jthread plugging;
+    if (!before) plugging = std::jthread([&] { pod.Plug(); });
     ASSERT_TRUE(session.AdvanceUntil([&] { return pod.WaitForOutputReports(1, 1ms); })) << before;
     session.End();
     EXPECT_EQ(pod.OpenHandles(), 0);  // the link's threads stopped with the panel
