@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/user/SimulatedProgram.h"
@@ -17,10 +20,8 @@ namespace {
 
 using namespace panel_test;
 
-constexpr BYTE kSurroundUpStepCode = 0x51;
-constexpr BYTE kCenterUpStepCode = 0x53;
+constexpr BYTE kCenterUpCode = 0x4D;
 constexpr BYTE kMMReportToggleCode = 0x4F;
-constexpr BYTE kStatusRequestCode = 0x4A;
 constexpr BYTE kStatusReplyCode = 0x61;
 
 // The pod's key codes, as its input reports carry them.
@@ -235,6 +236,111 @@ TEST(PodCommands, AForgedStatusReportIsHandledAsOneWithoutPayload) {
   here.Pump();
   EXPECT_EQ(result, 1);
   EXPECT_EQ(QueuedReports(dialog), before);
+  EXPECT_FALSE(g_bPodStatusSeen);
+  EXPECT_EQ(g_RegManager.displayAllowed, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The codes of the reports the pod received after the first `skip`.
+std::vector<BYTE> CodesAfter(const LevelBench& bench, std::size_t skip) {
+  std::vector<BYTE> codes;
+  const auto reports = bench.pod.OutputReports();
+  for (std::size_t i = skip; i < reports.size(); ++i) codes.push_back(reports[i].size() > 2 ? reports[i][2] : 0);
+  return codes;
+}
+
+std::vector<BYTE> Runs(std::initializer_list<std::pair<BYTE, int>> runs) {
+  std::vector<BYTE> codes;
+  for (const auto& [code, count] : runs) codes.insert(codes.end(), static_cast<std::size_t>(count), code);
+  return codes;
+}
+
+// The status report brings the panel's state to the pod: the stored effect state wins, the pod's
+// surround and centre levels are stepped up from nothing, and the volume is sent twice.
+TEST(PodCommands, TheStatusReportSendsThePodThePanelsStateInOrder) {
+  const struct {
+    const char* name;
+    BYTE status;
+    DWORD effectOn;
+    bool mediaCenter;
+    int volume;
+    std::vector<BYTE> expected;
+  } rows[] = {
+      // USB input, surround bit clear while the effect is on: the effect button's command runs.
+      {"0x04 effect on, Media Center", 0x04, 1, true, 30,
+       Runs({{kMMReportToggleCode, 1}, {kStatusReplyCode, 1}, {kStravikToggleCode, 1}, {kSurroundUpCode, 17},
+             {kCenterUpCode, 17}, {kVolumeLevelCode, 2}})},
+      // Surround bit set while the effect is off: the command runs once; the surround is inactive.
+      {"0x24 effect off", 0x24, 0, false, 30,
+       Runs({{kStatusReplyCode, 1}, {kSurroundStateCode, 1}, {kStravikToggleCode, 1}, {kSurroundUpCode, 17},
+             {kCenterUpCode, 17}, {kSurroundStateCode, 1}, {kVolumeLevelCode, 2}})},
+      // Media reports already on, the pod's surround state as stored: nothing to switch.
+      {"0x65 effect on, Media Center", 0x65, 1, true, 55,
+       Runs({{kStatusReplyCode, 1}, {kSurroundUpCode, 17}, {kCenterUpCode, 17}, {kVolumeLevelCode, 2}})},
+      // AUX input: the command runs but nothing of the effect or the levels reaches the pod.
+      {"0x00 effect on", 0x00, 1, false, 0, Runs({{kStatusReplyCode, 1}, {kVolumeLevelCode, 2}})},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    LevelBench bench(WindowsVersion::XP, 6, true, row.effectOn);
+    CQuenbyDlg& dialog = *bench.here.dialog;
+    g_bMediaCenter = row.mediaCenter;
+    dialog.OnVolumeLevelChanged(row.volume);
+    bench.Settle();
+    const std::size_t settled = bench.pod.OutputReports().size();
+    bench.pod.SendStatus({row.status, 0, 0, 0, 0, 0});
+    bench.Received(kStatusReplyCode, bench.CountNow(kStatusReplyCode) + 1);
+    EXPECT_EQ(CodesAfter(bench, settled), row.expected);
+    // The volume reaches the pod by way of a neighbour within its range, and ends as the panel's.
+    const std::vector<BYTE> volumes = bench.Payloads(kVolumeLevelCode);
+    ASSERT_GE(volumes.size(), 2u);
+    const int via = row.volume < 55 ? row.volume + 1 : row.volume - 1;
+    EXPECT_EQ(volumes[volumes.size() - 2], static_cast<BYTE>(via - 55));
+    EXPECT_EQ(volumes.back(), static_cast<BYTE>(row.volume - 55));
+    EXPECT_EQ(dialog.VolumeLevel(), row.volume);
+    EXPECT_EQ(dialog.Displays().levelWindow.indicator.pos, row.volume);
+    EXPECT_EQ(dialog.LevelMode(), 0);
+    EXPECT_EQ(bench.effect->Manager().GetEnable(), static_cast<int>(row.effectOn));
+    EXPECT_EQ(g_bPodPowerOn, (row.status & 0x01) != 0);
+    EXPECT_EQ(g_bMMReportSwitched, row.mediaCenter);
+    EXPECT_TRUE(g_bPodStatusSeen);
+    EXPECT_EQ(g_RegManager.displayAllowed, 1u);
+  }
+}
+
+// After the speaker's filter went away and came back, the new effect object opens it again.
+TEST(PodCommands, TheStatusReportReopensTheSpeakersFilterAfterAReplug) {
+  LevelBench bench(WindowsVersion::XP, 6, true);
+  CQuenbyDlg& dialog = *bench.here.dialog;
+  auto& filters = bench.here.session.Machine()->Get<platform::KsAudioFilters>();
+  filters.UnplugSpeaker();
+  std::string error;
+  const auto replugged = ambr::HostedManager::Load(AMBR4_KERN_PATH, error);
+  ASSERT_NE(replugged, nullptr) << error;
+  replugged->Manager().SetEnable(0);
+  filters.PlugSpeaker(std::make_shared<platform::HostAudioDriver>(replugged));
+  const StravikComObject* before = dialog.EffectObject();
+  bench.pod.SendStatus({0x24, 0, 0, 0, 0, 0});
+  ASSERT_TRUE(bench.WaitFor([&] { return dialog.EffectObject() != before; }));
+  EXPECT_TRUE(dialog.EffectObject()->IsAvailable());
+  EXPECT_TRUE(g_bEffectAvailable);
+  // The stored setting, on, reaches the new filter.
+  EXPECT_EQ(replugged->Manager().GetEnable(), 1);
+}
+
+TEST(PodCommands, AStatusMessageWithoutPayloadOnlyWritesTheLog) {
+  LevelBench bench(WindowsVersion::XP, 6, true);
+  CQuenbyDlg& dialog = *bench.here.dialog;
+  bench.Settle();
+  const std::size_t settled = bench.pod.OutputReports().size();
+  const StravikComObject* effect = dialog.EffectObject();
+  EXPECT_EQ(dialog.SendMessage(PodMessage::HWStatus, PodMessage::HWStatus, 0), 1);
+  bench.Settle();
+  EXPECT_EQ(bench.pod.OutputReports().size(), settled);
+  EXPECT_EQ(dialog.EffectObject(), effect);
   EXPECT_FALSE(g_bPodStatusSeen);
   EXPECT_EQ(g_RegManager.displayAllowed, 1u);
 }
