@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -341,11 +342,26 @@ TEST(MainDialog, APodPluggedBeforeOrAfterStartIsAskedForItsStatus) {
     platform::SimulatedPod& pod = session.Machine()->Get<platform::HidBus>().AddPod();
     if (before) pod.Plug();
     ASSERT_NE(StartPanel(session), nullptr);
-    // The plug waits for the panel, which waits 500 ms of the clock that this thread moves on.
+    // The plug waits for the panel, which waits 500 ms of the clock that this thread moves on
+    // before it asks again: the start's request and then the arrival's.
+    std::atomic<bool> plugged{before};
     std::jthread plugging;
-    if (!before) plugging = std::jthread([&] { pod.Plug(); });
-    ASSERT_TRUE(session.AdvanceUntil([&] { return pod.WaitForOutputReports(1, 1ms); })) << before;
+    if (!before) plugging = std::jthread([&] {
+        pod.Plug();
+        plugged = true;
+      });
+    const std::size_t requests = before ? 1 : 2;
+    ASSERT_TRUE(session.AdvanceUntil([&] { return plugged && pod.WaitForOutputReports(requests, 1ms); })) << before;
+    // An arrival may still be waiting its 500 ms when the panel is closed.
+    std::atomic<bool> ended{false};
+    std::jthread clock([&] {
+      while (!ended) {
+        session.Machine()->Get<platform::MachineClock>().Advance(10ms);
+        std::this_thread::sleep_for(1ms);
+      }
+    });
     session.End();
+    ended = true;
     EXPECT_EQ(pod.OpenHandles(), 0);  // the link's threads stopped with the panel
   }
 }
