@@ -10,10 +10,8 @@
 #include "fuzz/common/FuzzCheck.h"
 #include "fuzz/common/FuzzInput.h"
 #include "fuzz/common/FuzzMachine.h"
-#include "platform/comm/SerialPorts.h"
-#include "platform/kernel/Kernel.h"
+#include "fuzz/common/FuzzSerialDevice.h"
 #include "registration/delivery/HayesResultTable.h"
-#include "registration/delivery/SerialDevice.h"
 #include "registration/delivery/TapiReplies.h"
 
 namespace {
@@ -27,14 +25,7 @@ void MatchReply(std::string_view reply) {
 
 void WaitOnLine(fuzz::FuzzInput& input) {
   using namespace std::chrono_literals;
-  static platform::ScriptedLine& line = [] () -> platform::ScriptedLine& {
-    auto& clock = fuzz::FuzzMachine()->Get<platform::Kernel>().Clock();
-    clock.SetMode(platform::MachineClock::Mode::Stepping);
-    clock.SetStep(5ms);
-    return fuzz::FuzzMachine()->Get<platform::SerialPorts>().AddScriptedPort(3);
-  }();
-  static SerialDevice device(u"COM3:");
-  if (device.ReadHandle() == nullptr) fuzz::Check(device.Open() == 0, "the port opens");
+  auto [line, device] = fuzz::FuzzSerialDevice();
   const auto textBytes = input.Block();
   const std::string text(textBytes.begin(), textBytes.end());
   const std::string wanted = text.substr(0, text.find('\0'));
@@ -50,8 +41,7 @@ void WaitOnLine(fuzz::FuzzInput& input) {
   const LONG result = device.WaitForString(wanted.c_str(), limit, 0);
   fuzz::Check(result == 0 || result == CommDevice::kTimedOut, "a wait ends matched or timed out");
   if (result == 0) fuzz::Check(sent.find(wanted) != std::string::npos, "a match went by on the line");
-  fuzz::FuzzMachine()->Get<platform::Kernel>().Clock().Advance(std::chrono::seconds(300));
-  device.TossInput(0, 0);
+  fuzz::DrainFuzzSerial(device);
 }
 
 void ReadRecords(std::span<const BYTE> record) {
