@@ -3,18 +3,25 @@
 // effect's registry values (Vista), and the speaker's volume on the simulated mixer or endpoint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/process/ProcessLauncher.h"
+#include "platform/registry/Registry.h"
 #include "platform/user/SimulatedProgram.h"
 #include "speaker/device/GlobalFlags.h"
 #include "speaker/device/PodMessage.h"
 #include "speaker/panel/PanelGlobals.h"
 #include "speaker/panel/PanelResources.h"
 #include "speaker/panel/tests/LevelBench.h"
+#include "testing/players/SimulatedITunes.h"
+#include "testing/players/SimulatedMediaPlayer.h"
+#include "testing/players/SimulatedWinamp.h"
+#include "testing/players/TitlePlayers.h"
 
 namespace {
 
@@ -343,6 +350,246 @@ TEST(PodCommands, AStatusMessageWithoutPayloadOnlyWritesTheLog) {
   EXPECT_EQ(dialog.EffectObject(), effect);
   EXPECT_FALSE(g_bPodStatusSeen);
   EXPECT_EQ(g_RegManager.displayAllowed, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using players::SimulatedPlayer;
+
+// The panel on the test's thread with one simulated player of the kind `kind` installed before
+// it and running, in front of the panel or behind it.
+struct PlayerBench {
+  enum Kind { Winamp, ITunes, MediaPlayer, MusicMatch };
+
+  PlayerBench(WindowsVersion version, Kind kind) : kind(kind) {
+    here.session.SetVersion(version);
+    g_bVista = version == WindowsVersion::Vista;
+    g_bWindows52 = version == WindowsVersion::XP64;
+    switch (kind) {
+      case Winamp: player = std::make_unique<players::SimulatedWinamp>(); break;
+      case ITunes: player = std::make_unique<players::SimulatedITunes>(); break;
+      case MediaPlayer: player = std::make_unique<players::SimulatedMediaPlayer>(); break;
+      case MusicMatch: player = players::MakeMusicMatch(); break;
+    }
+    player->Install();
+    here.Create();
+    EXPECT_TRUE(player->Start());
+    player->Play({u"Title", u"Artist", u"", 1, 200, 10, u""});
+  }
+  ~PlayerBench() {
+    // The managers go before the player whose objects they may still hold.
+    here.dialog->DestroyWindow();
+    here.dialog.reset();
+  }
+
+  // Ticks until the panel's processor takes the player as the active one; `front` decides which
+  // of the two windows is in the foreground then.
+  bool Activate(bool front) {
+    for (int tick = 0; tick < 30; ++tick) {
+      player->BringToTop();
+      SetForegroundWindow(front ? player->MainWindow() : here.dialog->m_hWnd);
+      here.Advance(100ms);
+      CMediaControl* active = here.dialog->Players().ChooseActivePlayer();
+      if (active != nullptr && active->GetPlayerWindow() == player->MainWindow() &&
+          active->GetState() == CMediaControl::Connected)
+        return true;
+    }
+    return false;
+  }
+
+  // The transport commands the player received, by its own names.
+  std::vector<std::u16string> Received() const {
+    std::vector<std::u16string> received;
+    if (kind == Winamp) {
+      for (WPARAM id : static_cast<players::SimulatedWinamp&>(*player).Commands()) {
+        const std::string digits = std::to_string(id);
+        received.push_back(u"command " + std::u16string(digits.begin(), digits.end()));
+      }
+      return received;
+    }
+    if (kind == MusicMatch) return received;
+    const auto calls = kind == ITunes ? static_cast<players::SimulatedITunes&>(*player).Calls()
+                                      : static_cast<players::SimulatedMediaPlayer&>(*player).Calls();
+    for (const std::u16string& call : calls)
+      for (const char16_t* name : {u"Play", u"Pause", u"Stop", u"FastForward", u"Rewind", u"NextTrack", u"BackTrack",
+                                   u"play", u"pause", u"stop", u"fastForward", u"fastReverse", u"next", u"previous"})
+        if (call.starts_with(name)) received.push_back(call);
+    return received;
+  }
+
+  Kind kind;
+  PanelHere here;
+  std::unique_ptr<SimulatedPlayer> player;
+};
+
+std::string Narrow(const std::vector<std::u16string>& texts) {
+  std::string narrow;
+  for (const auto& text : texts) narrow += std::string(text.begin(), text.end()) + ";";
+  return narrow;
+}
+
+// Winamp takes all seven keys everywhere; on 5.2 iTunes and Windows Media Player take the four
+// playback keys; elsewhere only iTunes does, and only while it is not in front.
+TEST(PodCommands, TransportKeysReachThePlayerByItsProgramAndTheWindowsVersion) {
+  const struct {
+    WindowsVersion version;
+    PlayerBench::Kind kind;
+    bool front;
+    UINT key;
+    bool reached;
+    LRESULT result;
+  } rows[] = {
+      {WindowsVersion::XP, PlayerBench::Winamp, true, PodMessage::NextTrack, true, 1},
+      {WindowsVersion::Vista, PlayerBench::Winamp, false, PodMessage::Pause, true, 1},
+      {WindowsVersion::XP, PlayerBench::Winamp, true, PodMessage::Record, false, 0},
+      {WindowsVersion::XP, PlayerBench::ITunes, false, PodMessage::Pause, true, 1},
+      {WindowsVersion::XP, PlayerBench::ITunes, false, PodMessage::Stop, false, 1},
+      {WindowsVersion::XP, PlayerBench::ITunes, true, PodMessage::Pause, false, 0},
+      {WindowsVersion::Vista, PlayerBench::ITunes, false, PodMessage::Forward, true, 1},
+      {WindowsVersion::XP64, PlayerBench::ITunes, true, PodMessage::Rewind, true, 1},
+      {WindowsVersion::XP64, PlayerBench::MediaPlayer, true, PodMessage::Pause, true, 1},
+      {WindowsVersion::XP64, PlayerBench::MediaPlayer, true, PodMessage::NextTrack, false, 1},
+      {WindowsVersion::Vista, PlayerBench::MediaPlayer, true, PodMessage::Pause, false, 0},
+      {WindowsVersion::XP, PlayerBench::MediaPlayer, false, PodMessage::Pause, false, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "version " << static_cast<int>(row.version) << " player " << row.kind
+                                    << " front " << row.front << " key " << std::hex << row.key);
+    PlayerBench bench(row.version, row.kind);
+    ASSERT_TRUE(bench.Activate(row.front));
+    const auto before = bench.Received();
+    EXPECT_EQ(bench.here.dialog->SendMessage(row.key, row.key, 0), row.result);
+    bench.here.Pump();
+    const auto after = bench.Received();
+    EXPECT_EQ(after.size() > before.size(), row.reached) << Narrow(after);
+    // Every key with a player is announced.
+    EXPECT_EQ(bench.here.dialog->Displays().shown, true);
+  }
+}
+
+TEST(PodCommands, TransportKeysWithoutAPlayerDoNothing) {
+  PanelHere here;
+  here.Create();
+  here.dialog->Displays().shown = false;
+  for (UINT key : {PodMessage::Play, PodMessage::Stop, PodMessage::Pause}) {
+    EXPECT_EQ(here.dialog->SendMessage(key, key, 0), 0);
+    EXPECT_FALSE(here.dialog->Displays().shown);
+  }
+}
+
+TEST(PodCommands, ShuffleAndRepeatGoToThePlayerByItsWindowClass) {
+  const struct {
+    PlayerBench::Kind kind;
+    UINT key;
+    std::u16string expected;  // Winamp's command; the other players are checked by their kind
+  } rows[] = {
+      {PlayerBench::MediaPlayer, PodMessage::Shuffle, u""}, {PlayerBench::MediaPlayer, PodMessage::Repeat, u""},
+      {PlayerBench::Winamp, PodMessage::Shuffle, u"command 40023"},
+      {PlayerBench::Winamp, PodMessage::Repeat, u"command 40022"},
+      {PlayerBench::ITunes, PodMessage::Shuffle, u""},      {PlayerBench::ITunes, PodMessage::Repeat, u""},
+      {PlayerBench::MusicMatch, PodMessage::Shuffle, u""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "player " << row.kind << " key " << std::hex << row.key);
+    PlayerBench bench(WindowsVersion::XP, row.kind);
+    if (row.kind == PlayerBench::ITunes)
+      static_cast<players::SimulatedITunes&>(*bench.player).SetCurrentPlaylist(players::ITunesPlaylist{u"Library"});
+    ASSERT_TRUE(bench.Activate(true));
+    const auto before = bench.Received();
+    const std::size_t commandsBefore = bench.player->Messages(WM_COMMAND).size();
+    EXPECT_EQ(bench.here.dialog->SendMessage(row.key, row.key, 0), 0);
+    const auto after = bench.Received();
+    const auto commands = bench.player->Messages(WM_COMMAND);
+    if (row.kind == PlayerBench::ITunes) {
+      const auto playlist = static_cast<players::SimulatedITunes&>(*bench.player).CurrentPlaylist();
+      ASSERT_TRUE(playlist.has_value());
+      if (row.key == PodMessage::Shuffle) {
+        EXPECT_EQ(playlist->shuffle, VARIANT_TRUE);
+      } else {
+        EXPECT_NE(playlist->repeat, ITPlaylistRepeatModeOff);
+      }
+      continue;
+    }
+    if (row.kind == PlayerBench::MediaPlayer) {
+      ASSERT_EQ(commands.size(), commandsBefore + 1);
+      EXPECT_EQ(commands.back().wParam, row.key == PodMessage::Shuffle ? 18842u : 18843u);
+      continue;
+    }
+    if (row.expected.empty()) {
+      EXPECT_EQ(commands.size(), commandsBefore);
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_TRUE(after.back().starts_with(row.expected)) << Narrow(after);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr char16_t kMediaCenterCommand[] =
+    u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\Applications\\ehshell.exe\\Shell\\Open\\Command";
+constexpr char16_t kMediaCenterProgram[] = u"C:\\WINDOWS\\ehome\\ehshell.exe";
+
+// The key messages the full-screen key leaves for the panel itself, in order.
+std::vector<std::pair<UINT, WPARAM>> PanelKeys(CQuenbyDlg& dialog) {
+  std::vector<std::pair<UINT, WPARAM>> keys;
+  for (MSG msg; PeekMessageW(&msg, dialog.m_hWnd, WM_KEYDOWN, WM_KEYUP, PM_REMOVE);)
+    keys.emplace_back(msg.message, msg.wParam);
+  return keys;
+}
+
+std::size_t StartsOf(PanelHere& here, std::u16string_view program) {
+  const auto starts = here.session.Machine()->Get<platform::ProcessLauncher>().Starts();
+  return static_cast<std::size_t>(std::count_if(starts.begin(), starts.end(), [&](const platform::ProcessStart& start) {
+    return std::u16string_view(start.module) == program;
+  }));
+}
+
+// With Media Center running the key maximises it, then starts its registered command less its
+// argument part; without it, the active player's window is maximised and restored in turn.
+TEST(PodCommands, TheFullScreenKeyMaximisesMediaCenterThenRestartsIt) {
+  const struct {
+    std::u16string command;
+    bool restarts;
+  } rows[] = {{std::u16string(kMediaCenterProgram) + u" \"%1\"", true}, {u"%1\"", false}};
+  for (const auto& row : rows) {
+    PanelHere here;
+    here.session.Machine()->Get<platform::Registry>().SetValueAt(kMediaCenterCommand, u"", REG_SZ,
+                                                               platform::StringValueBytes(row.command));
+    players::SimulatedMediaCenter mediaCenter;
+    mediaCenter.Install();
+    here.Create();
+    ASSERT_TRUE(mediaCenter.Start());
+    CQuenbyDlg& dialog = *here.dialog;
+    const std::vector<std::pair<UINT, WPARAM>> keys{{WM_KEYDOWN, VK_CONTROL}, {WM_KEYUP, 0x54}, {WM_KEYUP, VK_CONTROL}};
+
+    EXPECT_EQ(dialog.SendMessage(PodMessage::FullScreen, PodMessage::FullScreen, 0), 0);
+    EXPECT_TRUE(IsZoomed(mediaCenter.MainWindow()));
+    EXPECT_TRUE(g_bMediaCenterMaximized);
+    EXPECT_EQ(PanelKeys(dialog), keys);
+    const std::size_t starts = StartsOf(here, kMediaCenterProgram);
+
+    dialog.SendMessage(PodMessage::FullScreen, PodMessage::FullScreen, 0);
+    EXPECT_FALSE(g_bMediaCenterMaximized);
+    EXPECT_EQ(StartsOf(here, kMediaCenterProgram), starts + (row.restarts ? 1 : 0));
+    EXPECT_EQ(PanelKeys(dialog), keys);
+    here.dialog->DestroyWindow();
+    here.dialog.reset();
+  }
+
+  PlayerBench bench(WindowsVersion::XP, PlayerBench::Winamp);
+  ASSERT_TRUE(bench.Activate(true));
+  CQuenbyDlg& dialog = *bench.here.dialog;
+  dialog.SendMessage(PodMessage::FullScreen, PodMessage::FullScreen, 0);
+  EXPECT_TRUE(IsZoomed(bench.player->MainWindow()));
+  dialog.SendMessage(PodMessage::FullScreen, PodMessage::FullScreen, 0);
+  EXPECT_FALSE(IsZoomed(bench.player->MainWindow()));
+  EXPECT_FALSE(g_bMediaCenterMaximized);
 }
 
 }  // namespace
