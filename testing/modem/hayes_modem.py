@@ -6,6 +6,8 @@ or, while a call is connected, the remote party. The test plays the remote party
 telephone network through this process's standard input and output:
 
   --greeting HEX: what the remote says as soon as it answers (right after CONNECT).
+  --peer NUMBER=COMMAND: a program plays that number's remote party: it gets the program's bytes
+      on its standard input, its standard output goes to the line, and its end drops the carrier.
 
   standard output, one event a line:  READY, LINE <command line>, IGNORED <line> (not at the
       modem's speed), DIAL <number>, CONNECT <rate>, DATA <hex> (the program's bytes to the
@@ -20,6 +22,8 @@ descriptor, which the serial port reads.
 import argparse
 import os
 import select
+import shlex
+import subprocess
 import sys
 import termios
 import time
@@ -54,6 +58,8 @@ class Modem:
         self.guard = options.guard / 1000.0
         self.dial_delay = options.dial_delay / 1000.0
         self.remotes = {number: (kind, rate) for number, kind, rate in options.remote}
+        self.peers = dict(entry.partition("=")[::2] for entry in options.peer)
+        self.peer = None
         self.flood = b""
         self.greeting = bytes.fromhex(options.greeting)
         self.out = bytearray()
@@ -200,9 +206,9 @@ class Modem:
     def dial(self, number):
         self.event("DIAL " + number)
         kind, rate = self.remotes.get(number, ("nocarrier", 0))
-        self.pending.append((time.monotonic() + self.dial_delay, lambda: self.dial_result(kind, rate)))
+        self.pending.append((time.monotonic() + self.dial_delay, lambda: self.dial_result(kind, rate, number)))
 
-    def dial_result(self, kind, rate):
+    def dial_result(self, kind, rate, number=""):
         if kind == "connect":
             self.online = True
             self.data_mode = True
@@ -210,11 +216,23 @@ class Modem:
             self.event("CONNECT %d" % rate)
             self.result("CONNECT %d" % rate if rate else "CONNECT")
             self.send(self.greeting)
+            if number in self.peers:
+                self.peer = subprocess.Popen(shlex.split(self.peers[number]), stdin=subprocess.PIPE,
+                                             stdout=subprocess.PIPE)
             return
         self.result({"busy": "BUSY", "noanswer": "NO ANSWER", "nodialtone": "NO DIALTONE",
                      "nocarrier": "NO CARRIER"}[kind])
 
+    def stop_peer(self):
+        if self.peer is not None:
+            self.peer.kill()
+            self.peer.wait()
+            self.peer.stdin.close()
+            self.peer.stdout.close()
+            self.peer = None
+
     def hang_up(self):
+        self.stop_peer()
         if self.online:
             self.online = False
             self.data_mode = False
@@ -246,6 +264,12 @@ class Modem:
     def pass_to_remote(self):
         if self.for_remote:
             self.event("DATA " + self.for_remote.hex())
+            if self.peer is not None:
+                try:
+                    self.peer.stdin.write(bytes(self.for_remote))
+                    self.peer.stdin.flush()
+                except OSError:
+                    pass
             self.for_remote = bytearray()
 
     def check_escape(self, now):
@@ -267,6 +291,7 @@ class Modem:
         if word == "send":
             self.send(bytes.fromhex(argument))
         elif word == "drop":
+            self.stop_peer()
             if self.online:
                 self.online = False
                 self.data_mode = False
@@ -320,8 +345,9 @@ class Modem:
             self.flush(now)
             wait = 0.005 if (self.out or self.flood or self.pending or self.plus_count) else 0.2
             writable = [self.master] if self.out and not self.slow else []
+            peer_out = [self.peer.stdout] if self.peer is not None else []
             try:
-                readable, _, _ = select.select(inputs, writable, [], wait)
+                readable, _, _ = select.select(inputs + peer_out, writable, [], wait)
             except InterruptedError:
                 continue
             now = time.monotonic()
@@ -333,6 +359,12 @@ class Modem:
                 while b"\n" in stdin_text:
                     text, _, stdin_text = stdin_text.partition(b"\n")
                     self.order(text.decode())
+            if peer_out and peer_out[0] in readable:
+                said = os.read(peer_out[0].fileno(), 4096)
+                if said:
+                    self.send(said)
+                else:
+                    self.order("drop")
             if self.master in readable:
                 try:
                     data = os.read(self.master, 4096)
@@ -362,6 +394,7 @@ def main():
     parser.add_argument("--slow", type=int, default=0, help="milliseconds between the modem's bytes")
     parser.add_argument("--guard", type=int, default=1000, help="escape guard time in milliseconds")
     parser.add_argument("--greeting", default="", help="bytes (hex) the remote sends as soon as it answers")
+    parser.add_argument("--peer", action="append", default=[], help="NUMBER=COMMAND: a program plays the remote")
     parser.add_argument("--dial-delay", type=int, default=100, help="milliseconds from ATD to its result")
     Modem(parser.parse_args()).run()
 

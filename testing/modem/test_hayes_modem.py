@@ -244,6 +244,16 @@ class Dialling(ModemTest):
         modem.read_until(b"OK\r\n")
         self.assertEqual(modem.modem_lines().get("RLSD"), False)
 
+    def test_a_program_may_play_the_remote(self):
+        # It echoes three bytes, then ends, which drops the carrier.
+        modem = self.start("--remote", "200=connect:9600", "--peer", "200=/usr/bin/head -c 3")
+        modem.write(b"ATE0DT200\r")
+        modem.read_until(b"CONNECT 9600\r\n")
+        modem.write(b"abc")
+        self.assertEqual(modem.read_until(b"abc"), b"abc")
+        modem.expect_event("DROPPED")
+        self.assertEqual(modem.read_until(b"NO CARRIER\r\n"), b"\r\nNO CARRIER\r\n")
+
 
 if __name__ == "__main__":
     unittest.main()
