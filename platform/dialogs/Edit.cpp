@@ -1,12 +1,15 @@
 #include "platform/dialogs/Edit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/dialogs/ControlPainting.h"
 #include "platform/dialogs/ControlState.h"
+#include "platform/dialogs/EditLines.h"
 #include "win/gdi.h"
+#include "win/kernel.h"
 #include "win/richedit.h"
 
 namespace platform {
@@ -16,12 +19,14 @@ namespace {
 constexpr std::size_t kMaxLimit = 0x7FFFFFFE;
 constexpr std::size_t kRichLimit = 32767;
 constexpr int kMargin = 2;  // pixels between the client edge and the text
+constexpr int kTop = 1;     // and above the first line
 
 struct EditState : ControlState::Object {
   std::size_t anchor = 0;  // where the selection started
   std::size_t caret = 0;   // where it ends: the caret
   std::size_t limit = kMaxLimit;
-  std::size_t scroll = 0;  // the first character shown
+  std::size_t scroll = 0;   // a single-line edit's first character shown
+  std::size_t topLine = 0;  // a multi-line edit's first line shown
   bool modified = false;
   bool rich = false;
   DWORD eventMask = ENM_NONE;  // rich edits only
@@ -38,18 +43,10 @@ std::u16string Text(HWND hwnd) {
   return text;
 }
 
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-
-// Moving by one character never splits a surrogate pair.
-std::size_t Next(const std::u16string& text, std::size_t at) {
-  if (at >= text.size()) return text.size();
-  return at + (IsHighSurrogate(text[at]) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]) ? 2 : 1);
-}
-std::size_t Previous(const std::u16string& text, std::size_t at) {
-  if (at == 0) return 0;
-  return at - (at >= 2 && IsLowSurrogate(text[at - 1]) && IsHighSurrogate(text[at - 2]) ? 2 : 1);
-}
+DWORD Style(HWND hwnd) { return ControlState::Style(hwnd); }
+bool Multiline(HWND hwnd) { return (Style(hwnd) & ES_MULTILINE) != 0; }
+bool Password(HWND hwnd) { return (Style(hwnd) & (ES_PASSWORD | ES_MULTILINE)) == ES_PASSWORD; }
+bool ReadOnly(HWND hwnd) { return (Style(hwnd) & ES_READONLY) != 0; }
 
 bool IsWordCharacter(char16_t c) { return c != u' ' && c != u'\t'; }
 
@@ -71,18 +68,78 @@ int Room(HWND hwnd) {
   return std::max(0, static_cast<int>(client.right) - 2 * kMargin);
 }
 
-// With ES_AUTOHSCROLL the text scrolls to keep the caret in view.
-void ShowCaret(HWND hwnd, EditState& state, const std::u16string& text) {
-  state.scroll = std::min(state.scroll, state.caret);
-  if ((ControlState::Style(hwnd) & ES_AUTOHSCROLL) == 0) {
-    state.scroll = 0;
-    return;
+// What the edit shows, laid out in its font: the characters, their lines and the line height.
+struct EditView {
+  EditView(HWND hwnd, const std::u16string& text)
+      : measure(hwnd),
+        shown(EditLines::Shown(text, Password(hwnd))),
+        lines(shown, Multiline(hwnd), Multiline(hwnd) && (Style(hwnd) & ES_AUTOHSCROLL) == 0, Room(hwnd),
+              [this](std::u16string_view run) { return measure.Width(run); }),
+        lineHeight(std::max(1, measure.Height())) {}
+
+  // The x of a position on its line, from the line's first character shown.
+  int X(std::size_t at, std::size_t from) const {
+    return kMargin + measure.Width(std::u16string_view(shown).substr(from, at > from ? at - from : 0));
   }
-  const ControlMeasure measure(hwnd);
-  const int room = Room(hwnd);
-  while (state.scroll < state.caret &&
-         measure.Width(std::u16string_view(text).substr(state.scroll, state.caret - state.scroll)) > room)
-    state.scroll = Next(text, state.scroll);
+  // The character boundary nearest x on a line, from its first character shown.
+  std::size_t Nearest(const EditLine& line, std::size_t from, int x) const {
+    std::size_t at = from;
+    int left = kMargin;
+    while (at < line.end) {
+      const std::size_t next = std::min(EditLines::Next(shown, at), line.end);
+      const int right = X(next, from);
+      if (x < (left + right) / 2) break;
+      at = next;
+      left = right;
+    }
+    return at;
+  }
+
+  ControlMeasure measure;
+  std::u16string shown;
+  EditLines lines;
+  int lineHeight;
+};
+
+int VisibleLines(HWND hwnd, const EditView& view) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  return std::max(1, static_cast<int>(client.bottom - kTop) / view.lineHeight);
+}
+
+// The caret's place in the client area.
+POINT CaretPoint(HWND hwnd, const EditState& state, const EditView& view) {
+  if (!Multiline(hwnd)) return POINT{view.X(state.caret, state.scroll), kTop};
+  const std::size_t line = view.lines.LineOf(state.caret);
+  const std::size_t shownLine = line >= state.topLine ? line - state.topLine : 0;
+  return POINT{view.X(state.caret, view.lines.Lines()[line].start), kTop + static_cast<int>(shownLine) * view.lineHeight};
+}
+
+// Scrolls the caret into view: sideways in a single-line edit with ES_AUTOHSCROLL, by lines in
+// a multi-line edit; then the system caret follows.
+void ScrollToCaret(HWND hwnd, EditState& state, const std::u16string& text) {
+  const EditView view(hwnd, text);
+  if (Multiline(hwnd)) {
+    state.scroll = 0;
+    const std::size_t line = view.lines.LineOf(state.caret);
+    const auto visible = static_cast<std::size_t>(VisibleLines(hwnd, view));
+    if (line < state.topLine) state.topLine = line;
+    else if (line >= state.topLine + visible) state.topLine = line + 1 - visible;
+    state.topLine = std::min(state.topLine, view.lines.Lines().size() - 1);
+  } else {
+    state.topLine = 0;
+    state.scroll = std::min(state.scroll, state.caret);
+    if ((Style(hwnd) & ES_AUTOHSCROLL) == 0) {
+      state.scroll = 0;
+    } else {
+      while (state.scroll < state.caret && view.X(state.caret, state.scroll) - kMargin > Room(hwnd))
+        state.scroll = EditLines::Next(view.shown, state.scroll);
+    }
+  }
+  if (GetFocus() == hwnd) {
+    const POINT at = CaretPoint(hwnd, state, view);
+    SetCaretPos(at.x, at.y);
+  }
 }
 
 void Notify(HWND hwnd, const EditState& state, UINT code) {
@@ -91,17 +148,24 @@ void Notify(HWND hwnd, const EditState& state, UINT code) {
                reinterpret_cast<LPARAM>(hwnd));
 }
 
+// Positions never fall inside a CR LF.
+std::size_t Clamped(const std::u16string& text, std::size_t at) {
+  at = std::min(at, text.size());
+  if (at > 0 && at < text.size() && text[at - 1] == u'\r' && text[at] == u'\n') --at;
+  return at;
+}
+
 void Select(HWND hwnd, std::size_t anchor, std::size_t caret) {
   EditState& state = EditData(hwnd);
   const std::u16string text = Text(hwnd);
-  state.anchor = std::min(anchor, text.size());
-  state.caret = std::min(caret, text.size());
-  ShowCaret(hwnd, state, text);
+  state.anchor = Clamped(text, anchor);
+  state.caret = Clamped(text, caret);
+  ScrollToCaret(hwnd, state, text);
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-// Puts `insert` in place of the selection, as much of it as the limit (and, without
-// ES_AUTOHSCROLL, the width) lets in; EN_MAXTEXT tells of what was left out.
+// Puts `insert` in place of the selection, as much of it as the limit (and, in a single-line
+// edit without ES_AUTOHSCROLL, the width) lets in; EN_MAXTEXT tells of what was left out.
 void ReplaceSelection(HWND hwnd, std::u16string insert) {
   EditState& state = EditData(hwnd);
   std::u16string text = Text(hwnd);
@@ -110,18 +174,22 @@ void ReplaceSelection(HWND hwnd, std::u16string insert) {
   const std::size_t kept = text.size() - (high - low);
   const std::size_t room = state.limit > kept ? state.limit - kept : 0;
   bool cut = false;
+  // Never half of a surrogate pair or of a CR LF.
   auto shorten = [&](std::size_t to) {
-    if (to > 0 && IsLowSurrogate(insert[to]) && IsHighSurrogate(insert[to - 1])) --to;
+    if (to > 0 && to < insert.size() && EditLines::Next(insert, EditLines::Previous(insert, to)) > to)
+      to = EditLines::Previous(insert, to);
     insert.resize(to);
     cut = true;
   };
   if (insert.size() > room) shorten(room);
   text.replace(low, high - low, insert);
-  if ((ControlState::Style(hwnd) & ES_AUTOHSCROLL) == 0) {
+  if ((Style(hwnd) & (ES_AUTOHSCROLL | ES_MULTILINE)) == 0) {
     const ControlMeasure measure(hwnd);
-    while (!insert.empty() && measure.Width(text) > Room(hwnd)) {
-      text.erase(low + insert.size() - 1, 1);
-      shorten(insert.size() - 1);
+    const bool password = Password(hwnd);
+    while (!insert.empty() && measure.Width(EditLines::Shown(text, password)) > Room(hwnd)) {
+      const std::size_t before = insert.size();
+      shorten(EditLines::Previous(insert, before));
+      text.erase(low + insert.size(), before - insert.size());
     }
   }
   if (!insert.empty() || high > low) {
@@ -129,22 +197,73 @@ void ReplaceSelection(HWND hwnd, std::u16string insert) {
     state.modified = true;
   }
   state.anchor = state.caret = low + insert.size();
-  ShowCaret(hwnd, state, text);
+  ScrollToCaret(hwnd, state, text);
   InvalidateRect(hwnd, nullptr, TRUE);
   if (cut) Notify(hwnd, state, EN_MAXTEXT);
   if (!insert.empty() || high > low) Notify(hwnd, state, EN_CHANGE);
 }
-
-bool ReadOnly(HWND hwnd) { return (ControlState::Style(hwnd) & ES_READONLY) != 0; }
 
 // Backspace and Delete: the selection, else the character before or after the caret.
 void Erase(HWND hwnd, bool forward) {
   EditState& state = EditData(hwnd);
   if (state.anchor == state.caret) {
     const std::u16string text = Text(hwnd);
-    state.anchor = forward ? Next(text, state.caret) : Previous(text, state.caret);
+    state.anchor = forward ? EditLines::Next(text, state.caret) : EditLines::Previous(text, state.caret);
   }
   ReplaceSelection(hwnd, std::u16string());
+}
+
+// The clipboard's text, or nothing when it holds none or another window holds it open.
+std::u16string ClipboardText(HWND hwnd) {
+  std::u16string text;
+  if (OpenClipboard(hwnd) == FALSE) return text;
+  if (const HANDLE block = GetClipboardData(CF_UNICODETEXT); block != nullptr) {
+    const auto size = static_cast<std::size_t>(GlobalSize(block)) / sizeof(char16_t);
+    if (const auto* chars = static_cast<const char16_t*>(GlobalLock(block)); chars != nullptr) {
+      text.assign(chars, std::find(chars, chars + size, u'\0'));
+      GlobalUnlock(block);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// A password's characters never leave the edit.
+void Copy(HWND hwnd) {
+  const EditState& state = EditData(hwnd);
+  if (Password(hwnd) || state.anchor == state.caret) return;
+  const std::u16string text = Text(hwnd);
+  const std::u16string part = text.substr(std::min(state.Low(), text.size()), state.High() - state.Low());
+  if (OpenClipboard(hwnd) == FALSE) return;
+  EmptyClipboard();
+  const SIZE_T bytes = (part.size() + 1) * sizeof(char16_t);
+  if (const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes); block != nullptr) {
+    std::memcpy(GlobalLock(block), part.c_str(), bytes);
+    GlobalUnlock(block);
+    if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) GlobalFree(block);
+  }
+  CloseClipboard();
+}
+
+void Paste(HWND hwnd) {
+  std::u16string text = ClipboardText(hwnd);
+  if (Multiline(hwnd)) {
+    text = EditLines::WithCrLf(text);
+  } else if (const auto end = text.find_first_of(u"\r\n"); end != std::u16string::npos) {
+    text.resize(end);  // a single line takes the first
+  }
+  if (!text.empty()) ReplaceSelection(hwnd, text);
+}
+
+// Up and Down: the nearest position on the line above or below.
+std::size_t LineStep(HWND hwnd, const EditState& state, const std::u16string& text, bool down) {
+  const EditView view(hwnd, text);
+  const auto& lines = view.lines.Lines();
+  const std::size_t line = view.lines.LineOf(state.caret);
+  if (down ? line + 1 >= lines.size() : line == 0) return state.caret;
+  const int x = view.X(state.caret, lines[line].start);
+  const EditLine& target = lines[down ? line + 1 : line - 1];
+  return view.Nearest(target, target.start, x);
 }
 
 void KeyDown(HWND hwnd, WPARAM key) {
@@ -152,21 +271,31 @@ void KeyDown(HWND hwnd, WPARAM key) {
   const std::u16string text = Text(hwnd);
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   const bool control = GetKeyState(VK_CONTROL) < 0;
+  const bool multiline = Multiline(hwnd);
   std::size_t caret = state.caret;
   switch (key) {
     case VK_LEFT:
       if (!shift && !control && state.anchor != state.caret) caret = state.Low();
-      else caret = control ? PreviousWord(text, caret) : Previous(text, caret);
+      else caret = control ? PreviousWord(text, caret) : EditLines::Previous(text, caret);
       break;
     case VK_RIGHT:
       if (!shift && !control && state.anchor != state.caret) caret = state.High();
-      else caret = control ? NextWord(text, caret) : Next(text, caret);
+      else caret = control ? NextWord(text, caret) : EditLines::Next(text, caret);
+      break;
+    case VK_UP:
+    case VK_DOWN:
+      if (!multiline) return;
+      caret = LineStep(hwnd, state, text, key == VK_DOWN);
       break;
     case VK_HOME:
-      caret = 0;
-      break;
     case VK_END:
-      caret = text.size();
+      if (multiline && !control) {
+        const EditView view(hwnd, text);
+        const EditLine& line = view.lines.Lines()[view.lines.LineOf(state.caret)];
+        caret = key == VK_HOME ? line.start : line.end;
+      } else {
+        caret = key == VK_HOME ? 0 : text.size();
+      }
       break;
     case VK_DELETE:
       if (!ReadOnly(hwnd)) Erase(hwnd, true);
@@ -178,33 +307,44 @@ void KeyDown(HWND hwnd, WPARAM key) {
 }
 
 void Char(HWND hwnd, WCHAR c) {
-  if (c == 0x01) {  // Ctrl+A
-    Select(hwnd, 0, kMaxLimit);
-    return;
+  switch (c) {
+    case 0x01:  // Ctrl+A
+      Select(hwnd, 0, kMaxLimit);
+      return;
+    case 0x03:  // Ctrl+C
+      SendMessageW(hwnd, WM_COPY, 0, 0);
+      return;
+    case 0x16:  // Ctrl+V
+      SendMessageW(hwnd, WM_PASTE, 0, 0);
+      return;
+    case 0x18:  // Ctrl+X
+      SendMessageW(hwnd, WM_CUT, 0, 0);
+      return;
+    default:
+      break;
   }
   if (ReadOnly(hwnd)) return;
   if (c == u'\b') Erase(hwnd, false);
-  else if (c >= 0x20 && c != 0x7F) ReplaceSelection(hwnd, std::u16string(1, c));
+  else if ((c == u'\r' || c == u'\n') && Multiline(hwnd)) ReplaceSelection(hwnd, u"\r\n");
+  else if (c == u'\t' || (c >= 0x20 && c != 0x7F)) ReplaceSelection(hwnd, std::u16string(1, c));
 }
 
-// The character boundary nearest a point of the client area.
-std::size_t CharacterAt(HWND hwnd, int x) {
+// The character boundary nearest a point of the client area, and its line.
+std::pair<std::size_t, std::size_t> CharacterAt(HWND hwnd, POINT point) {
   const EditState& state = EditData(hwnd);
-  const std::u16string text = Text(hwnd);
-  const ControlMeasure measure(hwnd);
-  const std::u16string_view shown = std::u16string_view(text).substr(std::min(state.scroll, text.size()));
-  std::size_t at = 0;
-  int left = kMargin;
-  while (at < shown.size()) {
-    const std::size_t next = Next(text, state.scroll + at) - state.scroll;
-    const int right = kMargin + measure.Width(shown.substr(0, next));
-    if (x < (left + right) / 2) break;
-    at = next;
-    left = right;
+  const EditView view(hwnd, Text(hwnd));
+  if (!Multiline(hwnd)) {
+    const EditLine line{std::min(state.scroll, view.shown.size()), view.shown.size()};
+    return {view.Nearest(line, line.start, point.x), 0};
   }
-  return state.scroll + at;
+  const auto& lines = view.lines.Lines();
+  const long row = point.y < kTop ? -1 : (point.y - kTop) / view.lineHeight;
+  const auto index = static_cast<std::size_t>(
+      std::clamp<long>(static_cast<long>(state.topLine) + row, 0, static_cast<long>(lines.size()) - 1));
+  return {view.Nearest(lines[index], lines[index].start, point.x), index};
 }
 
+// The lines shown, with the selection in the highlight colours while the edit has the focus.
 void PaintEdit(HWND hwnd) {
   const EditState& state = EditData(hwnd);
   const bool plain = ReadOnly(hwnd) || IsWindowEnabled(hwnd) == FALSE;
@@ -213,31 +353,32 @@ void PaintEdit(HWND hwnd) {
   FillRect(dc, &paint.client, paint.brush);
   if (!paint.enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   SetBkMode(dc, TRANSPARENT);
-  const std::u16string_view shown = std::u16string_view(paint.text).substr(std::min(state.scroll, paint.text.size()));
-  auto xOf = [&](std::size_t at) {
-    SIZE size{};
-    const std::size_t n = at > state.scroll ? std::min(at - state.scroll, shown.size()) : 0;
-    GetTextExtentPoint32W(dc, shown.data(), static_cast<int>(n), &size);
-    return kMargin + static_cast<int>(size.cx);
-  };
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  const int top = 1;
-  ExtTextOutW(dc, kMargin, top, ETO_CLIPPED, &paint.client, shown.data(), static_cast<UINT>(shown.size()), nullptr);
-  if (GetFocus() != hwnd) return;
-  const RECT line{0, top, 0, top + metrics.tmHeight};
-  if (state.anchor != state.caret) {
-    const std::size_t low = std::max(state.Low(), state.scroll);
-    const RECT selected{xOf(low), line.top, xOf(state.High()), line.bottom};
+  const EditView view(hwnd, paint.text);
+  const auto& lines = view.lines.Lines();
+  const bool selecting = GetFocus() == hwnd && state.anchor != state.caret;
+  int y = kTop;
+  for (std::size_t i = state.topLine; i < lines.size() && y < paint.client.bottom; ++i, y += view.lineHeight) {
+    const std::size_t from = std::max(lines[i].start, Multiline(hwnd) ? 0 : state.scroll);
+    const std::u16string_view run = std::u16string_view(view.shown).substr(from, lines[i].end > from ? lines[i].end - from : 0);
+    SetTextColor(dc, paint.enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT));
+    ExtTextOutW(dc, kMargin, y, ETO_CLIPPED, &paint.client, run.data(), static_cast<UINT>(run.size()), nullptr);
+    const std::size_t low = std::max(state.Low(), from);
+    const std::size_t high = std::min(state.High(), lines[i].end);
+    if (!selecting || low >= high) continue;
+    const RECT selected{view.X(low, from), y, view.X(high, from), y + view.lineHeight};
     FillRect(dc, &selected, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-    const std::u16string_view part = shown.substr(low - state.scroll, state.High() - low);
-    ExtTextOutW(dc, selected.left, top, ETO_CLIPPED, &selected, part.data(), static_cast<UINT>(part.size()), nullptr);
-  } else {
-    const int x = xOf(state.caret);
-    const RECT caret{x, line.top, x + 1, line.bottom};
-    FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
+    const std::u16string_view part = std::u16string_view(view.shown).substr(low, high - low);
+    ExtTextOutW(dc, selected.left, y, ETO_CLIPPED, &selected, part.data(), static_cast<UINT>(part.size()), nullptr);
   }
+}
+
+void TakeFocus(HWND hwnd) {
+  const EditView view(hwnd, Text(hwnd));
+  CreateCaret(hwnd, nullptr, 1, view.lineHeight);
+  const POINT at = CaretPoint(hwnd, EditData(hwnd), view);
+  SetCaretPos(at.x, at.y);
+  ShowCaret(hwnd);
 }
 
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -245,8 +386,9 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
       EditState& state = EditData(hwnd);
-      state.anchor = state.caret = state.scroll = 0;
+      state.anchor = state.caret = state.scroll = state.topLine = 0;
       state.modified = false;
+      ScrollToCaret(hwnd, state, Text(hwnd));
       InvalidateRect(hwnd, nullptr, TRUE);
       Notify(hwnd, state, EN_CHANGE);
       return result;
@@ -255,6 +397,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+      if (message == WM_SETFOCUS) TakeFocus(hwnd);
+      else DestroyCaret();
       InvalidateRect(hwnd, nullptr, TRUE);
       Notify(hwnd, EditData(hwnd), message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
       return 0;
@@ -264,16 +408,29 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       Char(hwnd, static_cast<WCHAR>(wParam));
       return 0;
+    case WM_COPY:
+      Copy(hwnd);
+      return 0;
+    case WM_CUT:
+    case WM_CLEAR:
+      if (ReadOnly(hwnd) || (message == WM_CUT && Password(hwnd))) return 0;
+      if (message == WM_CUT) Copy(hwnd);
+      if (EditData(hwnd).anchor != EditData(hwnd).caret) ReplaceSelection(hwnd, std::u16string());
+      return 0;
+    case WM_PASTE:
+      if (!ReadOnly(hwnd)) Paste(hwnd);
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus(hwnd);
       SetCapture(hwnd);
-      const std::size_t at = CharacterAt(hwnd, GET_X_LPARAM(lParam));
+      const std::size_t at = CharacterAt(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}).first;
       Select(hwnd, (wParam & MK_SHIFT) != 0 ? EditData(hwnd).anchor : at, at);
       return 0;
     }
     case WM_MOUSEMOVE:
-      if (GetCapture() == hwnd) Select(hwnd, EditData(hwnd).anchor, CharacterAt(hwnd, GET_X_LPARAM(lParam)));
+      if (GetCapture() == hwnd)
+        Select(hwnd, EditData(hwnd).anchor, CharacterAt(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}).first);
       return 0;
     case WM_LBUTTONUP:
       if (GetCapture() == hwnd) ReleaseCapture();
@@ -295,6 +452,19 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (state.High() > 0xFFFF) return -1;
       return MAKELRESULT(static_cast<WORD>(state.Low()), static_cast<WORD>(state.High()));
     }
+    case EM_CHARFROMPOS: {
+      const auto [at, line] = CharacterAt(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return MAKELRESULT(static_cast<WORD>(at), static_cast<WORD>(line));
+    }
+    case EM_GETLINECOUNT:
+      return static_cast<LRESULT>(EditView(hwnd, Text(hwnd)).lines.Lines().size());
+    case EM_LINEFROMCHAR: {
+      const EditState& state = EditData(hwnd);
+      const auto at = static_cast<LONG_PTR>(wParam) < 0 ? state.Low() : static_cast<std::size_t>(wParam);
+      return static_cast<LRESULT>(EditView(hwnd, Text(hwnd)).lines.LineOf(at));
+    }
+    case EM_GETFIRSTVISIBLELINE:
+      return static_cast<LRESULT>(Multiline(hwnd) ? EditData(hwnd).topLine : EditData(hwnd).scroll);
     case EM_REPLACESEL:
       ReplaceSelection(hwnd, lParam != 0 ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string());
       return 0;
@@ -305,7 +475,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return static_cast<LRESULT>(EditData(hwnd).limit);
     case EM_SETREADONLY:
       SetWindowLongW(hwnd, GWL_STYLE,
-                     static_cast<LONG>(wParam != 0 ? (ControlState::Style(hwnd) | ES_READONLY) : (ControlState::Style(hwnd) & ~static_cast<DWORD>(ES_READONLY))));
+                     static_cast<LONG>(wParam != 0 ? (Style(hwnd) | ES_READONLY) : (Style(hwnd) & ~static_cast<DWORD>(ES_READONLY))));
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     case EM_GETMODIFY:

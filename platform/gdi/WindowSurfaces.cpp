@@ -145,6 +145,25 @@ bool WindowSurfaces::EraseBackground(HWND hwnd, HDC hdc) {
   return true;
 }
 
+namespace {
+
+// Two rings, shadows above and to the left, lights below and to the right.
+void PaintSunkenEdge(Surface& surface, const Region& clip, RECT r) {
+  const int colours[2][2] = {{COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT}, {COLOR_3DDKSHADOW, COLOR_3DLIGHT}};
+  for (const auto& ring : colours) {
+    if (r.right - r.left < 2 || r.bottom - r.top < 2) return;
+    const auto topLeft = DrawColour(SysColour(ring[0]));
+    const auto bottomRight = DrawColour(SysColour(ring[1]));
+    FillArea(surface, clip, RECT{r.left, r.top, r.right - 1, r.top + 1}, topLeft);
+    FillArea(surface, clip, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
+    FillArea(surface, clip, RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+    FillArea(surface, clip, RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+    InflateRect(&r, -1, -1);
+  }
+}
+
+}  // namespace
+
 void WindowSurfaces::PaintFrame(HWND hwnd) {
   auto& manager = WindowManager::Current();
   const Screen& screen = machine_.Get<Screen>();
@@ -163,13 +182,19 @@ void WindowSurfaces::PaintFrame(HWND hwnd) {
     title = window->text;
     active = manager.Inputs(locked).foreground == manager.TopLevelOf(locked, hwnd);
   }
-  const RECT insets = screen.FrameInsets(style, exStyle);
-  if (insets.left == 0 && insets.top == 0) return;
+  // The client edge lies inside the frame and the caption.
+  const bool clientEdge = (exStyle & WS_EX_CLIENTEDGE) != 0;
+  const RECT insets = screen.FrameInsets(style, exStyle & ~static_cast<DWORD>(WS_EX_CLIENTEDGE));
+  if (insets.left == 0 && insets.top == 0 && !clientEdge) return;
   auto dc = WindowDc(hwnd, true);
   if (!dc) return;
   Surface& surface = *dc->surface;
   const RECT window{dc->origin.x, dc->origin.y, dc->origin.x + bounds.right - bounds.left,
                     dc->origin.y + bounds.bottom - bounds.top};
+  if (clientEdge)
+    PaintSunkenEdge(surface, dc->clip, RECT{window.left + insets.left, window.top + insets.top,
+                                            window.right - insets.right, window.bottom - insets.bottom});
+  if (insets.left == 0 && insets.top == 0) return;
   // A flat frame: a dark outline, the border colour inside it.
   const Region frame = Region::Combine(
       Region(window),

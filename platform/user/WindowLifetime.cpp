@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/user/Activation.h"
+#include "platform/user/Carets.h"
 #include "platform/user/Hooks.h"
 #include "platform/user/Messaging.h"
 #include "platform/user/WindowManager.h"
@@ -54,6 +55,7 @@ void SendNcDestroy(WindowManager& manager, HWND hwnd) {
   }
   for (HWND child : children) SendNcDestroy(manager, child);
   platform::Notify(hwnd, WM_NCDESTROY, 0, 0);
+  platform::Machine::Current().Get<platform::Carets>().Forget(hwnd);
   std::vector<std::shared_ptr<platform::SentMessage>> unanswered;
   {
     const auto locked = manager.Lock();

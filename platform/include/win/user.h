@@ -725,6 +725,28 @@ constexpr int IDCONTINUE = 11;
 // Plays the sound of a message box type; the machine records it (platform::MessageBoxes).
 BOOL MessageBeep(UINT uType);
 
+// The clipboard (platform::Clipboard): one window or task holds it open at a time; the data
+// handles SetClipboardData takes become the system's, and GetClipboardData's stay the system's,
+// valid until the clipboard is closed. CF_TEXT and CF_UNICODETEXT are each made from the other
+// through the ANSI code page.
+constexpr UINT CF_TEXT = 1;
+constexpr UINT CF_UNICODETEXT = 13;
+BOOL OpenClipboard(HWND hWndNewOwner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT uFormat, HANDLE hMem);
+HANDLE GetClipboardData(UINT uFormat);
+BOOL IsClipboardFormatAvailable(UINT format);
+
+// The caret: one per thread, made hidden, recorded by the machine (platform::Carets) and never
+// drawn, so that pictures of the screen do not depend on its blinking.
+BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND hWnd);
+BOOL HideCaret(HWND hWnd);
+BOOL SetCaretPos(int X, int Y);
+BOOL GetCaretPos(LPPOINT lpPoint);
+
 // Shows a modal message box and returns the id of the button chosen; 0 when the type names
 // no known set of buttons (last error ERROR_INVALID_MSGBOX_STYLE). A null caption reads "Error".
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
@@ -891,6 +913,11 @@ constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+// The character nearest a client point in the low word, its line in the high word.
+constexpr UINT EM_CHARFROMPOS = 0x00D7;
+constexpr UINT EM_GETLINECOUNT = 0x00BA;
+constexpr UINT EM_LINEFROMCHAR = 0x00C9;
+constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 constexpr UINT EN_SETFOCUS = 0x0100;
 constexpr UINT EN_KILLFOCUS = 0x0200;
 constexpr UINT EN_CHANGE = 0x0300;
