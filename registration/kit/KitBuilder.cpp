@@ -6,10 +6,12 @@
 #include "registration/kit/HgClearButton.h"
 #include "registration/kit/HgDataHolder.h"
 #include "registration/kit/HgDibWind.h"
+#include "registration/kit/HgEdit.h"
 #include "registration/kit/HgFontMgr.h"
 #include "registration/kit/HgGraphicButton.h"
 #include "registration/kit/HgHorizRule.h"
 #include "registration/kit/HgHyperLink.h"
+#include "registration/kit/HgMaskEdit.h"
 #include "registration/kit/HgPushButton.h"
 #include "registration/kit/HgStateButton.h"
 #include "registration/kit/HgToggleButton.h"
@@ -53,6 +55,8 @@ HgWind* KitBuilder::CreateControl(const PageScriptArguments& arguments, HgWind& 
     case kHorizRule: return Created(new HgHorizRule(arguments, parent));
     case kHyperlink: return Created(new HgHyperLink(arguments, parent));
     case kDataHolder: return new HgDataHolder(arguments, parent);
+    case kEdit: return Created(new HgEdit(arguments, parent));
+    case kMaskEdit: return Created(new HgMaskEdit(arguments, parent));
     default: return nullptr;
   }
 }

@@ -1,5 +1,5 @@
 // The kit's own page-script builder: it makes the kit's windows for the directives whose classes
-// exist (pages, pictures, buttons, texts, frames, rules, links, value holders) and refuses the rest
+// exist (pages, pictures, buttons, texts, edits, frames, rules, links, value holders) and refuses the rest
 // (null), keeps fonts in the process's font registry, and hands the page operations to the page.
 // The controller comes from the reader's window factory.
 #pragma once

@@ -47,25 +47,8 @@ constexpr char16_t kFragment[] =
     u">RADIOBUTTON -RAD 10 240 150 20 105 0 0 Radio\r\n"
     u">HOVERBUTTON -HV1 300 10 30 16 110 3002 HOV\r\n";
 
-COLORREF At(const platform::Surface& shot, int x, int y) {
-  const platform::Bgra p = shot.At(x, y);
-  return RGB(p.r, p.g, p.b);
-}
-
-// The box of the pixels in the area that differ from the background; nothing when none do.
-std::optional<CRect> InkBox(const platform::Surface& shot, const RECT& area, COLORREF background) {
-  std::optional<CRect> box;
-  for (int y = area.top; y < area.bottom; ++y)
-    for (int x = area.left; x < area.right; ++x) {
-      if (At(shot, x, y) == background) continue;
-      if (!box) box = CRect(x, y, x + 1, y + 1);
-      box->left = std::min<LONG>(box->left, x);
-      box->top = std::min<LONG>(box->top, y);
-      box->right = std::max<LONG>(box->right, x + 1);
-      box->bottom = std::max<LONG>(box->bottom, y + 1);
-    }
-  return box;
-}
+using kittest::At;
+using kittest::InkBox;
 
 bool Has(const platform::Surface& shot, const RECT& area, COLORREF colour) {
   for (int y = area.top; y < area.bottom; ++y)

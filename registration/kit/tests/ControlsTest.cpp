@@ -81,19 +81,7 @@ class Controls : public kittest::KitFixture {
     controller_->Take();
     controller_->eventData.clear();
   }
-  void ShiftTab() {
-    Mouse().KeyDown(VK_SHIFT);
-    Press(VK_TAB);
-    Mouse().KeyUp(VK_SHIFT);
-    Pump();
-  }
-  // The controller's log since the last call, events only.
-  Log Events() {
-    Log events;
-    for (auto& line : controller_->Take())
-      if (line.rfind("Event ", 0) == 0) events.push_back(line);
-    return events;
-  }
+  void ShiftTab() { Chord(VK_SHIFT, VK_TAB); }
 };
 
 TEST_F(Controls, PushButtonsRaiseTheirValueOnceForAClickSpaceOrEnter) {

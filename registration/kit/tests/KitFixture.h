@@ -88,6 +88,23 @@ class KitFixture : public ::testing::Test {
     Pump();
   }
 
+  // A key pressed while another (Shift, Control) is held down.
+  void Chord(int modifier, int key) {
+    auto& input = machine_->Get<platform::Input>();
+    input.KeyDown(modifier);
+    Press(key);
+    input.KeyUp(modifier);
+    Pump();
+  }
+
+  // The controller's log since the last call, events only.
+  std::vector<std::string> Events() {
+    std::vector<std::string> events;
+    for (auto& line : controller_->Take())
+      if (line.rfind("Event ", 0) == 0) events.push_back(line);
+    return events;
+  }
+
   // The wizard window's pixels, also written as a PNG in the machine's folder (and copied to
   // $SONAVEL_KEEP_SCREENSHOTS when set).
   platform::Surface Shot(const std::string& name) {

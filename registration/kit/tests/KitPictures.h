@@ -1,6 +1,11 @@
 // The pictures data/make_kit_bitmaps.py writes, computed again pixel by pixel.
 #pragma once
 
+#include <algorithm>
+#include <optional>
+
+#include "afx/CRect.h"
+#include "platform/gdi/Surface.h"
 #include "win/gdi.h"
 
 namespace kittest {
@@ -36,5 +41,25 @@ inline constexpr KitPicture kGraphicButton{24, 12, [](int x, int y) -> COLORREF 
                                              return RGB((x * 10) % 256, 120, (y * 20) % 256);
                                            },
                                            nullptr};
+
+inline COLORREF At(const platform::Surface& shot, int x, int y) {
+  const platform::Bgra p = shot.At(x, y);
+  return RGB(p.r, p.g, p.b);
+}
+
+// The box of the pixels in the area that differ from the background; nothing when none do.
+inline std::optional<CRect> InkBox(const platform::Surface& shot, const RECT& area, COLORREF background) {
+  std::optional<CRect> box;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      if (At(shot, x, y) == background) continue;
+      if (!box) box = CRect(x, y, x + 1, y + 1);
+      box->left = std::min<LONG>(box->left, x);
+      box->top = std::min<LONG>(box->top, y);
+      box->right = std::max<LONG>(box->right, x + 1);
+      box->bottom = std::max<LONG>(box->bottom, y + 1);
+    }
+  return box;
+}
 
 }  // namespace kittest
