@@ -287,13 +287,6 @@ class EditPictures : public kittest::KitPictureFixture {
     machine_->Get<platform::Input>().Type(text);
     Pump();
   }
-  // Rows of the area holding ink, top down.
-  static std::vector<int> InkRows(const platform::Surface& shot, const RECT& area, COLORREF background) {
-    std::vector<int> rows;
-    for (int y = area.top; y < area.bottom; ++y)
-      if (kittest::InkBox(shot, RECT{area.left, y, area.right, y + 1}, background)) rows.push_back(y);
-    return rows;
-  }
   gditest::FontFile Font() const { return gditest::FontFile(gditest::kSans, MulDiv(10, GetParam(), 72)); }
   std::string Name(const char* what) const { return std::string(what) + "-" + std::to_string(GetParam()); }
 };
@@ -346,15 +339,9 @@ TEST_P(EditPictures, RectanglesEdgesTextStarsAndLines) {
   EXPECT_EQ(seven->Width() - four->Width(), 3 * Font().Advances(u"*"));
 
   // Two lines, one line height of the font apart.
-  const std::vector<int> rows = InkRows(shot, Inside("NOTE"), window);
-  ASSERT_FALSE(rows.empty());
-  int second = -1;
-  for (std::size_t i = 1; i < rows.size(); ++i)
-    if (rows[i] != rows[i - 1] + 1) {
-      second = rows[i];
-      break;
-    }
-  EXPECT_EQ(second - rows.front(), Font().Height());
+  const std::vector<int> tops = kittest::InkLineTops(shot, Inside("NOTE"), window);
+  ASSERT_EQ(tops.size(), 2u);
+  EXPECT_EQ(tops[1] - tops[0], Font().Height());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, EditPictures, ::testing::Values(96, 120));

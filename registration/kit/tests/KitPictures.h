@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "afx/CRect.h"
 #include "platform/gdi/Surface.h"
@@ -60,6 +61,18 @@ inline std::optional<CRect> InkBox(const platform::Surface& shot, const RECT& ar
       box->bottom = std::max<LONG>(box->bottom, y + 1);
     }
   return box;
+}
+
+// The first row of each run of rows holding ink in the area: the tops of its lines of text.
+inline std::vector<int> InkLineTops(const platform::Surface& shot, const RECT& area, COLORREF background) {
+  std::vector<int> tops;
+  bool inLine = false;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const bool ink = InkBox(shot, RECT{area.left, y, area.right, y + 1}, background).has_value();
+    if (ink && !inLine) tops.push_back(y);
+    inLine = ink;
+  }
+  return tops;
 }
 
 }  // namespace kittest

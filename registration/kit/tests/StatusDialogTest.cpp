@@ -12,8 +12,11 @@
 
 #include "platform/gdi/tests/FontFile.h"
 #include "platform/kernel/MachineClock.h"
+#include "registration/kit/HgEdit.h"
 #include "registration/kit/StatusDialog.h"
+#include "registration/kit/TextDisplayer.h"
 #include "registration/kit/tests/KitFixture.h"
+#include "registration/kit/tests/KitPictures.h"
 #include "win/gdi.h"
 #include "win/time.h"
 #include "win/user.h"
@@ -34,12 +37,17 @@ const std::map<WORD, COLORREF> kTileColours = {
     {2021, RGB(46, 139, 87)},  {2035, RGB(164, 0, 0)},    {2042, RGB(32, 74, 135)},
 };
 
-// The STAT table of a translated script (tagged ENGL, as every language's tables are).
+// The STAT table of a translated script (tagged ENGL, as every language's tables are), and a
+// page with a multi-line edit for a log.
 const std::u16string kGermanStatus =
+    u">ACCESSIBILITY -all, +scaling\r\n"
     u">STRINGTABLE STAT ENGL\r\n"
     u"1 Abgebrochen.\r\n"
     u"2 Abbrechen\r\n"
-    u"3 Zustand\r\n";
+    u"3 Zustand\r\n"
+    u">FONT Log MS_Shell_Dlg 10 L\r\n"
+    u">PAGE -PG1 0 0 616 480 1 Page\r\n"
+    u">EDIT LOG_ 10 10 400 100 _\r\n";
 
 std::u16string TextOf(HWND window) {
   WCHAR text[128] = {};
@@ -155,6 +163,28 @@ TEST_F(StatusDialogs, EnterClosesWithoutTouchingTheFlagAndEscapeCancels) {
   }
 }
 
+TEST_F(StatusDialogs, ATextDisplayerAppendsToTheScriptsEditAndKeepsItsEndInView) {
+  auto* log = Find<HgEdit>("LOG_");
+  ASSERT_NE(log, nullptr);
+  ASSERT_NE(log->GetStyle() & ES_MULTILINE, 0u);
+  TextDisplayer displayer;
+  displayer.SetWindow(log);
+  std::u16string expected;
+  for (int i = 1; i <= 12; ++i) {
+    const std::u16string line = u"Line " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+    displayer.Print(line.c_str(), true);
+    expected += line + u"\r\n";
+  }
+  EXPECT_EQ(TextOf(log->m_hWnd), expected);
+  // Twelve lines and the empty one after the last break; the last lines show.
+  ASSERT_EQ(log->SendMessage(EM_GETLINECOUNT), 13);
+  RECT client{};
+  log->GetClientRect(&client);
+  const int lineHeight = gditest::FontFile(gditest::kSans, MulDiv(10, 96, 72)).Height();
+  const int shown = (client.bottom - 1) / lineHeight;
+  EXPECT_EQ(log->SendMessage(EM_GETFIRSTVISIBLELINE), 13 - shown);
+}
+
 // The dialog's pictures at the test's DPI.
 class StatusDialogPictures : public StatusDialogs, public ::testing::WithParamInterface<int> {
  protected:
@@ -257,6 +287,20 @@ TEST_P(StatusDialogPictures, TheDialogIsLaidOutInItsFontAndShowsTheStatusAndTheS
   dialog.SetDlgItemIcon(kStateIcon, 2015);
   ExpectIcon(dialog, 2014, "status-stopped");
   dialog.DestroyWindow();
+}
+
+TEST_P(StatusDialogPictures, TheLogsLinesStandOneLineHeightApart) {
+  TextDisplayer displayer;
+  displayer.SetWindow(Find<HgEdit>("LOG_"));
+  displayer.Print(u"Dialling", true);
+  displayer.Print(u"Dialling", false);
+  const platform::Surface shot = KitFixture::Shot("log-" + std::to_string(GetParam()));
+  RECT inside{};
+  Find("LOG_")->GetRect(inside);
+  InflateRect(&inside, -2, -2);
+  const std::vector<int> tops = kittest::InkLineTops(shot, inside, GetSysColor(COLOR_WINDOW));
+  ASSERT_EQ(tops.size(), 2u);
+  EXPECT_EQ(tops[1] - tops[0], gditest::FontFile(gditest::kSans, MulDiv(10, GetParam(), 72)).Height());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, StatusDialogPictures, ::testing::Values(96, 120));
