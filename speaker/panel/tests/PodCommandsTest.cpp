@@ -14,6 +14,8 @@
 #include "platform/registry/Registry.h"
 #include "platform/user/SimulatedProgram.h"
 #include "speaker/device/GlobalFlags.h"
+#include "speaker/device/LivePayloads.h"
+#include "speaker/device/PodCommandTable.h"
 #include "speaker/device/PodMessage.h"
 #include "speaker/panel/PanelGlobals.h"
 #include "speaker/panel/PanelResources.h"
@@ -590,6 +592,85 @@ TEST(PodCommands, TheFullScreenKeyMaximisesMediaCenterThenRestartsIt) {
   dialog.SendMessage(PodMessage::FullScreen, PodMessage::FullScreen, 0);
   EXPECT_FALSE(IsZoomed(bench.player->MainWindow()));
   EXPECT_FALSE(g_bMediaCenterMaximized);
+}
+
+}  // namespace
+
+namespace {
+
+// Every message of the pod link carries its payload to the panel, which frees it whatever the
+// handler does with the message, also for the ids it ignores.
+TEST(PodCommands, EveryHandlerTakesItsMessagesPayload) {
+  PanelHere here;
+  here.Create();
+  CQuenbyDlg& dialog = *here.dialog;
+  LivePayloads& payloads = dialog.PodLink().Payloads();
+  for (UINT id : {PodMessage::Mute, PodMessage::Display, PodMessage::Surround, PodMessage::HeadPhoneToggle_40D,
+                  PodMessage::Record, PodMessage::Shuffle, PodMessage::Play, PodMessage::LevelMode,
+                  PodMessage::VolumeUp, PodMessage::BassDown, PodMessage::TrebleUp, PodMessage::VolumeMode,
+                  PodMessage::HeadPhoneToggleOn, PodMessage::HeadPhoneToggleOff, PodMessage::PodRemoved,
+                  PodMessage::PodWriteFailed, PodMessage::SurroundUp, PodMessage::CenterLevelDown,
+                  PodMessage::FullScreen, PodMessage::AUX}) {
+    SCOPED_TRACE(id);
+    const LPARAM lParam = payloads.Give(CommandPayload::Copy(std::array<BYTE, 2>{0x12, 0x34}));
+    ASSERT_EQ(payloads.Count(), 1u);
+    dialog.PostMessage(id, id, lParam);
+    here.Pump();
+    EXPECT_EQ(payloads.Count(), 0u);
+  }
+}
+
+// The input keys go back to the volume mode; only USB asks the pod for its status, after the
+// effect toggle when the effect is on.
+TEST(PodCommands, TheInputKeysShowTheVolumeAndUsbAsksForTheStatus) {
+  for (UINT key : {PodMessage::USB, PodMessage::AUX}) {
+    SCOPED_TRACE(key);
+    LevelBench bench(WindowsVersion::XP, 6, true);
+    CQuenbyDlg& dialog = *bench.here.dialog;
+    dialog.SurroundIndicator().SetPos(60);
+    dialog.OnLevelChange(0, PodMessage::SurroundUp);
+    ASSERT_EQ(dialog.LevelMode(), 3);
+    bench.Settle();
+    const std::size_t settled = bench.pod.OutputReports().size();
+    EXPECT_EQ(dialog.SendMessage(key, key, 0), 0);
+    EXPECT_EQ(dialog.LevelMode(), 0);
+    EXPECT_FALSE(g_bLevelModeActive);
+    EXPECT_EQ(g_bSurroundActive, key == PodMessage::AUX);
+    EXPECT_EQ(dialog.Displays().levelWindow.indicator.pos, dialog.VolumeIndicator().pos);
+    bench.Settle();
+    // The tick then finds the multichannel input again and tells the pod the surround is on.
+    const std::vector<BYTE> expected = key == PodMessage::USB
+                                           ? std::vector<BYTE>{kStravikToggleCode, kStatusPodCode, kSurroundStateCode}
+                                           : std::vector<BYTE>{};
+    EXPECT_EQ(CodesAfter(bench, settled), expected);
+  }
+}
+
+// The pod's own surround and centre level keys move the panel's indicator by one and step the
+// pod and the effect with it; the indicator keeps them within 0..100.
+TEST(PodCommands, ThePodsLevelKeysMoveTheIndicatorsByOne) {
+  LevelBench bench(WindowsVersion::XP, 6, true);
+  CQuenbyDlg& dialog = *bench.here.dialog;
+  const struct {
+    UINT key;
+    QuenbyScrollIndicator& indicator;
+    int start;
+    int expected;
+    int mode;
+  } rows[] = {{PodMessage::SurroundUp, dialog.SurroundIndicator(), 50, 51, 3},
+              {PodMessage::SurroundDown, dialog.SurroundIndicator(), 0, 0, 3},
+              {PodMessage::CenterLevelUp, dialog.CenterIndicator(), 100, 100, 4},
+              {PodMessage::CenterLevelDown, dialog.CenterIndicator(), 30, 29, 4}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.key);
+    row.indicator.SetPos(row.start);
+    dialog.OnLevelChange(0, row.key);
+    EXPECT_EQ(dialog.SendMessage(row.key, row.key, 0), 1);
+    EXPECT_EQ(row.indicator.pos, row.expected);
+    EXPECT_EQ(row.key <= PodMessage::SurroundDown ? dialog.PodSurroundLevel() : dialog.PodCenterLevel(), row.expected);
+    EXPECT_EQ(dialog.LevelMode(), row.mode);
+  }
+  EXPECT_EQ(bench.EffectSurround(), 0);
 }
 
 }  // namespace
