@@ -674,3 +674,28 @@ TEST(PodCommands, ThePodsLevelKeysMoveTheIndicatorsByOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The display key shows the windows when display is allowed, and takes pinned ones down.
+TEST(PodCommands, TheDisplayKeyShowsOrTakesDownTheDisplays) {
+  LevelBench bench;
+  CQuenbyDlg& dialog = *bench.here.dialog;
+  MultWindowManager& displays = dialog.Displays();
+  ASSERT_TRUE(bench.WaitFor([&] { return bench.DisplaysHidden(); }));
+  for (DWORD allowed : {0u, 1u}) {
+    g_RegManager.displayAllowed = allowed;
+    displays.shown = false;
+    EXPECT_EQ(dialog.SendMessage(PodMessage::Display, PodMessage::Display, 0), 1);
+    EXPECT_EQ(displays.shown, allowed != 0);
+  }
+  ASSERT_TRUE(bench.WaitFor([&] { return IsWindowVisible(displays.levelWindow) != FALSE; }));
+  for (GenVDWindow* window : {static_cast<GenVDWindow*>(&displays.levelWindow),
+                              static_cast<GenVDWindow*>(&displays.nowPlayingWindow),
+                              static_cast<GenVDWindow*>(&displays.surroundWindow)})
+    window->pinned = true;
+  EXPECT_EQ(dialog.SendMessage(PodMessage::Display, PodMessage::Display, 0), 1);
+  EXPECT_TRUE(bench.WaitFor([&] { return bench.DisplaysHidden(); }));
+}
+
+}  // namespace
