@@ -22,6 +22,7 @@
 #include "speaker/panel/CTransparentTextButton.h"
 #include "speaker/panel/CTransparentToggleButton.h"
 #include "speaker/panel/DialogFontScaler.h"
+#include "speaker/panel/DisplayEvent.h"
 #include "speaker/panel/MultWindowManager.h"
 #include "speaker/panel/PngBitmap.h"
 #include "speaker/panel/QuenbyScrollIndicator.h"
@@ -45,7 +46,7 @@ class CQuenbyDlg : public CDialog, public VolumeControlsSink {
   static constexpr UINT_PTR kNowPlayingTimer = 156;
   static constexpr UINT kFiveSeconds = 5000;
   // The display event that brings the track back after a short now-playing message.
-  static constexpr UINT kNowPlayingMessageExpired = 0x43A;
+  static constexpr UINT kNowPlayingMessageExpired = DisplayEvent::NowPlayingMessageExpired;
   // The most characters a tool tip's text may have.
   static constexpr int kMaxToolTipText = 512;
 

@@ -19,20 +19,34 @@ END_MESSAGE_MAP()
 
 namespace {
 
-void BlendSlice(CDC& dc, HDC source, const PngBitmap& art, int x, int width, int height) {
-  if (art.bitmap == nullptr || width <= 0) return;
+void BlendArtInto(CDC& dc, HDC source, const PngBitmap& art, const CRect& into) {
+  if (art.bitmap == nullptr || into.Width() <= 0 || into.Height() <= 0) return;
   const HGDIOBJ old = ::SelectObject(source, art.bitmap);
-  ::AlphaBlend(dc, x, 0, width, height, source, 0, 0, art.width, art.height, g_blendFunction);
+  ::AlphaBlend(dc, into.left, into.top, into.Width(), into.Height(), source, 0, 0, art.width, art.height,
+               g_blendFunction);
   ::SelectObject(source, old);
 }
 
 }  // namespace
 
+void DrawArt(CDC& dc, const PngBitmap& art, const CRect& into) {
+  const HDC source = ::CreateCompatibleDC(dc);
+  BlendArtInto(dc, source, art, into);
+  ::DeleteDC(source);
+}
+
+int WidthAtHeight(const PngBitmap& art, int height) {
+  // An image without height (missing or undecodable) takes no room.
+  if (art.bitmap == nullptr || art.height <= 0) return 0;
+  return height * art.width / art.height;
+}
+
 void PaintThreeSlices(CDC& dc, const CRect& area, const PngBitmap& left, const PngBitmap& middle,
                       const PngBitmap& right) {
   const int width = area.Width(), height = area.Height();
   const HDC source = ::CreateCompatibleDC(dc);
-  BlendSlice(dc, source, left, 0, left.width, height);
+  const auto slice = [&](const PngBitmap& art, int x, int w) { BlendArtInto(dc, source, art, CRect(x, 0, x + w, height)); };
+  slice(left, 0, left.width);
   int tile = middle.width;
   int x = left.width;
   const int limit = width - right.width;
@@ -40,7 +54,7 @@ void PaintThreeSlices(CDC& dc, const CRect& area, const PngBitmap& left, const P
   if (middle.bitmap != nullptr && tile > 0 && x + tile <= limit) {
     bool last = false;
     do {
-      BlendSlice(dc, source, middle, x, tile, height);
+      slice(middle, x, tile);
       if (last) break;
       x += tile;
       if (x + tile >= limit) {
@@ -49,7 +63,7 @@ void PaintThreeSlices(CDC& dc, const CRect& area, const PngBitmap& left, const P
       }
     } while (x + tile <= limit);
   }
-  BlendSlice(dc, source, right, width - right.width, right.width, height);
+  slice(right, width - right.width, right.width);
   ::DeleteDC(source);
 }
 
@@ -171,6 +185,8 @@ void GenVDWindow::FitText(const CString* fitted, const CRect* box) {
     extent = MeasureText(measured);
   }
 }
+
+CString GenVDWindow::LangText(UINT id) { return LoadLangString(id, AfxGetResourceHandle()); }
 
 void GenVDWindow::OnLButtonDown(UINT, CPoint) {
   if (owner != nullptr) owner->HideDisplayWindows();

@@ -55,6 +55,8 @@ class GenVDWindow : public FadeOutWindow {
   CQuenbyDlg* owner = nullptr;
 
  protected:
+  // A string of the user's language from the run's table.
+  static CString LangText(UINT id);
   // The window's content over the background, with its font, colour and a transparent background.
   virtual void PaintContent(CDC& dc);
   void MakeFont(int tenths);
@@ -74,3 +76,7 @@ class GenVDWindow : public FadeOutWindow {
 // the right slice.
 void PaintThreeSlices(CDC& dc, const CRect& area, const PngBitmap& left, const PngBitmap& middle,
                       const PngBitmap& right);
+// `art` stretched into `into`; nothing for an image that is not loaded.
+void DrawArt(CDC& dc, const PngBitmap& art, const CRect& into);
+// The width `art` has at `height` in its own aspect ratio; 0 for an image that is not loaded.
+int WidthAtHeight(const PngBitmap& art, int height);

@@ -23,6 +23,7 @@ bool g_bPodStatusSeen = false;
 bool g_bMMReportSwitched = false;
 bool g_bPodPowerOn = false;
 bool g_bMediaCenterMaximized = false;
+bool g_bNowPlayingMessage = false;
 const WCHAR* const g_szMutexName = u"CorvanaSonavelProduct";
 
 void ResetStartFlags() {
@@ -58,6 +59,7 @@ void ResetPanelValues() {
   g_bPodPowerOn = false;
   g_bMediaCenterMaximized = false;
   CloseTestLog();
+  g_bNowPlayingMessage = false;
   ResetPodCommandTable();
   g_RegManager.Reset();
 }

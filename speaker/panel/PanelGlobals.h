@@ -40,6 +40,8 @@ extern bool g_bMMReportSwitched;
 extern bool g_bPodPowerOn;
 // The full-screen key last maximised the Windows Media Center window.
 extern bool g_bMediaCenterMaximized;
+// A short message is on the now-playing window: the track must not replace it.
+extern bool g_bNowPlayingMessage;
 
 // The single-instance mutex's name.
 extern const WCHAR* const g_szMutexName;

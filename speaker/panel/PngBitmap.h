@@ -31,12 +31,13 @@ class PngBitmap {
   std::int32_t height = 0;
   // width x height pixels, bottom-up, as in the bitmap.
   const std::uint32_t* Pixels() const { return pixels_.get(); }
+  // Back to no image; a failed load leaves the previous image in place, this does not.
+  void Release();
 
  private:
   struct FreeMemory {
     void operator()(void* memory) const { std::free(memory); }
   };
-  void Release();
 
   std::unique_ptr<std::uint32_t[], FreeMemory> pixels_;
 };

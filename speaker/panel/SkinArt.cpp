@@ -25,3 +25,10 @@ void LoadSkinArt(PngBitmap& bitmap, LPCWSTR artLiteral, HWND window) {
   }
   g_bInstallErrorShown = true;
 }
+
+void LoadArtQuietly(PngBitmap& bitmap, LPCWSTR artLiteral, HWND window) {
+  bitmap.Release();
+  HDC dc = GetDC(window);
+  bitmap.LoadPNGFromFile(g_strAppFolder + artLiteral, dc);
+  ReleaseDC(window, dc);
+}

@@ -109,6 +109,8 @@ TEST(DisplayWindows, TheyAreLayeredToolWindowsPlacedOnTheWorkArea) {
     EXPECT_EQ(GetWindowLongW(row.window.m_hWnd, GWL_STYLE) & (WS_POPUP | WS_CHILD), static_cast<LONG>(WS_POPUP));
     EXPECT_FALSE(IsWindowVisible(row.window.m_hWnd));
   }
+  // Until its first event the surround window names no mode.
+  EXPECT_EQ(bench.manager->surroundWindow.text, u"Surround Mode");
   // The level window's indicator: range 100 in 14-unit segments, painted by the window.
   const QuenbyLevelIndicator& indicator = bench.manager->levelWindow.indicator;
   EXPECT_EQ(GetDlgCtrlID(indicator.m_hWnd), 150);
@@ -311,9 +313,16 @@ TEST(DisplayWindows, FitTextKeeps48PointsForAShortTextAndShrinksALongOneInHalfPo
   EXPECT_EQ(window.FontTenths(), 10);
 }
 
-// The shown windows' pixels: where only a background slice shows, its colour at the windows'
-// alpha over the desktop; the left slice at 0, the right one at the width less its own, the
-// middle tiled up to it.
+// The band of the now-playing window's view where its line of text runs.
+CRect RunningLine(const NowPlayinWindow& window) {
+  const ScrollingText& line = window.marquee;
+  const int top = line.firstRect.top + line.firstRect.Height() / 2 - line.textHeight / 2;
+  return CRect(line.viewRect.left, top, line.viewRect.right, top + line.textHeight);
+}
+
+// The shown windows' pixels: where only a background slice shows (outside each window's pictures,
+// texts, icons and indicator), its colour at the windows' alpha over the desktop; the left slice
+// at 0, the right one at the width less its own, the middle tiled up to it.
 TEST(DisplayWindows, TheyAreDrawnFromTheirSlicesAtTheirAlpha) {
   const ArtFile left("VD-BigLeft.png"), middle("VD-BigMid.png"), right("VD-BigRight.png");
   const ArtFile overLeft("VD-BigLeftH.png");
@@ -325,7 +334,23 @@ TEST(DisplayWindows, TheyAreDrawnFromTheirSlicesAtTheirAlpha) {
     const platform::Surface shot =
         panel_test::ThroughPng(platform::Screenshot::Screen(), "displays-" + std::to_string(dpi));
     const platform::Bgra desktop = shot.At(640, 500);
-    for (GenVDWindow* window : bench.Windows()) {
+    MultWindowManager& m = *bench.manager;
+    // Where the indicator's window lies: the manager gave its rectangle the dialog's width, here none.
+    CRect indicator = WindowPlace(m.levelWindow.indicator);
+    MapWindowPoints(nullptr, m.levelWindow, reinterpret_cast<POINT*>(&indicator), 2);
+    const std::vector<std::vector<CRect>> contents = {
+        {m.levelWindow.pictureRect, m.levelWindow.textRect, indicator},
+        {m.nowPlayingWindow.leftPictureRect, m.nowPlayingWindow.rightPictureRect, RunningLine(m.nowPlayingWindow),
+         m.nowPlayingWindow.labelRect},
+        {m.surroundWindow.pictureRect, m.surroundWindow.textRect, m.surroundWindow.effectIconRect,
+         m.surroundWindow.headphoneIconRect}};
+    for (std::size_t index = 0; index < 3; ++index) {
+      GenVDWindow* window = bench.Windows()[index];
+      const auto content = [&](int x, int y) {
+        for (const CRect& r : contents[index])
+          if (r.PtInRect(CPoint(x, y))) return true;
+        return false;
+      };
       const RECT place = WindowPlace(*window);
       const int width = place.right - place.left, height = place.bottom - place.top;
       const int limit = width - right.Width();
@@ -341,6 +366,7 @@ TEST(DisplayWindows, TheyAreDrawnFromTheirSlicesAtTheirAlpha) {
         // Below the gloss, with a row of margin for the stretch.
         if (artRow - 1 < 0 || artRow + 1 >= left.Height() || overLeft.Rgba(0, artRow - 1)[3] != 0) continue;
         for (const auto& column : columns) {
+          if (content(column.x, y)) continue;
           const unsigned char* p = column.art.Rgba(0, artRow);
           const platform::Bgra seen = shot.At(place.left + column.x, place.top + y);
           const auto near = [](int art, int under, int got) { return std::abs((art * 235 + under * 20) / 255 - got) <= 1; };
@@ -349,7 +375,8 @@ TEST(DisplayWindows, TheyAreDrawnFromTheirSlicesAtTheirAlpha) {
           ++checked;
         }
       }
-      EXPECT_GT(checked, 200);
+      // Each window's content leaves some of every slice's rows uncovered below the gloss.
+      EXPECT_GT(checked, 10);
     }
   }
 }

@@ -74,8 +74,9 @@ inline void StoreSetting(PanelHere& here, std::u16string_view name, DWORD value)
 // The panel with a pod plugged, the speaker's volume controls, and (on XP) the effect library
 // behind the speaker's filter with the effect on and the input mode `inputMode`.
 struct LevelBench {
+  // `prepare` sets the machine up (its DPI, its work area) before the panel is made.
   explicit LevelBench(WindowsVersion version = WindowsVersion::XP, LONG inputMode = 6, bool usbInput = false,
-                      DWORD effectOn = 1) {
+                      DWORD effectOn = 1, const std::function<void(PanelSession&)>& prepare = nullptr) {
     here.session.SetVersion(version);
     // The flags the program's start sets from the version.
     g_bVista = version == WindowsVersion::Vista;
@@ -105,6 +106,7 @@ struct LevelBench {
       const auto status = CommandPayload::Copy(std::array<BYTE, 1>{0x04});
       SyncTogglesWithStatus(status.get());
     }
+    if (prepare) prepare(here.session);
     here.Create();
     here.dialog->ShowWindow(SW_SHOW);
     here.dialog->UpdateWindow();
