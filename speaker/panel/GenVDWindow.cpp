@@ -45,7 +45,9 @@ void PaintThreeSlices(CDC& dc, const CRect& area, const PngBitmap& left, const P
                       const PngBitmap& right) {
   const int width = area.Width(), height = area.Height();
   const HDC source = ::CreateCompatibleDC(dc);
-  const auto slice = [&](const PngBitmap& art, int x, int w) { BlendArtInto(dc, source, art, CRect(x, 0, x + w, height)); };
+  const auto slice = [&](const PngBitmap& art, int x, int w) {
+    BlendArtInto(dc, source, art, CRect(x, 0, x + w, height));
+  };
   slice(left, 0, left.width);
   int tile = middle.width;
   int x = left.width;

@@ -184,8 +184,8 @@ void NowPlayinWindow::SetTrackInfo(const TrackInfo& record) {
 }
 
 void NowPlayinWindow::OnFadeOutDone() {
-  if (owner != nullptr)
-    owner->SendMessage(CQuenbyDlg::kNowPlayingFadeDone, CQuenbyDlg::kNowPlayingFadeDone, CQuenbyDlg::kNowPlayingFadeDone);
+  constexpr UINT kDone = CQuenbyDlg::kNowPlayingFadeDone;
+  if (owner != nullptr) owner->SendMessage(kDone, kDone, kDone);
   GenVDWindow::OnFadeOutDone();
 }
 

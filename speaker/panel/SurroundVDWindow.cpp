@@ -47,12 +47,10 @@ void SurroundVDWindow::Layout() {
 }
 
 void SurroundVDWindow::UpdateIcons() {
-  LoadArtQuietly(headphoneIcon,
-                 g_RegManager.headPhoneOn != 0 ? u"\\Art\\icon_headphones_on.png" : u"\\Art\\icon_headphones_off.png",
-                 m_hWnd);
+  const bool headphones = g_RegManager.headPhoneOn != 0, effect = g_RegManager.surroundOn != 0;
+  LoadArtQuietly(headphoneIcon, headphones ? u"\\Art\\icon_headphones_on.png" : u"\\Art\\icon_headphones_off.png", m_hWnd);
   InvalidateRect(&headphoneIconRect, TRUE);
-  LoadArtQuietly(effectIcon, g_RegManager.surroundOn != 0 ? u"\\Art\\icon_stravik_on.png" : u"\\Art\\icon_stravik_off.png",
-                 m_hWnd);
+  LoadArtQuietly(effectIcon, effect ? u"\\Art\\icon_stravik_on.png" : u"\\Art\\icon_stravik_off.png", m_hWnd);
   InvalidateRect(&effectIconRect, TRUE);
   Invalidate(TRUE);
   UpdateWindow();

@@ -33,6 +33,11 @@ CRect InkBox(const platform::Surface& shot, const std::function<bool(int x, int 
   return box.left == INT_MAX ? CRect() : box;
 }
 
+std::string RectText(const CRect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
 CSize ExtentAt(CWnd& window, const CString& text, int tenths) {
   CFont font;
   font.CreatePointFont(tenths, LoadLangString(IDS_PANEL_FONT_FACE, platform::MainModule()));

@@ -23,6 +23,8 @@ platform::Bgra ArtPixel(const ArtFile& art, int x, int y);
 bool IsInk(const platform::Bgra& pixel);
 // The box around every ink pixel of `shot` that `counted` lets count; empty for none.
 CRect InkBox(const platform::Surface& shot, const std::function<bool(int x, int y)>& counted);
+// "left,top,right,bottom", for messages.
+std::string RectText(const CRect& r);
 // The extent of `text` in the windows' face at `tenths` of a point, measured on `window`'s DC.
 CSize ExtentAt(CWnd& window, const CString& text, int tenths);
 

@@ -11,7 +11,6 @@
 #include "platform/audio/SpeakerAudio.h"
 #include "platform/registry/Registry.h"
 #include "platform/user/Screen.h"
-#include "speaker/device/GlobalFlags.h"
 #include "speaker/device/PodMessage.h"
 #include "speaker/device/QuenbyRegManager.h"
 #include "speaker/panel/PanelGlobals.h"
@@ -26,15 +25,12 @@ using namespace std::chrono_literals;
 using panel_test::ArtFile;
 using panel_test::ArtPixel;
 using panel_test::LevelBench;
+using panel_test::RectText;
 using platform::Bgra;
 using platform::WindowsVersion;
 
 constexpr int kSegment = 17, kSegmentGap = 5;
 
-std::string Text(const CRect& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
-}
 
 // The panel at `dpi` on a work area of `workWidth` x 738 with the effect in `inputMode`.
 struct DisplayPanel {
@@ -158,8 +154,9 @@ TEST(LevelWindow, ShowsTheLevelThatChangedLastWithItsRangeAndLook) {
       const std::string at = "-" + std::to_string(dpi) + "-" + std::to_string(workWidth);
       const auto expect = [&](const char* name, const ArtFile& picture, const std::vector<std::string>& segments) {
         LevelPlaces places = steps.Next();
-        EXPECT_EQ(window.indicatorRect, places.bar) << Text(window.indicatorRect) << " for " << Text(places.bar);
-        EXPECT_EQ(window.textRect, places.text) << Text(window.textRect) << " for " << Text(places.text);
+        EXPECT_EQ(window.indicatorRect, places.bar)
+            << RectText(window.indicatorRect) << " for " << RectText(places.bar);
+        EXPECT_EQ(window.textRect, places.text) << RectText(window.textRect) << " for " << RectText(places.text);
         ExpectLevelWindow(window, places, picture, segments, std::string("level-") + name + at);
         EXPECT_EQ(window.drawFormat, places.stacked ? static_cast<UINT>(DT_CENTER | DT_SINGLELINE)
                                                     : static_cast<UINT>(DT_LEFT | DT_VCENTER | DT_SINGLELINE));
@@ -206,6 +203,34 @@ TEST(LevelWindow, ShowsTheLevelThatChangedLastWithItsRangeAndLook) {
   }
 }
 
+// A muted picture that cannot be read leaves the picture out (its place none, the text from the
+// window's edge) and the panel running, without the corrupt-installation message.
+TEST(LevelWindow, AnUnreadableMutedPictureIsLeftOut) {
+  const ArtFile speaker("EQImage.png");
+  DisplayPanel panel(96);
+  CQuenbyDlg& dialog = *panel.bench.here.dialog;
+  EQVDWindow& window = panel.Displays().levelWindow;
+  const HANDLE file = CreateFileW(ArtFile("MutedSound.png").MachinePath().c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const char broken[] = "not a picture";
+  DWORD written = 0;
+  WriteFile(file, broken, sizeof broken, &written, nullptr);
+  CloseHandle(file);
+
+  panel.bench.here.session.Machine()->Get<platform::SpeakerAudio>().Mute().SetLevel(1.0f);
+  ASSERT_TRUE(panel.bench.WaitFor([&] { return g_bMuteShown; }));
+  panel.Show();
+  EXPECT_EQ(window.picture.bitmap, nullptr);
+  CRect client;
+  window.GetClientRect(&client);
+  EXPECT_EQ(window.textRect, client);
+  const platform::Surface shot = panel_test::DisplayShot(window, "level-unreadable");
+  EXPECT_FALSE(shot.At(client.Height() / 2, client.Height() / 2 + 5) == ArtPixel(speaker, 24, 24));
+  EXPECT_FALSE(g_bInstallErrorShown);
+  EXPECT_TRUE(IsWindow(dialog.m_hWnd));
+}
+
 // The surround window's places by the layout's rules: the picture at the left filling the height,
 // the text's line above the two icons, which fill the rest of the height at their aspect ratio.
 struct SurroundPlaces {
@@ -238,7 +263,7 @@ void ExpectSurroundWindow(SurroundVDWindow& window, const ArtFile* effectArt, co
   const CRect ink = panel_test::InkBox(shot, [&](int x, int) { return x >= places.picture.right; });
   ASSERT_FALSE(ink.IsRectEmpty());
   EXPECT_TRUE(places.text.PtInRect(ink.TopLeft()) && places.text.PtInRect(CPoint(ink.right - 1, ink.bottom - 1)))
-      << Text(ink) << " in " << Text(places.text);
+      << RectText(ink) << " in " << RectText(places.text);
 }
 
 // The effect's input mode, read from the effect on XP and from the registry on Vista, picks
@@ -260,12 +285,8 @@ TEST(SurroundWindow, ShowsTheInputsModeFromItsFirstEventOn) {
       LevelBench bench(row.version, 6, true, 1, [&](panel_test::PanelSession& session) {
         session.SetDpi(dpi);
         if (row.version != WindowsVersion::Vista) return;
-        g_bVista = true;  // as the program's start finds it
-        const DWORD multichannel = row.mode == 6 ? 1 : 0;
-        const BYTE bytes[4] = {static_cast<BYTE>(multichannel), 0, 0, 0};
-        auto& registry = session.Machine()->Get<platform::Registry>();
-        registry.SetUserIsAdministrator(true);  // the effect's keys open for writing
-        registry.SetValueAt(
+        const BYTE bytes[4] = {static_cast<BYTE>(row.mode == 6 ? 1 : 0), 0, 0, 0};
+        session.Machine()->Get<platform::Registry>().SetValueAt(
             u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Stravik Labs\\APO\\MultiChannel", u"MultiChannelState", REG_DWORD, bytes);
       });
       if (bench.effect != nullptr) bench.effect->Manager().SetAMBRMode(row.mode);
@@ -308,6 +329,7 @@ TEST(SurroundWindow, TheEffectAndHeadphoneEventsChangeOnlyTheIcons) {
     ASSERT_TRUE(DeleteFileW(headphonesOn.MachinePath().c_str()));
     dialog.Displays().ForwardEvent(PodMessage::HeadPhoneToggle_40D);
     ExpectSurroundWindow(window, &effectOn, nullptr, "surround-headphones-missing" + at);
+    EXPECT_EQ(window.headphoneIconRect.Width(), 0);
     EXPECT_FALSE(g_bInstallErrorShown);
     EXPECT_TRUE(IsWindow(dialog.m_hWnd));
   }
