@@ -209,6 +209,14 @@ LONG CommDevice::SendIndirectString(UINT id, SHORT item, char end, bool unscramb
                               shown.c_str(), static_cast<LONG>(text.size()))
           .c_str());
   if (text.empty()) return 0;
+  return SendItemText(std::move(text), end, unscramble);
+}
+
+LONG CommDevice::SendScrambled(std::u16string scrambled, char end) {
+  return SendItemText(std::move(scrambled), end, true);
+}
+
+LONG CommDevice::SendItemText(std::u16string text, char end, bool unscramble) {
   if (unscramble) UnscrambleItem(text.data());
   std::string bytes;
   for (char16_t unit : text) bytes += static_cast<char>(unit & 0xFF);

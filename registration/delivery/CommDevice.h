@@ -75,6 +75,10 @@ class CommDevice {
   virtual LONG AllocBuffers();
   virtual LONG ResetAndClose();
 
+  // A secret held scrambled elsewhere (a machine setting), sent as SendIndirectString sends an
+  // unscrambled item: 8-bit, followed by `end` unless it is 0, masked in the dump and its echoes.
+  LONG SendScrambled(std::u16string scrambled, char end);
+
   // Test and caller views of the fields.
   HANDLE ReadHandle() const { return readHandle_; }
   bool Aborted() const { return abort_ != 0; }
@@ -99,6 +103,8 @@ class CommDevice {
   Timer& Stopwatch() { return timer_; }
 
  private:
+  LONG SendItemText(std::u16string text, char end, bool unscramble);
+
   std::vector<BYTE> buffer1_;
   std::vector<BYTE> buffer2_;
   LONG bufferSize_ = 1024;

@@ -32,15 +32,7 @@ constexpr DWORD kProxyDialogFlags =
 
 // An endpoint the machine's settings may replace.
 std::u16string EnrollaEndpoint(const char16_t* name, const char16_t* builtIn) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEnrollaKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return builtIn;
-  std::array<WCHAR, 1024> text{};
-  DWORD type = 0;
-  DWORD size = static_cast<DWORD>((text.size() - 1) * sizeof(WCHAR));
-  const LONG read = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
-  RegCloseKey(key);
-  if (read != ERROR_SUCCESS || type != REG_SZ) return builtIn;
-  return std::u16string(text.data(), wcsnlen(text.data(), size / sizeof(WCHAR)));
+  return ReadEnrollaSetting(name).value_or(builtIn);
 }
 
 HWND MainWindow() {

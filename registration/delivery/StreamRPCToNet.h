@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "registration/delivery/EnrollaSettings.h"
 #include "registration/delivery/WinInetLoader.h"
 #include "win/wininet.h"
 
@@ -15,9 +16,8 @@ class Displayer;
 class XmlRpcCall;
 struct AsyncRequestContext;
 
-// Where the built-in endpoints can be changed: REG_SZ values "LocatorURL" and "ServiceURL" under
-// HKEY_LOCAL_MACHINE.
-inline constexpr const char16_t* kEnrollaKey = u"SOFTWARE\\Harrowgate\\Enrolla";
+// The built-in endpoints can be changed by the REG_SZ settings "LocatorURL" and "ServiceURL"
+// (EnrollaSettings.h).
 
 // The product code a registration text names: the four characters after "PROD:", else those at
 // positions 4 to 7; fewer where the text ends sooner.

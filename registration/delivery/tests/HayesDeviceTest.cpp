@@ -13,12 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A Hayes device on the scripted port itself, without a call.
-class PortHayes : public HayesDevice {
- public:
-  PortHayes() : HayesDevice(u"COM3:") {}
-  LONG OpenPort() { return SerialDevice::Open(); }
-};
+using devicetest::PortHayes;
 
 class HayesDeviceTest : public devicetest::DeviceWorld {
  protected:
