@@ -107,6 +107,8 @@ void RegWind::SetPage(int index) {
   page->Show(true);
   WCHAR title[kMaxPageTitle + 1] = {};
   if (page->GetText(title, kMaxPageTitle + 1) > 0) SetWindowText(title);
+  // Around a smaller page the wizard's own background shows again, and the caption is new.
+  if (m_hWnd != nullptr) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
   page->RestoreDefaultButton();
   page->PerformEvent(AttachEvent::kPageShown);
 }
