@@ -192,6 +192,33 @@ TEST_F(Navigation, AFailingControlBlocksTheForwardMoveAndBackNeverValidates) {
   agree->SetConstraint(nullptr);
 }
 
+TEST_F(Navigation, AFailingEditIsFocusedWithItsTextSelected) {
+  RegWind& wizard = Build(
+      u">PAGE -PG0 0 0 616 480 0 Form\r\n"
+      u">EDIT FNAM 175 172 150 20 ab\r\n"
+      u">PUSHBUTTON -NX0 500 440 100 30 101 2001 0 Next\r\n"
+      u">PAGE -PG1 0 0 616 480 0 Next\r\n");
+  Constraint threeLetters(u"three", 0, 3);
+  HgWind* name = wizard.FindByCode(FourCharCode("FNAM"));
+  name->SetConstraint(&threeLetters);
+  wizard.Start(-1);
+  Pump();
+  Click("-NX0");
+  EXPECT_EQ(Current(), "-PG0");
+  ASSERT_TRUE(LastBox().has_value());
+  const HWND edit = name->GetWindow()->m_hWnd;
+  EXPECT_EQ(GetFocus(), edit);
+  DWORD start = 9, end = 9;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 2u);
+  name->SetText(u"abc");
+  Click("-NX0");
+  EXPECT_EQ(Current(), "-PG1");
+  EXPECT_EQ(wizard.Fields(u'U').GetValue(FourCharCode("FNAM")), u"abc");
+  name->SetConstraint(nullptr);
+}
+
 TEST_F(Navigation, NoSendCodesAreNeitherValidatedNorCollected) {
   RegWind& wizard = Build(kFivePages);
   auto log = std::make_shared<std::vector<kittest::SpyEvent>>();
