@@ -638,12 +638,13 @@ TEST(PodCommands, TheInputKeysShowTheVolumeAndUsbAsksForTheStatus) {
     EXPECT_EQ(dialog.SendMessage(key, key, 0), 0);
     EXPECT_EQ(dialog.LevelMode(), 0);
     EXPECT_FALSE(g_bLevelModeActive);
-    EXPECT_EQ(g_bSurroundActive, key == PodMessage::AUX);
+    // The surround window, told of the key, finds the multichannel input again at once.
+    EXPECT_TRUE(g_bSurroundActive);
     EXPECT_EQ(dialog.Displays().levelWindow.indicator.pos, dialog.VolumeIndicator().pos);
     Drain(bench);
-    // The tick then finds the multichannel input again and tells the pod the surround is on.
+    // So the pod hears that the surround is on before the effect toggle and the status request.
     const std::vector<BYTE> expected = key == PodMessage::USB
-                                           ? std::vector<BYTE>{kStravikToggleCode, kStatusPodCode, kSurroundStateCode}
+                                           ? std::vector<BYTE>{kSurroundStateCode, kStravikToggleCode, kStatusPodCode}
                                            : std::vector<BYTE>{};
     EXPECT_EQ(CodesAfter(bench, settled), expected);
   }
