@@ -123,7 +123,9 @@ TEST_F(Start, OnlyWebAndMailAddressesAreOpened) {
   for (const char16_t* scheme : {u"https", u"http", u"mailto", u"file", u"javascript"})
     registry.SetValueAt(u"HKLM\\SOFTWARE\\Classes\\" + std::u16string(scheme) + u"\\shell\\open\\command", u"", REG_SZ,
                         platform::StringValueBytes(u"C:\\Browser\\browse.exe \"%1\""));
-  RegWind& wizard = Build(kFivePages);
+  RegWind& wizard = Build(kFivePages + std::u16string(u">PAGE -LNK 0 0 616 480 0 Links\r\n"
+                                                     u">DATAHOLDER -WEB https://help.example/faq\r\n"
+                                                     u">DATAHOLDER -JSC javascript:alert(1)\r\n"));
   auto starts = [] { return platform::ProcessLauncher::Current().Starts(); };
 
   wizard.SetWebRegSite(u"HTTPS://register.example/form");
@@ -133,11 +135,18 @@ TEST_F(Start, OnlyWebAndMailAddressesAreOpened) {
   EXPECT_NE(starts().back().commandLine.find(u"HTTPS://register.example/form"), std::u16string::npos);
   EXPECT_EQ(starts().back().showCommand, SW_SHOWNA);
 
+  // A link control's target: the script's javascript is refused, the web address opens.
+  wizard.OnEvent(wizard.FindByCode(FourCharCode("-JSC")), 826, 0);
+  EXPECT_EQ(starts().size(), 1u);
+  wizard.OnEvent(wizard.FindByCode(FourCharCode("-WEB")), 826, 0);
+  ASSERT_EQ(starts().size(), 2u);
+  EXPECT_NE(starts().back().commandLine.find(u"https://help.example/faq"), std::u16string::npos);
+
   for (const char16_t* refused :
        {u"file:///C:/Windows/system32/calc.exe", u"javascript:alert(1)", u"C:\\Browser\\browse.exe", u"https:"})
     EXPECT_FALSE(OpenScriptTarget(wizard.m_hWnd, refused));
   EXPECT_TRUE(OpenScriptTarget(wizard.m_hWnd, u"mailto:help@enrolla.example"));
-  EXPECT_EQ(starts().size(), 2u);
+  EXPECT_EQ(starts().size(), 3u);
 }
 
 TEST_F(Start, TheLanguageSwitchReadsTheNewScriptAndKeepsThePage) {
