@@ -267,6 +267,30 @@ TEST(NowPlayingWindow, ThePodsEventsShowTheirMessages) {
   }
 }
 
+// The same messages from the pod's keys through the panel's handlers: the power key shows the state
+// it toggled to, the input keys the pod's input, the surround key on the auxiliary input that it
+// is not available there.
+TEST(NowPlayingWindow, ThePodsKeysShowTheirMessages) {
+  for (bool usb : {false, true}) {
+    SCOPED_TRACE(usb);
+    NowPlayingPanel panel(96, usb);
+    CQuenbyDlg& dialog = *panel.bench.here.dialog;
+    NowPlayinWindow& window = panel.window;
+    const auto press = [&](UINT key) {
+      panel_test::WhileClockRuns(panel.bench.here, [&] { dialog.SendMessage(key, key, 0); });
+      return window.text;
+    };
+    g_bPodPowerOn = false;
+    EXPECT_EQ(press(PodMessage::Power), u"Power On");
+    EXPECT_EQ(press(PodMessage::Power), u"Power Off");
+    EXPECT_EQ(press(PodMessage::Shuffle), u"Shuffle");
+    EXPECT_EQ(press(usb ? PodMessage::USB : PodMessage::AUX), usb ? u"Input mode USB" : u"Input mode Aux");
+    if (!usb) {
+      EXPECT_EQ(press(PodMessage::Surround), u"Not available via Auxiliary input");
+    }
+  }
+}
+
 // The dialog's window procedure with a count of the now-playing window's fade-out notices in front.
 WNDPROC g_dialogProcedure = nullptr;
 int g_fadeDoneNotices = 0;
