@@ -1,14 +1,17 @@
 // What the answering system sends: any bytes on the line while the exchange receives a packet,
-// reply payloads read as records, and payloads read as fields. A returned acknowledged packet is
-// valid; records lie before the checksum; nothing reads outside the packet.
+// reply payloads read as records, and payloads read as fields; and lines of the access-number
+// table. A returned acknowledged packet is valid; records lie before the checksum; nothing reads
+// outside the packet; a table line's columns stay terminated within their fields.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "fuzz/common/FuzzCheck.h"
 #include "fuzz/common/FuzzInput.h"
 #include "fuzz/common/FuzzMachine.h"
 #include "fuzz/common/FuzzSerialDevice.h"
+#include "registration/delivery/CountryDialer.h"
 #include "registration/delivery/Packet.h"
 #include "registration/delivery/PacketExchanger.h"
 #include "registration/delivery/PacketFields.h"
@@ -69,16 +72,30 @@ void ReadFields(fuzz::FuzzInput& input) {
   }
 }
 
+void ParseTableLine(std::span<const std::uint8_t> bytes) {
+  static CountryDialer dialer;
+  const std::string line(bytes.begin(), bytes.end());
+  const WORD before = dialer.Count();
+  if (!dialer.ParseLine(line.c_str()) || dialer.Count() == before) return;
+  const DialerEntry& entry = dialer.At(static_cast<WORD>(dialer.Count() - 1));
+  fuzz::Check(memchr(entry.country, 0, sizeof entry.country) != nullptr && memchr(entry.city, 0, sizeof entry.city) &&
+                  memchr(entry.number, 0, sizeof entry.number),
+              "the columns are terminated");
+  dialer.ColumnTexts(CountryDialer::kColumnNumber, u"", u"");
+  if (dialer.Count() > 1000) dialer.SetLanguage(LangCode(std::string_view("EN")));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 12) return 0;
   fuzz::FuzzMachine();
   fuzz::FuzzInput input(data, size);
-  switch (input.Pick(3)) {
+  switch (input.Pick(4)) {
     case 0: ReceiveFromLine(input); break;
     case 1: ReadRecords(input.Rest()); break;
-    default: ReadFields(input); break;
+    case 2: ReadFields(input); break;
+    default: ParseTableLine(input.Rest()); break;
   }
   return 0;
 }
