@@ -1,9 +1,11 @@
-// The "ComboBox" class as a drop-down list (CBS_DROPDOWNLIST): its strings (sorted with
-// CBS_SORT) and the selection shown in its face; closed, the arrows, Home, End and first letters
+// The "ComboBox" class as a drop-down list (CBS_DROPDOWNLIST) or a drop-down combo box
+// (CBS_DROPDOWN, an edit field over the face): its strings (sorted with CBS_SORT) and the
+// selection shown in its face or its edit field; closed, the arrows, Home, End and first letters
 // choose with CBN_SELCHANGE. A click, F4 or Alt with an arrow drops its list (CBN_DROPDOWN),
 // where the arrows and letters move the highlight; a click on a row, Enter, F4 or Alt with an
 // arrow chooses the highlighted row, Esc, a click outside or losing the focus closes it
-// unchanged (CBN_CLOSEUP either way).
+// unchanged (CBN_CLOSEUP either way). The closed face is a line of the font and 4 pixels above
+// and below it; the dropped list gets the rest of the height the box was made with.
 #include <algorithm>
 #include <utility>
 
@@ -31,14 +33,53 @@ void Notify(HWND hwnd, UINT code) {
                reinterpret_cast<LPARAM>(hwnd));
 }
 
+// The edit field of a CBS_DROPDOWN shows the selected item.
+void ShowComboSelection(HWND hwnd) {
+  ComboState& state = ComboData(hwnd);
+  const std::u16string* text = state.Text(state.selection);
+  WriteComboEdit(state, text != nullptr ? *text : std::u16string());
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 void Choose(HWND hwnd, int index) {
   ComboState& state = ComboData(hwnd);
   if (state.Count() == 0) return;
   index = std::clamp(index, 0, state.Count() - 1);
   if (index == state.selection) return;
   state.selection = index;
-  InvalidateRect(hwnd, nullptr, TRUE);
+  ShowComboSelection(hwnd);
   Notify(hwnd, CBN_SELCHANGE);
+}
+
+// WM_GETTEXT and WM_GETTEXTLENGTH: the edit field's text, or the selected item's.
+LRESULT ReadComboText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const ComboState& state = ComboData(hwnd);
+  if (state.edit != nullptr) return SendMessageW(state.edit, message, wParam, lParam);
+  const std::u16string* text = state.Text(state.selection);
+  const std::u16string shown = text != nullptr ? *text : std::u16string();
+  if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(shown.size());
+  auto* buffer = reinterpret_cast<WCHAR*>(lParam);
+  if (buffer == nullptr || wParam == 0) return 0;
+  const std::size_t copied = shown.copy(buffer, wParam - 1);
+  buffer[copied] = u'\0';
+  return static_cast<LRESULT>(copied);
+}
+
+// WM_SETTEXT: the edit field's text, which is no item's; a drop-down list selects the item of
+// that text, if any.
+LRESULT WriteComboText(HWND hwnd, LPARAM lParam) {
+  ComboState& state = ComboData(hwnd);
+  const auto* text = reinterpret_cast<LPCWSTR>(lParam);
+  if (state.edit != nullptr) {
+    state.selection = ItemList::kNone;
+    WriteComboEdit(state, text != nullptr ? std::u16string(text) : std::u16string());
+    return TRUE;
+  }
+  const int found = text != nullptr ? state.Find(ItemList::kNone, text, true) : ItemList::kNone;
+  if (found == ItemList::kNone) return CB_ERR;
+  state.selection = found;
+  InvalidateRect(hwnd, nullptr, TRUE);
+  return TRUE;
 }
 
 void Drop(HWND hwnd) {
@@ -74,6 +115,7 @@ void FitFace(HWND hwnd) {
   GetWindowRect(hwnd, &r);
   SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, ControlMeasure(hwnd).Height() + 8,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceComboEdit(hwnd, ComboData(hwnd));
 }
 
 void PaintCombo(HWND hwnd) {
@@ -84,7 +126,8 @@ void PaintCombo(HWND hwnd) {
   const int button = GetSystemMetrics(SM_CXVSCROLL);
   RECT face = paint.client;
   face.right = std::max(face.left, face.right - button);
-  if (const std::u16string* text = state.Text(state.selection); text != nullptr) {
+  const std::u16string* text = state.edit == nullptr ? state.Text(state.selection) : nullptr;
+  if (text != nullptr) {
     const bool focused = GetFocus() == hwnd && !state.Dropped();
     RECT row{face.left + 1, face.top + 1, face.right - 1, face.bottom - 1};
     if (focused) {
@@ -140,18 +183,46 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       state.hot = std::min(state.hot, state.Count() - 1);
       InvalidateRect(state.list, nullptr, TRUE);
     }
+    if (comboMessage == CB_SETCURSEL || comboMessage == CB_SELECTSTRING) ShowComboSelection(hwnd);
     InvalidateRect(hwnd, nullptr, TRUE);
     return result;
   }
+  if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)  // from the list or the edit field
+    return SendMessageW(GetParent(hwnd), message, wParam, lParam);
   switch (message) {
     case WM_CREATE:
       state.droppedHeight = reinterpret_cast<const CREATESTRUCTW*>(lParam)->cy;
+      if ((ControlState::Style(hwnd) & 0x3) == CBS_DROPDOWN) MakeComboEdit(hwnd, state);
       FitFace(hwnd);
       return 0;
     case WM_SETFONT: {
       const LRESULT result = ControlState::Default(hwnd, message, wParam, lParam);
+      if (state.edit != nullptr) SendMessageW(state.edit, WM_SETFONT, wParam, lParam);
       FitFace(hwnd);
       return result;
+    }
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+      return ReadComboText(hwnd, message, wParam, lParam);
+    case WM_SETTEXT:
+      return WriteComboText(hwnd, lParam);
+    case WM_COMMAND:  // the edit field's: typing leaves no item selected
+      if (reinterpret_cast<HWND>(lParam) == state.edit && HIWORD(wParam) == EN_CHANGE && !state.writingEdit)
+        state.selection = ItemList::kNone;
+      return 0;
+    case WM_SETFOCUS:
+      if (state.edit != nullptr) {
+        SetFocus(state.edit);
+        return 0;
+      }
+      return ControlState::Default(hwnd, message, wParam, lParam, &PaintCombo);
+    case CB_SETDROPPEDWIDTH:
+      state.droppedWidth = static_cast<int>(wParam);
+      return static_cast<LRESULT>(wParam);
+    case CB_GETDROPPEDWIDTH: {
+      RECT face{};
+      GetWindowRect(hwnd, &face);
+      return std::max<LRESULT>(state.droppedWidth, face.right - face.left);
     }
     case WM_GETDLGCODE: {
       // Dropped, Enter and Esc are the list's, not the dialog's default and cancel buttons.
@@ -187,7 +258,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Drop(hwnd);
       return 0;
     case WM_KILLFOCUS:
-      CloseUp(hwnd, false);
+      if (reinterpret_cast<HWND>(wParam) != state.edit) CloseUp(hwnd, false);
       return ControlState::Default(hwnd, message, wParam, lParam, &PaintCombo);
     case WM_DESTROY:
       if (state.Dropped()) DestroyWindow(std::exchange(state.list, nullptr));

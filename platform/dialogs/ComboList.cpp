@@ -1,5 +1,6 @@
 // The "ComboLBox" popup of a drop-down combo box: the combo box's items, the row under the mouse
-// highlighted; a release over a row chooses it, a press outside closes the list unchanged.
+// highlighted, in the colours its combo box gives (WM_CTLCOLORLISTBOX); a release over a row
+// chooses it, a press outside closes the list unchanged.
 #include <algorithm>
 
 #include "platform/dialogs/ComboState.h"
@@ -33,7 +34,7 @@ LRESULT ComboListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: {
       const ComboState& state = StateOf(list);
-      PaintItemRows(list, state, state.hot);
+      PaintItemRows(list, state, state.hot, ComboOf(list));
       return 0;
     }
     case WM_MOUSEMOVE:
@@ -75,13 +76,14 @@ HWND OpenComboList(HWND combo, ComboState& state) {
   if (list == nullptr) return nullptr;
   ControlState::Data<ListOwner>(list).combo = combo;
   SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(ControlState::Font(combo)), FALSE);
+  // Whole rows in what the box was made taller than its face, however many items there are.
   const int row = RowHeight(list);
   const int frame = 2 * GetSystemMetrics(SM_CYBORDER);
-  const int room = std::max(row, state.droppedHeight - (face.bottom - face.top) - frame) / row * row;
-  const int height = std::min(std::max(1, state.Count()) * row, room) + frame;
+  const int height = std::max(row, state.droppedHeight - (face.bottom - face.top) - frame) / row * row + frame;
+  const int width = std::max(static_cast<int>(face.right - face.left), state.droppedWidth);
   const RECT work = Machine::Current().Get<Screen>().WorkArea();
   const int top = face.bottom + height > work.bottom && face.top - height >= work.top ? face.top - height : face.bottom;
-  SetWindowPos(list, HWND_TOPMOST, face.left, top, face.right - face.left, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetWindowPos(list, HWND_TOPMOST, face.left, top, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   state.list = list;
   ShowComboHot(list, state);
   SetCapture(list);

@@ -9,15 +9,16 @@
 
 namespace platform {
 
-ControlPaint::ControlPaint(HWND hwnd, UINT colourMessage) : hwnd_(hwnd), dc_(BeginPaint(hwnd, &paint_)) {
+ControlPaint::ControlPaint(HWND hwnd, UINT colourMessage, HWND colourSource)
+    : hwnd_(hwnd), dc_(BeginPaint(hwnd, &paint_)) {
   GetClientRect(hwnd, &client);
   HFONT font = ControlState::Font(hwnd);
   oldFont_ = SelectObject(dc_, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
   const bool field = colourMessage == WM_CTLCOLOREDIT || colourMessage == WM_CTLCOLORLISTBOX;
   SetTextColor(dc_, GetSysColor(field ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
   SetBkColor(dc_, GetSysColor(field ? COLOR_WINDOW : COLOR_BTNFACE));
-  brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(hwnd), colourMessage, reinterpret_cast<WPARAM>(dc_),
-                                                reinterpret_cast<LPARAM>(hwnd)));
+  brush = reinterpret_cast<HBRUSH>(SendMessageW(colourSource != nullptr ? colourSource : GetParent(hwnd), colourMessage,
+                                                reinterpret_cast<WPARAM>(dc_), reinterpret_cast<LPARAM>(hwnd)));
   if (brush == nullptr) brush = GetSysColorBrush(field ? COLOR_WINDOW : COLOR_BTNFACE);
   const LRESULT cues = SendMessageW(GetParent(hwnd), WM_QUERYUISTATE, 0, 0);
   hideAccel = (cues & UISF_HIDEACCEL) != 0;
@@ -276,8 +277,8 @@ void PaintStatic(HWND hwnd) {
   paint.Text(area, format);
 }
 
-void PaintItemRows(HWND hwnd, const ItemList& items, int highlighted) {
-  ControlPaint paint(hwnd, WM_CTLCOLORLISTBOX);
+void PaintItemRows(HWND hwnd, const ItemList& items, int highlighted, HWND colourSource) {
+  ControlPaint paint(hwnd, WM_CTLCOLORLISTBOX, colourSource);
   const HDC dc = paint.dc();
   FillRect(dc, &paint.client, paint.brush);
   SetBkMode(dc, TRANSPARENT);

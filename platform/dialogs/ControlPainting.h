@@ -11,10 +11,11 @@
 namespace platform {
 
 // A control's paint cycle: its font selected, its parent's colours asked for (WM_CTLCOLOR*,
-// with the system's colours set first), its text and state read.
+// with the system's colours set first; a combo box's dropped list asks its combo box), its text
+// and state read.
 class ControlPaint {
  public:
-  ControlPaint(HWND hwnd, UINT colourMessage);
+  ControlPaint(HWND hwnd, UINT colourMessage, HWND colourSource = nullptr);
   ~ControlPaint();
   ControlPaint(const ControlPaint&) = delete;
   ControlPaint& operator=(const ControlPaint&) = delete;
@@ -54,8 +55,9 @@ class ControlMeasure {
 };
 
 // A list's rows from its first shown item (items.top), a line of the font each, the row
-// `highlighted` in the highlight colours.
-void PaintItemRows(HWND hwnd, const ItemList& items, int highlighted);
+// `highlighted` in the highlight colours; the colours are asked of `colourSource` (null: the
+// parent).
+void PaintItemRows(HWND hwnd, const ItemList& items, int highlighted, HWND colourSource = nullptr);
 
 void PaintButton(HWND hwnd);
 void PaintStatic(HWND hwnd);

@@ -82,7 +82,8 @@ TEST_P(FileDialogPicture, TheListShowsOneFontLineARowWithTheSelectionHighlighted
   EXPECT_FALSE(HasInk(picture, RECT{client.left, client.top + count * row, client.right, client.bottom}, window));
   EXPECT_TRUE(HasInk(picture, dialogtest::ClientAreaIn(GetDlgItem(dialog, OpenFileDialog::kFolderText), dialog), Colour(COLOR_BTNFACE)));
 
-  // The type box dropped: its list below it, the chosen filter highlighted, a row a line.
+  // The type box dropped: its list below it as tall as the box was made, the chosen filter
+  // highlighted, a row a line.
   const HWND types = GetDlgItem(dialog, OpenFileDialog::kTypeBox);
   input().Click(types);
   ASSERT_TRUE(DialogThread::WaitFor(dialog, [&] { return SendMessageW(types, CB_GETDROPPEDSTATE, 0, 0) != FALSE; }));
@@ -97,7 +98,9 @@ TEST_P(FileDialogPicture, TheListShowsOneFontLineARowWithTheSelectionHighlighted
   GetWindowRect(dropped, &place);
   const int border = GetSystemMetrics(SM_CYBORDER);
   EXPECT_EQ(place.top, face.bottom);
-  EXPECT_EQ(place.bottom - place.top, 2 * row + 2 * border);  // both filters
+  RECT made{0, 0, 0, 80};  // the type box's height in the template: whole rows below its face
+  MapDialogRect(dialog, &made);
+  EXPECT_EQ(place.bottom - place.top, (made.bottom - (face.bottom - face.top) - 2 * border) / row * row + 2 * border);
   EXPECT_EQ(screen.At(place.right - border - 2, place.top + border), highlight);
   EXPECT_EQ(screen.At(place.right - border - 2, place.top + border + row - 1), highlight);
   EXPECT_EQ(screen.At(place.right - border - 2, place.top + border + row), window);

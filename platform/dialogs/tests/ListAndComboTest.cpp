@@ -118,8 +118,9 @@ TEST_F(Lists, KeysAndClicksChooseAndTellTheParent) {
                                       {501, CBN_DROPDOWN}, {501, CBN_CLOSEUP}}));
 }
 
-// The dropped list: a popup below the face, one font line a row, where keys move a highlight
-// that Enter or a click chooses; Esc and a click outside close it as it was.
+// The dropped list: a popup below the face, one font line a row, as many whole rows as the
+// height the combo box was made with leaves below its face, where keys move a highlight that
+// Enter or a click chooses; Esc and a click outside close it as it was.
 TEST_F(Lists, TheDroppedListChoosesByKeysAndClicksAndClosesUnchanged) {
   const int row = ControlHeight(combo);
   auto dropped = [] { return FindWindowW(u"ComboLBox", nullptr); };
@@ -134,7 +135,11 @@ TEST_F(Lists, TheDroppedListChoosesByKeysAndClicksAndClosesUnchanged) {
   const int border = GetSystemMetrics(SM_CYBORDER);
   EXPECT_EQ(place.top, face.bottom);
   EXPECT_EQ(place.right - place.left, face.right - face.left);
-  EXPECT_EQ(place.bottom - place.top, 4 * row + 2 * border);
+  RECT made{0, 0, 0, 60};  // the template's height
+  MapDialogRect(dialog, &made);
+  const int rows = (made.bottom - (face.bottom - face.top) - 2 * border) / row;
+  EXPECT_GT(rows, 4);
+  EXPECT_EQ(place.bottom - place.top, rows * row + 2 * border);
   Press({VK_DOWN});
   Press({VK_DOWN});
   UpdateWindow(popup);
@@ -175,6 +180,82 @@ TEST_F(Lists, TheDroppedListChoosesByKeysAndClicksAndClosesUnchanged) {
                                       {501, CBN_DROPDOWN}, {501, CBN_CLOSEUP},
                                       {501, CBN_DROPDOWN}, {501, CBN_SELCHANGE}, {501, CBN_CLOSEUP},
                                       {501, CBN_DROPDOWN}, {501, CBN_CLOSEUP}}));
+}
+
+// Colours the dropped list of the combo box it subclasses, as a program's combo box would.
+WNDPROC g_comboProc = nullptr;
+LRESULT RedListCombo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CTLCOLORLISTBOX) {
+    static const HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+    return reinterpret_cast<LRESULT>(red);
+  }
+  return CallWindowProcW(g_comboProc, hwnd, message, wParam, lParam);
+}
+
+// A drop-down combo box shows its choice in an edit field, whose text the program sets or the
+// user types (then no item is selected); the keys of the field drop, move and close the list,
+// which is at least CB_SETDROPPEDWIDTH wide and coloured by the combo box.
+TEST_F(Lists, ADropDownComboBoxKeepsItsTextInAnEditField) {
+  const HWND box = Item(502);
+  for (LPCWSTR name : {u"Music", u"photos", u"Audio", u"movies"})
+    SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+  const HWND edit = GetDlgItem(box, 1001);
+  ASSERT_NE(edit, nullptr);
+  auto text = [](HWND hwnd) {
+    WCHAR buffer[64] = {};
+    GetWindowTextW(hwnd, buffer, 64);
+    return std::u16string(buffer);
+  };
+  EXPECT_EQ(SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"AUDIO")), 2);
+  EXPECT_EQ(SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Aud")), CB_ERR);
+  SendMessageW(box, CB_SETCURSEL, 2, 0);
+  EXPECT_EQ(text(box), u"Audio");
+  EXPECT_EQ(text(edit), u"Audio");
+  EXPECT_EQ(SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(box, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(text(box), u"");
+  SendMessageW(box, CB_SETCURSEL, 1, 0);
+  SetWindowTextW(box, u"Jazz");
+  EXPECT_EQ(text(box), u"Jazz");
+  EXPECT_EQ(SendMessageW(box, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(box, CB_DELETESTRING, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"audio")), 1);
+  EXPECT_TRUE(notes.empty());
+
+  // The keyboard: the box hands the focus to its field, whose F4 drops the list.
+  SetFocus(box);
+  EXPECT_EQ(GetFocus(), edit);
+  g_comboProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RedListCombo)));
+  EXPECT_EQ(SendMessageW(box, CB_SETDROPPEDWIDTH, 300, 0), 300);
+  Press({VK_F4});
+  const HWND dropped = FindWindowW(u"ComboLBox", nullptr);
+  ASSERT_NE(dropped, nullptr);
+  RECT place{};
+  GetWindowRect(dropped, &place);
+  EXPECT_EQ(place.right - place.left, 300);
+  EXPECT_EQ(SendMessageW(box, CB_GETDROPPEDWIDTH, 0, 0), 300);
+  UpdateWindow(dropped);
+  const platform::Bgra inside = platform::Screenshot::Screen().At(place.right - 4, place.bottom - 4);
+  EXPECT_EQ(RGB(inside.r, inside.g, inside.b), RGB(200, 0, 0));
+  Press({VK_DOWN});
+  Press({VK_RETURN});  // the list's, not the dialog's default button
+  EXPECT_EQ(FindWindowW(u"ComboLBox", nullptr), nullptr);
+  EXPECT_EQ(text(edit), u"photos");
+  Press({VK_MENU, VK_DOWN});
+  ASSERT_NE(FindWindowW(u"ComboLBox", nullptr), nullptr);
+  Press({VK_DOWN});
+  Press({VK_ESCAPE});
+  EXPECT_EQ(FindWindowW(u"ComboLBox", nullptr), nullptr);
+  EXPECT_EQ(text(edit), u"photos");
+  EXPECT_EQ(SendMessageW(box, CB_GETCURSEL, 0, 0), 0);
+
+  // Typing leaves no item selected.
+  Press({'X'});
+  EXPECT_EQ(SendMessageW(box, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_NE(text(box).find(u'x'), std::u16string::npos) << "typed into the field";
+  SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_comboProc));
+  EXPECT_EQ(notes, (std::vector<Note>{{502, CBN_DROPDOWN}, {502, CBN_SELCHANGE}, {502, CBN_CLOSEUP},
+                                      {502, CBN_DROPDOWN}, {502, CBN_CLOSEUP}}));
 }
 
 }  // namespace
