@@ -122,9 +122,12 @@ class MenuSession {
     shown.flags = flags_;
     shown.level = static_cast<int>(levels_.size());
     GetWindowRect(level->Window(), &shown.place);
-    for (const MenuEntry& item : level->Items())
+    for (size_t i = 0; i < level->Items().size(); ++i) {
+      const MenuEntry& item = level->Items()[i];
       shown.items.push_back(ShownMenuItem{item.text, item.id, (item.flags & MF_CHECKED) != 0,
-                                          (item.flags & (MF_GRAYED | MF_DISABLED)) != 0, item.Popup(), item.Separator()});
+                                          (item.flags & (MF_GRAYED | MF_DISABLED)) != 0, item.Popup(), item.Separator(),
+                                          level->Column(static_cast<int>(i))});
+    }
     Machine::Current().Get<Menus>().Record(std::move(shown));
     levels_.push_back(std::move(level));
   }

@@ -21,6 +21,7 @@ struct ShownMenuItem {
   bool grayed = false;
   bool popup = false;
   bool separator = false;
+  int column = 0;  // from 0: MF_MENUBREAK and MF_MENUBARBREAK start a column
 };
 
 struct ShownMenu {

@@ -83,24 +83,42 @@ PopupMenuWindow::PopupMenuWindow(HMENU menu, HWND owner, HFONT font) : menu_(men
   const int rowHeight = metrics.tmHeight + Scaled(4);
   const int separatorHeight = Scaled(8);
   checkWidth_ = rowHeight;
-  int labels = 0;
-  int accelerators = 0;
-  for (const MenuEntry& item : items_) {
-    labels = std::max(labels, TextWidth(dc, Label(item.text)));
-    accelerators = std::max(accelerators, TextWidth(dc, Accelerator(item.text)));
+  // An item with a break starts a new column; MF_MENUBARBREAK puts a line before it.
+  int columnCount = 0;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (i > 0 && (items_[i].flags & (MF_MENUBARBREAK | MF_MENUBREAK)) != 0) ++columnCount;
+    columns_.push_back(columnCount);
+  }
+  std::vector<int> labels(static_cast<size_t>(columnCount) + 1, 0);
+  std::vector<int> accelerators(labels.size(), 0);
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const auto c = static_cast<size_t>(columns_[i]);
+    labels[c] = std::max(labels[c], TextWidth(dc, Label(items_[i].text)));
+    accelerators[c] = std::max(accelerators[c], TextWidth(dc, Accelerator(items_[i].text)));
   }
   SelectObject(dc, old);
   DeleteDC(dc);
-  textLeft_ = kBorder + checkWidth_;
-  const int gap = accelerators > 0 ? Scaled(16) : 0;
-  const int width = textLeft_ + labels + gap + accelerators + rowHeight + kBorder;
-  int y = kBorder;
-  for (const MenuEntry& item : items_) {
-    const int height = item.Separator() ? separatorHeight : rowHeight;
-    rows_.push_back(RECT{kBorder, y, width - kBorder, y + height});
-    y += height;
+  const int barGap = Scaled(6);
+  int x = kBorder;
+  int bottom = kBorder;
+  size_t i = 0;
+  for (size_t c = 0; c < labels.size(); ++c) {
+    if (c > 0 && (items_[i].flags & MF_MENUBARBREAK) != 0) {
+      bars_.push_back(x + barGap / 2 - 1);
+      x += barGap;
+    }
+    const int gap = accelerators[c] > 0 ? Scaled(16) : 0;
+    const int width = checkWidth_ + labels[c] + gap + accelerators[c] + rowHeight;
+    int y = kBorder;
+    for (; i < items_.size() && static_cast<size_t>(columns_[i]) == c; ++i) {
+      const int height = items_[i].Separator() ? separatorHeight : rowHeight;
+      rows_.push_back(RECT{x, y, x + width, y + height});
+      y += height;
+    }
+    bottom = std::max(bottom, y);
+    x += width;
   }
-  size_ = SIZE{width, y + kBorder};
+  size_ = SIZE{x + kBorder, bottom + kBorder};
   window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, u"#32768", u"", WS_POPUP, 0, 0, size_.cx, size_.cy,
                             owner, nullptr, nullptr, nullptr);
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -161,7 +179,7 @@ void PopupMenuWindow::PaintItem(HDC dc, int index) const {
   const int colour = !item.Enabled() ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
   if ((item.flags & MF_CHECKED) != 0) CheckMark(dc, RECT{row.left, row.top, row.left + checkWidth_, row.bottom}, colour);
   SetTextColor(dc, GetSysColor(colour));
-  RECT text{textLeft_, row.top, row.right - (row.bottom - row.top), row.bottom};
+  RECT text{row.left + checkWidth_, row.top, row.right - (row.bottom - row.top), row.bottom};
   const std::u16string label = Label(item.text);
   const std::u16string accelerator = Accelerator(item.text);
   DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &text, kTextFormat);
@@ -183,6 +201,10 @@ void PopupMenuWindow::Paint() {
   Fill(dc, RECT{client.right - 1, client.top, client.right, client.bottom}, COLOR_BTNSHADOW);
   const HGDIOBJ old = SelectObject(dc, font_);
   SetBkMode(dc, TRANSPARENT);
+  for (const int bar : bars_) {
+    Fill(dc, RECT{bar, client.top + kBorder, bar + 1, client.bottom - kBorder}, COLOR_BTNSHADOW);
+    Fill(dc, RECT{bar + 1, client.top + kBorder, bar + 2, client.bottom - kBorder}, COLOR_BTNHIGHLIGHT);
+  }
   for (size_t i = 0; i < items_.size(); ++i) PaintItem(dc, static_cast<int>(i));
   SelectObject(dc, old);
   EndPaint(window_, &paint);

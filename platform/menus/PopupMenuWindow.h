@@ -1,5 +1,7 @@
 // The "#32768" window that shows one level of a popup menu: its items laid out in the menu
-// font, checks, greyed texts, separators, submenu arrows and the highlighted row.
+// font in columns (an item with MF_MENUBREAK or MF_MENUBARBREAK starts one, the bar break
+// behind an etched line), checks, greyed texts, separators, submenu arrows and the highlighted
+// row.
 #pragma once
 
 #include <vector>
@@ -21,6 +23,8 @@ class PopupMenuWindow {
   HWND Window() const { return window_; }
   const std::vector<MenuEntry>& Items() const { return items_; }
   SIZE Size() const { return size_; }
+  // The column of an item, from 0.
+  int Column(int index) const { return columns_.at(static_cast<size_t>(index)); }
   // An item's row in screen coordinates.
   RECT ItemRect(int index) const;
   // The item under a screen point, -1 for none (a separator counts as an item).
@@ -41,9 +45,10 @@ class PopupMenuWindow {
   HFONT font_;
   std::vector<MenuEntry> items_;
   std::vector<RECT> rows_;  // client coordinates
+  std::vector<int> columns_;
+  std::vector<int> bars_;  // the x of each line between columns
   SIZE size_{};
   int checkWidth_ = 0;
-  int textLeft_ = 0;
   int highlight_ = -1;
   HWND window_ = nullptr;
 };

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/gdi/Screenshot.h"
+#include "platform/gdi/tests/FontFile.h"
 #include "platform/machine/TestMachine.h"
 #include "platform/menus/Menus.h"
 #include "platform/user/Input.h"
@@ -23,14 +25,18 @@ namespace {
 
 // tmHeight of the menu font, from the font file: the OS/2 table's Windows ascent and descent at
 // the font's pixel size, each rounded up.
-int MenuFontHeight() {
+int MenuPixelsPerEm() {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
   if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
     metrics.cbSize = sizeof(metrics) - sizeof(int);
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0);
   }
-  const int ppem = std::abs(metrics.lfMenuFont.lfHeight);
+  return std::abs(metrics.lfMenuFont.lfHeight);
+}
+
+int MenuFontHeight() {
+  const int ppem = MenuPixelsPerEm();
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   FT_Init_FreeType(&library);
@@ -42,6 +48,9 @@ int MenuFontHeight() {
   FT_Done_FreeType(library);
   return height;
 }
+
+// The width of a text in the menu font: its advances from the font file.
+int MenuTextWidth(std::u16string_view text) { return gditest::FontFile(gditest::kSans, MenuPixelsPerEm()).Advances(text); }
 
 platform::Bgra Colour(int index) {
   const COLORREF c = GetSysColor(index);
@@ -56,18 +65,19 @@ int Count(const platform::Surface& picture, const RECT& area, platform::Bgra col
   return count;
 }
 
-class MenuPicture : public ::testing::TestWithParam<int> {};
+// The screen while a menu is open, and the menu's record.
+struct OpenMenu {
+  platform::ShownMenu shown;
+  platform::Surface screen;
+};
 
-// An open menu, as the screen shows it: rows as tall as the menu font makes them, the check of a
-// checked item and none beside an unchecked one, a greyed item's text in the grey text colour,
-// the arrow of a submenu.
-TEST_P(MenuPicture, AnOpenMenuShowsItsChecksGreysAndArrows) {
-  const int dpi = GetParam();
-  platform::TestMachine machine;
-  machine->Get<platform::Screen>().SetDpi(dpi);
+// Tracks the menu `make` gives on a thread of its own (the menu waits, in manual mode) and takes
+// the screen once its first level is painted, kept as a PNG named `name`; Escape then ends it.
+template <class Make>
+OpenMenu ShowAndShoot(platform::TestMachine& machine, const std::string& name, Make make) {
   auto& menus = machine->Get<platform::Menus>();
   menus.SetManual(true);
-  std::thread ui([] {
+  std::thread ui([&make] {
     WNDCLASSW plain{};
     plain.lpfnWndProc = DefWindowProcW;
     plain.lpszClassName = u"Owner";
@@ -75,7 +85,7 @@ TEST_P(MenuPicture, AnOpenMenuShowsItsChecksGreysAndArrows) {
     const HWND owner = CreateWindowExW(0, u"Owner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
                                        nullptr, nullptr);
     SetForegroundWindow(owner);
-    TrackPopupMenu(GetSubMenu(LoadMenuW(nullptr, MAKEINTRESOURCEW(200)), 0), TPM_RETURNCMD, 300, 200, 0, owner, nullptr);
+    TrackPopupMenu(make(), TPM_RETURNCMD, 300, 200, 0, owner, nullptr);
     DestroyWindow(owner);
   });
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -88,12 +98,30 @@ TEST_P(MenuPicture, AnOpenMenuShowsItsChecksGreysAndArrows) {
     if (!GetUpdateRect(shown.window, &pending, FALSE)) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  const platform::Surface screen = platform::Screenshot::Screen();
-  const auto path = machine.Folder() / ("menu-" + std::to_string(dpi) + ".png");
-  EXPECT_TRUE(platform::Screenshot::WritePng(screen, path));
+  OpenMenu open{shown, platform::Screenshot::Screen()};
+  const auto path = machine.Folder() / (name + ".png");
+  EXPECT_TRUE(platform::Screenshot::WritePng(open.screen, path));
   if (const char* keep = std::getenv("SONAVEL_KEEP_SCREENSHOTS"))
     std::filesystem::copy_file(path, std::filesystem::path(keep) / path.filename(),
                                std::filesystem::copy_options::overwrite_existing);
+  machine->Get<platform::Input>().Press(VK_ESCAPE);
+  ui.join();
+  return open;
+}
+
+class MenuPicture : public ::testing::TestWithParam<int> {};
+
+// An open menu, as the screen shows it: rows as tall as the menu font makes them, the check of a
+// checked item and none beside an unchecked one, a greyed item's text in the grey text colour,
+// the arrow of a submenu.
+TEST_P(MenuPicture, AnOpenMenuShowsItsChecksGreysAndArrows) {
+  const int dpi = GetParam();
+  platform::TestMachine machine;
+  machine->Get<platform::Screen>().SetDpi(dpi);
+  const OpenMenu open = ShowAndShoot(machine, "menu-" + std::to_string(dpi),
+                                     [] { return GetSubMenu(LoadMenuW(nullptr, MAKEINTRESOURCEW(200)), 0); });
+  const platform::ShownMenu& shown = open.shown;
+  const platform::Surface& screen = open.screen;
 
   // Rows: the font's height and 4 pixels (at 96 DPI) each, separators 8, inside a 3-pixel border.
   const int row = MenuFontHeight() + MulDiv(4, dpi, 96);
@@ -122,9 +150,43 @@ TEST_P(MenuPicture, AnOpenMenuShowsItsChecksGreysAndArrows) {
   ASSERT_TRUE(shown.items[2].popup);
   EXPECT_GT(Count(screen, arrowArea(2), Colour(COLOR_MENUTEXT)), 0);
   EXPECT_EQ(Count(screen, arrowArea(1), Colour(COLOR_MENU)), row * row);
+}
 
-  machine->Get<platform::Input>().Press(VK_ESCAPE);
-  ui.join();
+// Two columns, the second after a bar break: each as wide as its own texts need (a check's and
+// an arrow's room around the widest label), an etched line between them, rows from the top in
+// each.
+TEST_P(MenuPicture, ABarBreakPutsTheFollowingItemsInAColumnBehindALine) {
+  const int dpi = GetParam();
+  platform::TestMachine machine;
+  machine->Get<platform::Screen>().SetDpi(dpi);
+  const OpenMenu open = ShowAndShoot(machine, "menu-columns-" + std::to_string(dpi), [] {
+    const HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 1, u"Alpha");
+    AppendMenuW(menu, MF_STRING, 2, u"Beta");
+    AppendMenuW(menu, MF_STRING | MF_MENUBARBREAK, 3, u"Gamma wide");
+    AppendMenuW(menu, MF_STRING, 4, u"Delta");
+    return menu;
+  });
+  const platform::ShownMenu& shown = open.shown;
+  const platform::Surface& screen = open.screen;
+  const int row = MenuFontHeight() + MulDiv(4, dpi, 96);
+  const int first = row + MenuTextWidth(u"Alpha") + row;
+  const int second = row + MenuTextWidth(u"Gamma wide") + row;
+  const int gap = MulDiv(6, dpi, 96);
+  EXPECT_EQ(shown.place.right - shown.place.left, 3 + first + gap + second + 3);
+  EXPECT_EQ(shown.place.bottom - shown.place.top, 3 + 2 * row + 3);
+  const int bar = shown.place.left + 3 + first + gap / 2 - 1;
+  const int middle = shown.place.top + row;
+  EXPECT_EQ(screen.At(bar, middle), Colour(COLOR_BTNSHADOW));
+  EXPECT_EQ(screen.At(bar + 1, middle), Colour(COLOR_BTNHIGHLIGHT));
+  const int secondLeft = shown.place.left + 3 + first + gap;
+  const RECT gamma{secondLeft + row, shown.place.top + 3, secondLeft + second - row, shown.place.top + 3 + row};
+  const RECT delta{gamma.left, gamma.bottom, gamma.right, gamma.bottom + row};
+  EXPECT_GT(Count(screen, gamma, Colour(COLOR_MENUTEXT)), 0);
+  EXPECT_GT(Count(screen, delta, Colour(COLOR_MENUTEXT)), 0);
+  const RECT betweenColumns{shown.place.left + 3 + first, shown.place.top + 3, bar, shown.place.bottom - 3};
+  EXPECT_EQ(Count(screen, betweenColumns, Colour(COLOR_MENU)),
+            (betweenColumns.right - betweenColumns.left) * (betweenColumns.bottom - betweenColumns.top));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, MenuPicture, ::testing::Values(96, 120));

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/machine/TestMachine.h"
 #include "platform/menus/Menus.h"
@@ -45,6 +46,36 @@ class TrackPopupMenuTest : public ::testing::Test {
   HWND owner_ = nullptr;
   HMENU menu_ = nullptr;
 };
+
+// A built menu in two columns (the second after a bar break) with a submenu in the second: the
+// menu is recorded with each item's column, and a queued choice in the submenu reaches the
+// owner as WM_COMMAND.
+TEST_F(TrackPopupMenuTest, ABarBreakStartsAColumnAndAQueuedChoiceReachesTheOwner) {
+  const HMENU built = CreatePopupMenu();
+  const HMENU inner = CreatePopupMenu();
+  ASSERT_TRUE(AppendMenuW(inner, MF_STRING, 6, u"Epsilon"));
+  ASSERT_TRUE(AppendMenuW(built, MF_STRING, 1, u"Alpha"));
+  ASSERT_TRUE(AppendMenuW(built, MF_STRING, 2, u"Beta"));
+  ASSERT_TRUE(AppendMenuW(built, MF_STRING | MF_MENUBARBREAK, 3, u"Gamma"));
+  ASSERT_TRUE(AppendMenuW(built, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), u"More"));
+  ASSERT_TRUE(AppendMenuW(built, MF_STRING, 7, u"Zeta"));
+  WCHAR text[16] = {};
+  EXPECT_EQ(GetMenuStringW(built, 6, text, 16, MF_BYCOMMAND), 7);
+
+  menus().QueueChoice(6);
+  EXPECT_TRUE(TrackPopupMenu(built, 0, 150, 120, 0, owner_, nullptr));
+  EXPECT_EQ(PostedCommand(), 6u);
+  const auto shown = menus().Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  std::vector<int> columns;
+  for (const platform::ShownMenuItem& item : shown[0].items) columns.push_back(item.column);
+  EXPECT_EQ(columns, (std::vector<int>{0, 0, 1, 1, 1}));
+  EXPECT_EQ(shown[0].place.left, 150);
+  EXPECT_EQ(shown[0].place.top, 120);
+  // The submenu opens beside the second column, which is the menu's right edge.
+  EXPECT_EQ(shown[1].place.left, shown[0].place.right);
+  DestroyMenu(built);
+}
 
 // The notification-area case: the cursor on an icon in the task bar, the menu centred on it and
 // lifted into the work area, a right click in a submenu returning its id with no WM_COMMAND.
