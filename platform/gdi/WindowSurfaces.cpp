@@ -200,9 +200,11 @@ void WindowSurfaces::PaintFrame(HWND hwnd) {
       Region(window),
       Region(RECT{window.left + insets.left, window.top + insets.top, window.right - insets.right, window.bottom - insets.bottom}),
       RGN_DIFF);
-  FillArea(surface, dc->clip, window, DrawColour(SysColour(COLOR_WINDOWFRAME)));
+  // Only the frame: the client area keeps what is under it until the window paints it.
+  const Region frameClip = Region::Combine(dc->clip, frame, RGN_AND);
+  FillArea(surface, frameClip, window, DrawColour(SysColour(COLOR_WINDOWFRAME)));
   const RECT inner{window.left + 1, window.top + 1, window.right - 1, window.bottom - 1};
-  FillArea(surface, Region::Combine(dc->clip, frame, RGN_AND), inner, DrawColour(SysColour(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)));
+  FillArea(surface, frameClip, inner, DrawColour(SysColour(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)));
   const int captionHeight = insets.top - insets.left;
   if (captionHeight <= 0) return;
   const RECT caption{window.left + insets.left, window.top + insets.left, window.right - insets.right, window.top + insets.top};
