@@ -97,9 +97,9 @@ void Constraint::SetErrorLimit(LONG limit, const FourCharCode& section, LONG id)
   errorCount_ = 0;
 }
 
-void Constraint::ShowValidationBox(std::u16string_view message, std::u16string_view caption) {
+void Constraint::ShowValidationBox(std::u16string_view message, std::u16string_view caption, HWND owner) {
   if (ValidationMode::Get() & ValidationMode::kSilent) return;
-  MessageBoxW(nullptr, std::u16string(message).c_str(), std::u16string(caption).c_str(),
+  MessageBoxW(owner, std::u16string(message).c_str(), std::u16string(caption).c_str(),
               MB_OK | MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
 }
 

@@ -74,9 +74,9 @@ class Constraint {
   static std::unique_ptr<Constraint> Unregister(const Constraint* constraint);
   static void DeleteAll();
 
- protected:
-  // A validation message box, unless validation is silent.
-  static void ShowValidationBox(std::u16string_view message, std::u16string_view caption);
+  // A validation message box (a warning, task-modal and topmost) unless validation is silent;
+  // for the windows that show their own messages too.
+  static void ShowValidationBox(std::u16string_view message, std::u16string_view caption, HWND owner = nullptr);
 
  private:
   // The character tests of Validate; true when every character passes.

@@ -26,12 +26,19 @@ constexpr std::u16string_view kDefaults[] = {
     u"You may not use a future date for %s.",
     u"The character '%c' is not allowable in %s",
     u"Please enter your %s.",
+    u"Please specify your %s.",
+    u"You must select at least one choice from the %s group.",
+    u"You must select at least %d choices from the %s group.",
 };
-static_assert(std::size(kDefaults) == static_cast<std::size_t>(ConstraintText::RequiredLabelled) + 1);
+static_assert(std::size(kDefaults) == static_cast<std::size_t>(ConstraintText::CheckGroupChoices) + 1);
 }  // namespace
 
 std::u16string GetConstraintText(ConstraintText id) {
   const auto index = static_cast<std::size_t>(id);
   return GetTableString(index < std::size(kDefaults) ? kDefaults[index] : std::u16string_view(), static_cast<LONG>(id),
                         kConstraintSection);
+}
+
+std::u16string GetConstraintText(ConstraintText id, std::u16string_view defaultText) {
+  return GetTableString(defaultText, static_cast<LONG>(id), kConstraintSection);
 }

@@ -29,6 +29,9 @@ enum class ConstraintText : LONG {
   FutureDate = 16,
   CharacterNotAllowed = 17,
   RequiredLabelled = 18,
+  RadioGroupRequiredNamed = 19,
+  CheckGroupOneChoice = 20,
+  CheckGroupChoices = 21,
 };
 
 inline constexpr FourCharCode kConstraintSection("CNST");
@@ -36,6 +39,8 @@ inline constexpr std::u16string_view kDefaultLimitMessage = u"Too many errors va
 
 // The entry's text in the tables, or its English default.
 std::u16string GetConstraintText(ConstraintText id);
+// The same with the caller's own default (the choice controls word CNST 7 each their own way).
+std::u16string GetConstraintText(ConstraintText id, std::u16string_view defaultText);
 
 template <class... Args>
 std::u16string FormatConstraintText(ConstraintText id, const Args&... args) {

@@ -33,6 +33,8 @@ class HgControl : public HgWind {
   int GetValue(WCHAR* buffer, int max) override;
 
   HgWind* GetGroupLink() const { return groupLink_; }
+  // The state as stored, read without an event (a combo box's GetCheck raises one).
+  LONG GetStoredCheck() const { return checkState_; }
 
  protected:
   // The state itself, whose address a click hands on as its event data.

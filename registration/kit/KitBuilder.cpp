@@ -1,17 +1,24 @@
 #include "registration/kit/KitBuilder.h"
 
+#include <type_traits>
+
 #include "registration/kit/CHoverButton.h"
 #include "registration/kit/HgBox.h"
 #include "registration/kit/HgCaption.h"
+#include "registration/kit/HgChkGroupWindow.h"
 #include "registration/kit/HgClearButton.h"
+#include "registration/kit/HgCombo.h"
 #include "registration/kit/HgDataHolder.h"
 #include "registration/kit/HgDibWind.h"
 #include "registration/kit/HgEdit.h"
 #include "registration/kit/HgFontMgr.h"
 #include "registration/kit/HgGraphicButton.h"
+#include "registration/kit/HgGroupWindow.h"
 #include "registration/kit/HgHorizRule.h"
 #include "registration/kit/HgHyperLink.h"
 #include "registration/kit/HgMaskEdit.h"
+#include "registration/kit/HgMultiGroup.h"
+#include "registration/kit/HgPopup.h"
 #include "registration/kit/HgPushButton.h"
 #include "registration/kit/HgStateButton.h"
 #include "registration/kit/HgToggleButton.h"
@@ -28,6 +35,18 @@ HgWind* Created(Window* window) {
   if (window->IsCreated()) return window;
   delete window;
   return nullptr;
+}
+
+// A choice control filled from its list; a combo box then takes its initial text.
+template <class Choice>
+HgWind* FilledChoice(const PageScriptArguments& arguments, HgWind& parent) {
+  if (arguments.list == nullptr) return nullptr;
+  auto* choice = new Choice(arguments, parent);
+  if (!choice->IsCreated()) return Created(choice);
+  choice->FillFromList(*arguments.list);
+  if constexpr (std::is_same_v<Choice, HgCombo>)
+    if (!choice->GetInitialText().empty()) choice->SetValue(choice->GetInitialText());
+  return choice;
 }
 
 }  // namespace
@@ -57,11 +76,19 @@ HgWind* KitBuilder::CreateControl(const PageScriptArguments& arguments, HgWind& 
     case kDataHolder: return new HgDataHolder(arguments, parent);
     case kEdit: return Created(new HgEdit(arguments, parent));
     case kMaskEdit: return Created(new HgMaskEdit(arguments, parent));
+    case kBasicGroup: return Created(new HgBasicGroup(arguments, parent));
+    case kGroup: return Created(new HgGroupWindow(arguments, parent));
+    case kCheckGroup: return Created(new HgChkGroupWindow(arguments, parent));
+    case kMultiGroup: return Created(new HgMultiGroup(arguments, parent));
+    case kCombo: return FilledChoice<HgCombo>(arguments, parent);
+    case kPopup: return FilledChoice<HgPopup>(arguments, parent);
     default: return nullptr;
   }
 }
 
-void KitBuilder::EndGroup(HgWind&) {}
+void KitBuilder::EndGroup(HgWind& group) {
+  if (auto* made = dynamic_cast<HgBasicGroup*>(&group)) made->EndGroup();
+}
 
 HgFont* KitBuilder::CreateFont(const PageScriptArguments& arguments) {
   return HgFontMgr::Get().AddFromScript(arguments);
