@@ -48,32 +48,17 @@ constexpr char16_t kFragment[] =
     u">HOVERBUTTON -HV1 300 10 30 16 110 3002 HOV\r\n";
 
 using kittest::At;
+using kittest::HasColour;
 using kittest::InkBox;
-
-bool Has(const platform::Surface& shot, const RECT& area, COLORREF colour) {
-  for (int y = area.top; y < area.bottom; ++y)
-    for (int x = area.left; x < area.right; ++x)
-      if (At(shot, x, y) == colour) return true;
-  return false;
-}
 
 class ControlPictures : public kittest::KitPictureFixture {
  protected:
-  // A control's rectangle in the wizard window (the page lies at its corner).
-  CRect Placed(const char* code) {
-    RECT rect{};
-    Find(code)->GetRect(rect);
-    return CRect(rect);
-  }
   // Where a control's text goes: past a check box's mark.
   CRect TextArea(const char* code) {
     CRect area = Placed(code);
     const std::string_view name(code);
     if (name == "-CHK" || name == "-RAD") area.left += 13 + 4;
     return area;
-  }
-  CRect ScaledRect(int x, int y, int width, int height) const {
-    return CRect(Scaled(x), Scaled(y), Scaled(x) + Scaled(width), Scaled(y) + Scaled(height));
   }
   // The width of the text in the control's font (the system font without one).
   int TextWidth(const char* code, std::u16string_view text) {
@@ -87,7 +72,6 @@ class ControlPictures : public kittest::KitPictureFixture {
     return size.cx;
   }
   platform::Input& Mouse() { return machine_->Get<platform::Input>(); }
-  std::string Name(const char* what) const { return std::string(what) + "-" + std::to_string(GetParam()); }
 };
 
 TEST_P(ControlPictures, PlacesTextsFacesFramesRulesAndLinks) {
@@ -120,7 +104,7 @@ TEST_P(ControlPictures, PlacesTextsFacesFramesRulesAndLinks) {
     EXPECT_GE(ink->left, left) << c.code;
     EXPECT_LE(ink->left, left + 3) << c.code;
     EXPECT_LE(ink->right, left + width + 1) << c.code;
-    EXPECT_TRUE(Has(shot, area, kFontColour)) << c.code;
+    EXPECT_TRUE(HasColour(shot, area, kFontColour)) << c.code;
   }
   // After a USEFONT of no font: the system font, in black.
   EXPECT_EQ(Find("-SYS")->GetWindow()->SendMessage(WM_GETFONT), 0);
@@ -129,7 +113,7 @@ TEST_P(ControlPictures, PlacesTextsFacesFramesRulesAndLinks) {
   ASSERT_TRUE(systemInk.has_value());
   EXPECT_LE(systemInk->right, system.left + TextWidth("-SYS", u"Word") + 1);
   EXPECT_GE(systemInk->right, system.left + TextWidth("-SYS", u"Word") - 4);
-  EXPECT_TRUE(Has(shot, system, RGB(0, 0, 0)));
+  EXPECT_TRUE(HasColour(shot, system, RGB(0, 0, 0)));
 
   // Toggles show their up faces; the graphic button its picture at its own size.
   for (const char* code : {"-TG1", "-TG2"}) {
@@ -148,7 +132,7 @@ TEST_P(ControlPictures, PlacesTextsFacesFramesRulesAndLinks) {
   const CRect link = Placed("-LNK");
   const int linkWidth = TextWidth("-LNK", u"Link text");
   const RECT linkText{link.left, link.top, link.left + linkWidth, link.bottom};
-  EXPECT_TRUE(Has(shot, linkText, RGB(0, 0, 255)));
+  EXPECT_TRUE(HasColour(shot, linkText, RGB(0, 0, 255)));
   bool underlined = false;
   for (int y = link.top; y < link.bottom && !underlined; ++y) {
     bool full = true;
@@ -161,8 +145,8 @@ TEST_P(ControlPictures, PlacesTextsFacesFramesRulesAndLinks) {
   Mouse().MoveTo(POINT{link.left + 3, link.top + 3});
   Pump();
   const platform::Surface hovered = Shot(Name("link-hovered"));
-  EXPECT_TRUE(Has(hovered, linkText, RGB(0x50, 0x50, 0xFF)));
-  EXPECT_FALSE(Has(hovered, linkText, RGB(0, 0, 255)));
+  EXPECT_TRUE(HasColour(hovered, linkText, RGB(0x50, 0x50, 0xFF)));
+  EXPECT_FALSE(HasColour(hovered, linkText, RGB(0, 0, 255)));
   Mouse().MoveTo(POINT{600, 470});
   Pump();
 
@@ -215,8 +199,8 @@ TEST_P(ControlPictures, HighContrastTurnsCaptionsAndStateButtonsToTheWindowTextC
   const platform::Surface shot = Shot(Name("high-contrast"));
   for (const char* code : {"-CPL", "-CPC", "-SYS", "-CHK"}) {
     const CRect area = TextArea(code);
-    EXPECT_TRUE(Has(shot, area, windowText)) << code;
-    EXPECT_FALSE(Has(shot, area, kFontColour)) << code;
+    EXPECT_TRUE(HasColour(shot, area, windowText)) << code;
+    EXPECT_FALSE(HasColour(shot, area, kFontColour)) << code;
   }
 }
 
@@ -227,8 +211,8 @@ TEST_P(ControlPictures, ThemedRadioButtonsKeepTheButtonTextColour) {
          u">PAGE -PG1 0 0 616 480 1 Page\r\n>USEFONT Red\r\n>RADIOBUTTON -RAD 10 10 150 20 105 0 0 Radio\r\n");
     const platform::Surface shot = Shot(Name(themeLibrary ? "radio-unthemed" : "radio-themed"));
     const CRect area = TextArea("-RAD");
-    EXPECT_EQ(Has(shot, area, RGB(255, 0, 0)), themeLibrary);
-    EXPECT_EQ(Has(shot, area, GetSysColor(COLOR_BTNTEXT)), !themeLibrary);
+    EXPECT_EQ(HasColour(shot, area, RGB(255, 0, 0)), themeLibrary);
+    EXPECT_EQ(HasColour(shot, area, GetSysColor(COLOR_BTNTEXT)), !themeLibrary);
     reader_.reset();
     controller_.reset();
   }

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "afx/CRect.h"
 #include "platform/gdi/tests/FontFile.h"
 #include "platform/user/Input.h"
 #include "registration/kit/tests/KitFixture.h"
+#include "registration/kit/tests/KitPictures.h"
 #include "win/user.h"
 
 namespace {
@@ -39,31 +39,10 @@ constexpr char16_t kFragment[] =
     u">ENDGROUP\r\n"
     u">COMBO CTRY CTRY 10 150 60 120 -1 -1 4 _\r\n";
 
-COLORREF At(const platform::Surface& shot, int x, int y) {
-  const platform::Bgra p = shot.At(x, y);
-  return RGB(p.r, p.g, p.b);
-}
+using kittest::At;
+using kittest::HasColour;
 
-bool Has(const platform::Surface& shot, const RECT& area, COLORREF colour) {
-  for (int y = area.top; y < area.bottom; ++y)
-    for (int x = area.left; x < area.right; ++x)
-      if (At(shot, x, y) == colour) return true;
-  return false;
-}
-
-class GroupPictures : public kittest::KitPictureFixture {
- protected:
-  // A window's rectangle in its parent (the page lies at the wizard window's corner).
-  CRect Placed(const char* code) {
-    RECT rect{};
-    Find(code)->GetRect(rect);
-    return CRect(rect);
-  }
-  CRect ScaledRect(int x, int y, int width, int height) const {
-    return CRect(Scaled(x), Scaled(y), Scaled(x) + Scaled(width), Scaled(y) + Scaled(height));
-  }
-  std::string Name(const char* what) const { return std::string(what) + "-" + std::to_string(GetParam()); }
-};
+using GroupPictures = kittest::KitPictureFixture;
 
 TEST_P(GroupPictures, GroupsAndMembersStandWhereTheRulesAndTheScalePutThem) {
   Show(kFragment);
@@ -78,7 +57,7 @@ TEST_P(GroupPictures, GroupsAndMembersStandWhereTheRulesAndTheScalePutThem) {
   // The members' texts in the font's colour where their group puts them.
   CRect male = Placed("-MAL");
   male.OffsetRect(Placed("GNDR").TopLeft());
-  EXPECT_TRUE(Has(shot, male, kFontColour));
+  EXPECT_TRUE(HasColour(shot, male, kFontColour));
   // The multigroup's border: a ring of the frame colour just inside its rectangle, the page
   // inside it; the other multigroup and the radio group have none.
   const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
@@ -104,12 +83,7 @@ TEST_P(GroupPictures, TheDroppedListIsAsWideAsItsWidestItemAndAsTallAsTheBoxWasM
   const HWND dropped = FindWindowW(u"ComboLBox", nullptr);
   ASSERT_NE(dropped, nullptr);
   UpdateWindow(dropped);
-  const platform::Surface screen = platform::Screenshot::Screen();
-  const auto path = machine_.Folder() / (Name("combo-dropped") + ".png");
-  EXPECT_TRUE(platform::Screenshot::WritePng(screen, path));
-  if (const char* keep = std::getenv("SONAVEL_KEEP_SCREENSHOTS"))
-    std::filesystem::copy_file(path, std::filesystem::path(keep) / path.filename(),
-                               std::filesystem::copy_options::overwrite_existing);
+  const platform::Surface screen = Keep(platform::Screenshot::Screen(), Name("combo-dropped"));
 
   const gditest::FontFile font(gditest::kSans, MulDiv(10, GetParam(), 72));
   const int width = font.Advances(u"United States") + 2 * GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXVSCROLL) + 3;
@@ -127,7 +101,7 @@ TEST_P(GroupPictures, TheDroppedListIsAsWideAsItsWidestItemAndAsTallAsTheBoxWasM
   // items empty.
   const int inner = list.left + border;
   EXPECT_EQ(At(screen, list.right - border - 2, list.top + border + row / 2), GetSysColor(COLOR_HIGHLIGHT));
-  EXPECT_TRUE(Has(screen, RECT{inner, list.top + border + row, list.right - border, list.top + border + 2 * row}, kFontColour));
+  EXPECT_TRUE(HasColour(screen, RECT{inner, list.top + border + row, list.right - border, list.top + border + 2 * row}, kFontColour));
   const RECT empty{inner, list.top + border + 3 * row, list.right - border, list.bottom - border};
   for (int y = empty.top; y < empty.bottom; ++y)
     for (int x = empty.left; x < empty.right; ++x) ASSERT_EQ(At(screen, x, y), GetSysColor(COLOR_WINDOW)) << x << "," << y;

@@ -128,13 +128,6 @@ class Groups : public kittest::KitFixture {
     Find(code)->GetValue(value, 64);
     return value;
   }
-  // The controller's log since the last call, events only.
-  Log Events() {
-    Log events;
-    for (auto& line : controller_->Take())
-      if (line.rfind("Event ", 0) == 0) events.push_back(line);
-    return events;
-  }
   // The text of the message box shown since the last call, or "none".
   std::u16string BoxText() {
     const auto box = LastBox();
@@ -438,6 +431,29 @@ TEST_F(Groups, APopupMenuHasColumnsAndASubmenuWithoutTheListsMarks) {
   EXPECT_EQ(menu->GetCheck(), 5);
   menu->SetValue(u"Nothing");
   EXPECT_EQ(Value("MENU"), u"Alpha");
+}
+
+// The constructors the country dialler and the date field use: a drop-down list of a scaled
+// rectangle, empty until filled, and a popup with an empty caption.
+TEST_F(Groups, ChoiceControlsMadeByTheirOwners) {
+  HgWind* page = Find("-PG1");
+  auto* list = new HgCombo(FourCharCode("OWNC"), RECT{10, 400, 110, 480}, 77, 5, 6, *page);
+  ASSERT_TRUE(list->IsCreated());
+  EXPECT_EQ(list->GetStyle() & 0x3, static_cast<DWORD>(CBS_DROPDOWNLIST));
+  EXPECT_EQ(::GetDlgCtrlID(list->m_hWnd), 77);
+  list->SetCheck(3);  // nothing to select yet
+  EXPECT_EQ(list->GetCurSel(), CB_ERR);
+  EXPECT_EQ(list->GetStoredCheck(), 0);
+  list->FillFromList(*controller_->FindList(u"CTRY"));
+  EXPECT_EQ(Value("OWNC"), u"Select One^_nil");  // not in values mode: the whole item
+
+  auto* popup = new HgPopup(FourCharCode("OWNP"), RECT{200, 400, 260, 420}, 78, -1, HgPopup::kValuesMode, *page, false);
+  ASSERT_TRUE(popup->IsCreated());
+  EXPECT_EQ(Value("OWNP"), u"");
+  popup->FillFromList(*controller_->FindList(u"Vals"));
+  EXPECT_EQ(Value("OWNP"), u"");  // values mode keeps the caption
+  popup->SetValue(u"2");
+  EXPECT_EQ(Value("OWNP"), u"Two");
 }
 
 }  // namespace

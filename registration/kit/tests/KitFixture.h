@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "afx/CRect.h"
 #include "afx/CWnd.h"
 #include "platform/gdi/Screenshot.h"
 #include "platform/machine/TestMachine.h"
@@ -105,11 +106,15 @@ class KitFixture : public ::testing::Test {
     return events;
   }
 
-  // The wizard window's pixels, also written as a PNG in the machine's folder (and copied to
-  // $SONAVEL_KEEP_SCREENSHOTS when set).
+  // The wizard window's pixels, kept as a PNG (see Keep).
   platform::Surface Shot(const std::string& name) {
     Pump();
-    const platform::Surface picture = platform::Screenshot::Window(controller_->Dialog().m_hWnd);
+    return Keep(platform::Screenshot::Window(controller_->Dialog().m_hWnd), name);
+  }
+
+  // Writes the picture as a PNG in the machine's folder (copied to $SONAVEL_KEEP_SCREENSHOTS
+  // when set) and hands it back.
+  platform::Surface Keep(platform::Surface picture, const std::string& name) {
     const auto path = machine_.Folder() / (name + ".png");
     EXPECT_TRUE(platform::Screenshot::WritePng(picture, path));
     if (const char* keep = std::getenv("SONAVEL_KEEP_SCREENSHOTS"))
@@ -159,6 +164,18 @@ class KitPictureFixture : public KitFixture, public ::testing::WithParamInterfac
  protected:
   KitPictureFixture() { SetScreen(GetParam(), false); }
   int Scaled(int value) const { return value * GetParam() / 96; }
+  CRect ScaledRect(int x, int y, int width, int height) const {
+    return CRect(Scaled(x), Scaled(y), Scaled(x) + Scaled(width), Scaled(y) + Scaled(height));
+  }
+  // A window's rectangle in its parent's client area (a page's controls: in the wizard window,
+  // whose corner the page takes).
+  CRect Placed(const char* code) {
+    RECT rect{};
+    Find(code)->GetRect(rect);
+    return CRect(rect);
+  }
+  // A picture's name at the test's DPI.
+  std::string Name(const char* what) const { return std::string(what) + "-" + std::to_string(GetParam()); }
 };
 
 }  // namespace kittest

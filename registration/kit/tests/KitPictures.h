@@ -48,6 +48,14 @@ inline COLORREF At(const platform::Surface& shot, int x, int y) {
   return RGB(p.r, p.g, p.b);
 }
 
+// Whether any pixel of the area has the colour.
+inline bool HasColour(const platform::Surface& shot, const RECT& area, COLORREF colour) {
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      if (At(shot, x, y) == colour) return true;
+  return false;
+}
+
 // The box of the pixels in the area that differ from the background; nothing when none do.
 inline std::optional<CRect> InkBox(const platform::Surface& shot, const RECT& area, COLORREF background) {
   std::optional<CRect> box;
