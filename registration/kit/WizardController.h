@@ -32,7 +32,7 @@ class WizardController : public HgWind {
   virtual HgStringList* FindList(std::u16string_view name) = 0;
   // The field's display name from the "CODE:name" entries of the string table FLDN (the last
   // one for the code); empty when none names it.
-  virtual std::u16string GetFieldDisplayName(const FourCharCode& code);
+  std::u16string GetFieldDisplayName(const FourCharCode& code);
 
   // What the page-script reader hands over while it reads.
   // The field lists by index: 0 U, 1 H, 2 P, 3 D, 4 B, 5 the external file's '=' fields,
