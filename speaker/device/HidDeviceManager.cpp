@@ -160,6 +160,16 @@ int HidDeviceManager::QueueCommand(UINT messageId, const CommandPayload* payload
   return 0;
 }
 
+bool HidDeviceManager::SendingReports() {
+  {
+    PodOutputQueue::Lock lock(outgoing_);
+    if (outgoing_.Size() == 0) return false;
+  }
+  for (const auto& context : contexts_)
+    if (WaitForSingleObject(context->thread, 0) == WAIT_TIMEOUT) return true;
+  return false;
+}
+
 UINT HidDeviceManager::CurrentInput() {
   PodOutputQueue::Lock lock(outgoing_);
   return GetCurrentInput();

@@ -38,6 +38,8 @@ class HidDeviceManager {
   int QueueCommand(UINT messageId, const CommandPayload* payload = nullptr);
   // The pod's input (USB or AUX) as the command table says, read under the output-queue lock.
   UINT CurrentInput();
+  // Reports wait in the output queue and a worker still runs to send them.
+  bool SendingReports();
 
   // The payload a PodMessage's lParam names, now the caller's; null for an lParam this link
   // did not post (or posted without a payload).

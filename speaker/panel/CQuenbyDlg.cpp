@@ -168,12 +168,7 @@ BOOL CQuenbyDlg::OnInitDialog() {
   m_hDevNotify = m_hidManager.RegisterForNotifications(m_hWnd);
   EnableToolTips(g_RegManager.toolTipsOn != 0);
   CenterPanel();
-  // The pod's surround and centre levels are unknown: counted down from above the top, so they
-  // end where the panel's indicators are.
-  m_nPodSurround = 147;
-  OnLevelChange(0, PodMessage::SurroundUp);
-  m_nPodCenter = 147;
-  OnLevelChange(0, PodMessage::CenterLevelUp);
+  SyncPodLevelsFromTop();
   m_hidManager.QueueCommand(PodMessage::HWStatus);
   OpenVolumeControls();
   RefreshSpeakerConfig();
@@ -190,6 +185,15 @@ BOOL CQuenbyDlg::OnInitDialog() {
   m_displayLabel.SetFont(m_panelFont);
   ShowDisplaySetting();
   return TRUE;
+}
+
+void CQuenbyDlg::SyncPodLevelsFromTop() {
+  // The pod's surround and centre levels are unknown: counted down from above the top, so they
+  // end where the panel's indicators are.
+  m_nPodSurround = 147;
+  OnLevelChange(0, PodMessage::SurroundUp);
+  m_nPodCenter = 147;
+  OnLevelChange(0, PodMessage::CenterLevelUp);
 }
 
 void CQuenbyDlg::SetSkinArt() {
@@ -271,8 +275,9 @@ void CQuenbyDlg::ShowDisplaySetting() {
   m_displayOnOff.Invalidate(TRUE);
 }
 
-void CQuenbyDlg::OnDisplayOnOff() {
-  const bool allowed = g_RegManager.displayAllowed == 0;
+void CQuenbyDlg::OnDisplayOnOff() { SetDisplayAllowed(g_RegManager.displayAllowed == 0); }
+
+void CQuenbyDlg::SetDisplayAllowed(bool allowed) {
   if (!allowed && m_displays.shown) HideDisplayWindows();
   m_displays.displayAllowed = allowed;
   g_RegManager.displayAllowed = allowed ? 1 : 0;

@@ -37,6 +37,10 @@ class CQuenbyDlg : public CDialog, public VolumeControlsSink {
   static constexpr WPARAM kRestoreWithoutShowing = 0x100;
   // The notification-area icon's callback message.
   static constexpr UINT kTrayCallback = WM_APP + 100;
+  // The exit's wait for the pod's last reports, and its longest extension while they still leave.
+  static constexpr DWORD kExitWait = 5000;
+  static constexpr DWORD kExitExtraWait = 10000;
+  static constexpr DWORD kExitWaitStep = 50;
   static constexpr UINT kMixerControlChange = 0x3D1;
   static constexpr UINT_PTR kTickTimer = 1;
   static constexpr UINT kTickPeriod = 100;
@@ -65,6 +69,8 @@ class CQuenbyDlg : public CDialog, public VolumeControlsSink {
   // The panel's notification-area icon, which exists only while the panel is hidden.
   void AddTrayIcon(const std::u16string& tip);
   void RemoveTrayIcon();
+  // The display windows on or off, as button 1063 and the setting "mDisplayAllowed" show it.
+  void SetDisplayAllowed(bool allowed);
 
   // The level logic shared by the dialog's messages, the pod handlers and the menu.
   // A moved indicator (its report id) to the speaker, the effect and the pod; the new level.
@@ -199,6 +205,14 @@ class CQuenbyDlg : public CDialog, public VolumeControlsSink {
   void ToneKey(bool up, WORD selector, int mode, void (CQuenbyDlg::*shown)(int));
   // Ends the surround or centre level's press: stepped by one, sent to the pod and the effect.
   void PodLevelKey(QuenbyScrollIndicator& indicator, bool up, UINT id, int mode);
+  // The icon's menu, and what its chosen command does.
+  void ShowTrayMenu();
+  void OnTrayCommand(UINT command);
+  // Returns the pod to rest, waits for its reports to leave, and ends the program.
+  void ExitFromTray();
+  void HideDisplaysAtOnce();
+  // Steps the pod's surround and centre levels down from above their top to the indicators'.
+  void SyncPodLevelsFromTop();
 
   PngBitmap m_background;
   HidDeviceManager m_hidManager;

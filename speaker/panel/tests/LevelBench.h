@@ -125,14 +125,7 @@ struct LevelBench {
   }
   // Until the link has written what it had queued: no new report for a third of a second.
   void Settle() {
-    std::size_t seen = pod.OutputReports().size();
-    for (int quiet = 0, step = 0; quiet < 30 && step < 1000; ++step) {
-      pod.WaitForOutputReports(seen + 1, 2ms);
-      here.Advance(10ms);
-      const std::size_t now = pod.OutputReports().size();
-      quiet = now == seen ? quiet + 1 : 0;
-      seen = now;
-    }
+    WaitUntilPodQuiet(pod, [&] { here.Advance(10ms); });
   }
   // How many reports of `code` the pod has received once the link wrote what it had.
   std::size_t Settled(BYTE code) {

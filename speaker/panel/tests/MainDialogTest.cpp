@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "EffectRequests.h"
 #include "PanelHere.h"
 #include "PanelSession.h"
 #include "TransparentButtonDialog.h"
@@ -47,6 +48,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using panel_test::ArtFile;
+using panel_test::EffectSet;
+using panel_test::PlugEffect;
+using panel_test::SetsReceived;
 using panel_test::PanelHere;
 using panel_test::PanelSession;
 using platform::WindowsVersion;
@@ -104,36 +108,6 @@ HWND StartPanel(PanelSession& session, std::u16string arguments = u"") {
     return quiet >= 5;
   });
   return panel;
-}
-
-// The speaker's filter driven by the effect library as the driver loads it; the requests it got.
-std::shared_ptr<platform::HostAudioDriver> PlugEffect(PanelSession& session) {
-  std::string error;
-  auto loaded = ambr::HostedManager::Load(AMBR4_KERN_PATH, error);
-  EXPECT_NE(loaded, nullptr) << error;
-  return session.Machine()->Get<platform::KsAudioFilters>().PlugSpeaker(
-      std::make_shared<platform::HostAudioDriver>(std::move(loaded)));
-}
-
-struct EffectSet {
-  ULONG id;
-  LONG value;
-  bool operator==(const EffectSet&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const EffectSet& s) { return out << "{" << s.id << ", " << s.value << "}"; }
-
-// The SET requests the effect received, in order.
-std::vector<EffectSet> SetsReceived(const platform::HostAudioDriver& driver) {
-  std::vector<EffectSet> sets;
-  const auto le32 = [](const std::vector<BYTE>& b, std::size_t at) {
-    return static_cast<ULONG>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<ULONG>(b[at + 3]) << 24));
-  };
-  for (const auto& request : driver.Requests()) {
-    if (request.property.size() != 24 || request.data.size() != 4) continue;
-    if (le32(request.property, 20) != KSPROPERTY_TYPE_SET) continue;
-    sets.push_back({le32(request.property, 16), static_cast<LONG>(le32(request.data, 0))});
-  }
-  return sets;
 }
 
 TEST(MainDialog, ShowsItsSkinTopmostWhereCenterPanelPutsIt) {

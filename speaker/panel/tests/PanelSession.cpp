@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "afx/CWinApp.h"
+#include "platform/devices/SimulatedPod.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/RunningProgram.h"
 #include "platform/kernel/MachineClock.h"
@@ -60,6 +61,17 @@ BOOL NeedsPaint(HWND window, LPARAM param) {
 }
 
 }  // namespace
+
+void WaitUntilPodQuiet(const platform::SimulatedPod& pod, const std::function<void()>& advance) {
+  std::size_t seen = pod.OutputReports().size();
+  for (int quiet = 0, step = 0; quiet < 30 && step < 2000; ++step) {
+    pod.WaitForOutputReports(seen + 1, 2ms);
+    advance();
+    const std::size_t now = pod.OutputReports().size();
+    quiet = now == seen ? quiet + 1 : 0;
+    seen = now;
+  }
+}
 
 PanelSession::PanelSession() {
   machine_->Get<platform::MachineClock>().SetMode(platform::MachineClock::Mode::Manual);

@@ -16,7 +16,15 @@
 #include "platform/machine/TestMachine.h"
 #include "win/user.h"
 
+namespace platform {
+class SimulatedPod;
+}
+
 namespace panel_test {
+
+// Until the pod link has written what it had queued: `advance` (a step of 10 ms of the clock) is
+// called until no new report arrived over a third of a second.
+void WaitUntilPodQuiet(const platform::SimulatedPod& pod, const std::function<void()>& advance);
 
 class PanelSession {
  public:
