@@ -131,6 +131,7 @@ void CQuenbyDlg::OnTrayCommand(UINT command) {
     case ID_TRAY_POWER: m_hidManager.QueueCommand(PodMessage::Power); break;
     case ID_TRAY_DISPLAY_ON: SetDisplayAllowed(true); break;
     case ID_TRAY_DISPLAY_OFF: SetDisplayAllowed(false); break;
+    case ID_TRAY_SHOW_SETTINGS: OnPodDisplay(PodMessage::Display, PodMessage::Display); break;
     case ID_TRAY_SURROUND:
       if (m_pEffect->IsEffectEnabled())
         m_pEffect->DisableEffect();

@@ -189,6 +189,8 @@ constexpr BYTE kMMReportToggleCode = 0x4F;
 constexpr BYTE kStravikToggleCode = 0x55;
 constexpr BYTE kSurroundStateCode = 0x5D;
 constexpr BYTE kExitNoticeCode = 0x60;
+// A status report's byte: USB input, surround on, the media reports off.
+constexpr BYTE kStatusUsbSurroundOn = 0x24;
 
 ULONG EffectProperty(ambr::AmbrPropertyId property) { return static_cast<ULONG>(property); }
 
@@ -432,6 +434,20 @@ TEST(TrayMenu, OnAndOffSwitchTheDisplaysAndToolTipsFlip) {
 
 // Surround and HeadPhone switch the real effect; with USB input the effect's switch also goes to
 // the pod.
+// Show Settings is the pod's Display key: the displays show unless they are switched off.
+TEST(TrayMenu, ShowSettingsShowsTheDisplaysAsTheDisplayKeyDoes) {
+  for (DWORD allowed : {1u, 0u}) {
+    SCOPED_TRACE(allowed);
+    TrayBench bench;
+    bench.session.StoreSetting(u"mDisplayAllowed", allowed);
+    ASSERT_TRUE(bench.Start());
+    bench.Choose(ID_TRAY_SHOW_SETTINGS);
+    EXPECT_EQ(bench.DisplaysHidden(), allowed == 0);
+    EXPECT_FALSE(IsWindowVisible(bench.panel));
+    bench.session.End();
+  }
+}
+
 TEST(TrayMenu, SurroundAndHeadPhoneSwitchTheEffect) {
   using Id = ambr::AmbrPropertyId;
   TrayBench bench;
@@ -494,17 +510,23 @@ TEST(TrayMenu, AboutShowsTheAboutBoxModally) {
   bench.session.End();
 }
 
-// The exit returns the pod to rest: with USB input, the effect on and surround active, the pod
-// receives the exit notice, the level steps down from 147 to the indicators, the surround state
-// and the effect's switch, in this order, while nothing of the program shows; then it ends.
+// The exit returns the pod to rest: with USB input, the effect on, surround active and the media
+// reports switched on by the panel, the pod receives the exit notice, the level steps down from
+// 147 to the indicators, the surround state, the effect's and the media reports' switches, in
+// this order, while nothing of the program shows; then it ends.
 TEST(TrayExit, ReturnsThePodToRestThenEnds) {
   for (bool indicatorsAtOne : {false, true}) {
     SCOPED_TRACE(indicatorsAtOne);
     TrayBench bench;
     bench.session.StoreSetting(u"SurrounOn", 1);
     bench.session.StoreSetting(u"mDisplayAllowed", 1);
+    const BYTE installed[4] = {1, 0, 0, 0};
+    bench.session.Machine()->Get<platform::Registry>().SetValueAt(u"HKEY_LOCAL_MACHINE\\SYSTEM\\WPA\\MediaCenter",
+                                                                 u"Installed", REG_DWORD, installed);
     ASSERT_TRUE(bench.Start());
-    bench.Choose(ID_TRAY_USB_INPUT);
+    // USB input with the surround on and the media reports off: the panel switches them on.
+    bench.pod.SendStatus({kStatusUsbSurroundOn, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(bench.Receives(kMMReportToggleCode, 1));
     int level = 50;
     if (indicatorsAtOne) {
       bench.Choose(ID_TRAY_SETTINGS);
@@ -551,11 +573,11 @@ TEST(TrayExit, ReturnsThePodToRestThenEnds) {
     expected.insert(expected.end(), steps, kCenterDownCode);
     expected.push_back(kSurroundStateCode);
     expected.push_back(kStravikToggleCode);
+    expected.push_back(kMMReportToggleCode);
     std::vector<BYTE> received;
     const auto reports = bench.pod.OutputReports();
     for (std::size_t i = before; i < reports.size(); ++i) received.push_back(reports[i].size() > 2 ? reports[i][2] : 0);
     EXPECT_EQ(received, expected);
-    EXPECT_EQ(bench.Count(kMMReportToggleCode, before), 0u);
 
     EXPECT_EQ(bench.session.Setting(u"SurrounOn"), 1u);
     EXPECT_EQ(bench.LastSet(ambr::AmbrPropertyId::Enable), 0);
