@@ -29,8 +29,11 @@ constexpr std::u16string_view kDefaults[] = {
     u"Please specify your %s.",
     u"You must select at least one choice from the %s group.",
     u"You must select at least %d choices from the %s group.",
+    u"A selection must be made from the month list of %s.",
+    u"A selection must be made from the day list of %s.",
+    u"A selection must be made from the year list of %s.",
 };
-static_assert(std::size(kDefaults) == static_cast<std::size_t>(ConstraintText::CheckGroupChoices) + 1);
+static_assert(std::size(kDefaults) == static_cast<std::size_t>(ConstraintText::DateYearRequired) + 1);
 }  // namespace
 
 std::u16string GetConstraintText(ConstraintText id) {

@@ -32,6 +32,9 @@ enum class ConstraintText : LONG {
   RadioGroupRequiredNamed = 19,
   CheckGroupOneChoice = 20,
   CheckGroupChoices = 21,
+  DateMonthRequired = 22,
+  DateDayRequired = 23,
+  DateYearRequired = 24,
 };
 
 inline constexpr FourCharCode kConstraintSection("CNST");

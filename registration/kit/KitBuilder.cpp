@@ -9,6 +9,7 @@
 #include "registration/kit/HgClearButton.h"
 #include "registration/kit/HgCombo.h"
 #include "registration/kit/HgDataHolder.h"
+#include "registration/kit/HgDateField.h"
 #include "registration/kit/HgDibWind.h"
 #include "registration/kit/HgEdit.h"
 #include "registration/kit/HgFontMgr.h"
@@ -76,6 +77,7 @@ HgWind* KitBuilder::CreateControl(const PageScriptArguments& arguments, HgWind& 
     case kDataHolder: return new HgDataHolder(arguments, parent);
     case kEdit: return Created(new HgEdit(arguments, parent));
     case kMaskEdit: return Created(new HgMaskEdit(arguments, parent));
+    case kDateField: return Created(new HgDateField(arguments, parent));
     case kBasicGroup: return Created(new HgBasicGroup(arguments, parent));
     case kGroup: return Created(new HgGroupWindow(arguments, parent));
     case kCheckGroup: return Created(new HgChkGroupWindow(arguments, parent));
