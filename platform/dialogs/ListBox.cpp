@@ -15,30 +15,30 @@ namespace {
 ItemList& Items(HWND hwnd) { return ControlState::Data<ItemList>(hwnd); }
 
 int ItemHeight(HWND hwnd) { return std::max(1, ControlMeasure(hwnd).Height()); }
-int Visible(HWND hwnd) {
+int VisibleListRows(HWND hwnd) {
   RECT client{};
   GetClientRect(hwnd, &client);
   return std::max(1, static_cast<int>(client.bottom) / ItemHeight(hwnd));
 }
 
-void Notify(HWND hwnd, UINT code) {
+void NotifyListParent(HWND hwnd, UINT code) {
   if ((ControlState::Style(hwnd) & LBS_NOTIFY) == 0) return;
   SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
                reinterpret_cast<LPARAM>(hwnd));
 }
 
 // The user chose `index`: the selection moves there and into view.
-void Choose(HWND hwnd, int index) {
+void ChooseListItem(HWND hwnd, int index) {
   ItemList& items = Items(hwnd);
   if (items.Count() == 0) return;
   index = std::clamp(index, 0, items.Count() - 1);
-  const int shown = Visible(hwnd);
+  const int shown = VisibleListRows(hwnd);
   if (index < items.top) items.top = index;
   if (index >= items.top + shown) items.top = index - shown + 1;
   const bool changed = index != items.selection;
   items.selection = index;
   InvalidateRect(hwnd, nullptr, TRUE);
-  if (changed) Notify(hwnd, LBN_SELCHANGE);
+  if (changed) NotifyListParent(hwnd, LBN_SELCHANGE);
 }
 
 void PaintList(HWND hwnd) {
@@ -65,26 +65,26 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: {
       const int at = items.selection;
       switch (wParam) {
-        case VK_UP: Choose(hwnd, at - 1); break;
-        case VK_DOWN: Choose(hwnd, at + 1); break;
-        case VK_PRIOR: Choose(hwnd, at - Visible(hwnd) + 1); break;
-        case VK_NEXT: Choose(hwnd, at + Visible(hwnd) - 1); break;
-        case VK_HOME: Choose(hwnd, 0); break;
-        case VK_END: Choose(hwnd, items.Count() - 1); break;
+        case VK_UP: ChooseListItem(hwnd, at - 1); break;
+        case VK_DOWN: ChooseListItem(hwnd, at + 1); break;
+        case VK_PRIOR: ChooseListItem(hwnd, at - VisibleListRows(hwnd) + 1); break;
+        case VK_NEXT: ChooseListItem(hwnd, at + VisibleListRows(hwnd) - 1); break;
+        case VK_HOME: ChooseListItem(hwnd, 0); break;
+        case VK_END: ChooseListItem(hwnd, items.Count() - 1); break;
         default: break;
       }
       return 0;
     }
     case WM_CHAR:
-      if (const int found = items.ByLetter(static_cast<WCHAR>(wParam), items.selection); found != ItemList::kNone) Choose(hwnd, found);
+      if (const int found = items.ByLetter(static_cast<WCHAR>(wParam), items.selection); found != ItemList::kNone) ChooseListItem(hwnd, found);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus(hwnd);
       const int index = items.top + GET_Y_LPARAM(lParam) / ItemHeight(hwnd);
       if (!items.Valid(index)) return 0;
-      Choose(hwnd, index);
-      if (message == WM_LBUTTONDBLCLK) Notify(hwnd, LBN_DBLCLK);
+      ChooseListItem(hwnd, index);
+      if (message == WM_LBUTTONDBLCLK) NotifyListParent(hwnd, LBN_DBLCLK);
       return 0;
     }
     default:
