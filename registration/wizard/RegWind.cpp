@@ -12,7 +12,6 @@
 #include "registration/kit/PageScriptReader.h"
 #include "registration/kit/PageScriptSettings.h"
 #include "registration/kit/HgStringTable.h"
-#include "registration/kit/StringTableMgr.h"
 #include "win/errors.h"
 #include "win/registry.h"
 #include "win/user.h"
@@ -186,18 +185,6 @@ void RegWind::SetResUpdateMode(WCHAR mode) {
 }
 
 std::optional<std::u16string> RegWind::ReadRegistryText(WCHAR, std::u16string_view, bool) { return std::nullopt; }
-
-std::u16string RegWind::GetFieldDisplayName(const FourCharCode& code) {
-  const HgStringTable* table = StringTableMgr::Instance().FindTable(FourCharCode("FLDN"), kEnglishTables);
-  if (table == nullptr) return {};
-  const std::u16string prefix = code.Text() + u":";
-  std::u16string name;
-  for (int i = 0; i < table->GetCount(); ++i) {
-    const std::u16string* entry = table->GetAt(i);
-    if (entry != nullptr && entry->size() >= 5 && entry->compare(0, 5, prefix) == 0) name = entry->substr(5);
-  }
-  return name;
-}
 
 BOOL RegWind::OnEraseBkgnd(CDC* dc) {
   RECT client{};

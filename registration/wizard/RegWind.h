@@ -68,9 +68,6 @@ class RegWind : public CDialog, public WizardController {
   void SetQuitAfterEvent(bool on) { quitAfterEvent_ = on; }
   const std::u16string& GetTokenKey() const { return tokenKey_; }
   const std::u16string& GetEmailRecipient() const { return emailRecipient_; }
-  // The display name FLDN gives the code; empty when none.
-  static std::u16string GetFieldDisplayName(const FourCharCode& code);
-
   // The kit's side.
   LRESULT OnEvent(HgWind* source, int event, LPARAM data) override;
   std::u16string SubstituteFields(std::u16string_view text) override;
