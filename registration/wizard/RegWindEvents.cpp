@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "registration/kit/HgControl.h"
+#include "registration/kit/HgPopup.h"
 #include "registration/kit/HgRegPage.h"
 #include "registration/kit/HgStrStream.h"
 #include "registration/kit/KitEvents.h"
@@ -147,7 +148,9 @@ void RegWind::HandleEvent(HgWind* source, int event, LPARAM data) {
     case WindEvent::kHyperlinkClicked:
       return OpenLink(source);
     case WindEvent::kChoiceChanged:
-      if (source != nullptr && source->GetCode() == FourCharCode("-Lng")) PostMessage(kLanguageChoiceMessage, 0, data);
+      // A popup's choice carries its command id, one past the item's index.
+      if (source != nullptr && source->GetCode() == FourCharCode("-Lng"))
+        PostMessage(kLanguageChoiceMessage, 0, dynamic_cast<HgPopup*>(source) != nullptr ? data - 1 : data);
       return;
     case kBack:
       if (current_ > 0) SetPage(current_ - 1);

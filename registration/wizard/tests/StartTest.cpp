@@ -5,6 +5,7 @@
 #include "platform/process/ProcessLauncher.h"
 #include "platform/registry/Registry.h"
 #include "platform/resources/ResourceLanguages.h"
+#include "registration/kit/HgPopup.h"
 #include "registration/kit/LangCode.h"
 #include "registration/wizard/OpenScriptTarget.h"
 #include "registration/wizard/tests/WizardFixture.h"
@@ -149,7 +150,7 @@ TEST_F(Start, OnlyWebAndMailAddressesAreOpened) {
   EXPECT_EQ(starts().size(), 3u);
 }
 
-TEST_F(Start, TheLanguageSwitchReadsTheNewScriptAndKeepsThePage) {
+TEST_F(Start, ALanguageChosenInAComboOrAPopupReadsTheNewScriptKeepsThePageAndShowsTheChoice) {
   reader_ = std::make_unique<PageScriptReader>(builder_, nullptr, u"", LangCode("EN"));
   reader_->SetWindFactory(MakeWizardFactory(wizard_));
   RegWind::AllowAutoLanguage(false);
@@ -157,16 +158,36 @@ TEST_F(Start, TheLanguageSwitchReadsTheNewScriptAndKeepsThePage) {
   ASSERT_NE(wizard_, nullptr);
   Pump();
   wizard_->SetPage(1);
-  WCHAR title[64] = {};
-  wizard_->GetWindowText(title, 64);
-  EXPECT_EQ(std::u16string(title), u"About you");
-  wizard_->FindByCode(FourCharCode("-Lng"))->SetValue(u"DE");
-  wizard_->OnEvent(wizard_->FindByCode(FourCharCode("-Lng")), 1002, 2);
   Pump();
-  EXPECT_EQ(wizard_->GetCurrentIndex(), 1);
-  wizard_->GetWindowText(title, 64);
-  EXPECT_EQ(std::u16string(title), u"Ihre Angaben");
+  auto title = [this] {
+    WCHAR text[64] = {};
+    wizard_->GetWindowText(text, 64);
+    return std::u16string(text);
+  };
+  auto chosen = [this] {
+    WCHAR text[32] = {};
+    wizard_->FindByCode(FourCharCode("-Lng"))->GetWindow()->GetWindowText(text, 32);
+    return std::u16string(text);
+  };
+  EXPECT_EQ(title(), u"About you");
+
+  // The English page's combo: Down moves its choice to "Deutsch".
+  ::SetFocus(wizard_->FindByCode(FourCharCode("-Lng"))->GetWindow()->m_hWnd);
+  Press(VK_DOWN);
+  Pump();
   EXPECT_EQ(GetCurrentLanguage(), LangCode("DE"));
+  EXPECT_EQ(wizard_->GetCurrentIndex(), 1);
+  EXPECT_EQ(title(), u"Ihre Angaben");
+  ASSERT_NE(dynamic_cast<HgPopup*>(wizard_->FindByCode(FourCharCode("-Lng"))), nullptr);
+  EXPECT_EQ(chosen(), u"Deutsch");
+
+  // The German page's popup: its menu's first command is "English".
+  wizard_->FindByCode(FourCharCode("-Lng"))->GetWindow()->SendMessage(WM_COMMAND, 1, 0);
+  Pump();
+  EXPECT_EQ(GetCurrentLanguage(), LangCode("EN"));
+  EXPECT_EQ(wizard_->GetCurrentIndex(), 1);
+  EXPECT_EQ(title(), u"About you");
+  EXPECT_EQ(chosen(), u"English");
 }
 
 TEST_F(Start, AutomaticLanguageFollowsAGermanUserOnce) {
