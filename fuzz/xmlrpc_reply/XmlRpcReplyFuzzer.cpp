@@ -12,7 +12,16 @@
 #include "fuzz/common/FuzzCheck.h"
 #include "registration/delivery/XmlRpcReply.h"
 
+// GCC names the address sanitizer by a macro, Clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define SONAVEL_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SONAVEL_LEAK_CHECKER 1
+#endif
+#endif
+
+#if defined(SONAVEL_LEAK_CHECKER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -21,7 +30,7 @@ namespace {
 // Leak detection off while it lives; builds without the leak checker (the replay without
 // sanitizers, ThreadSanitizer) have nothing to switch.
 struct LeakCheckPause {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SONAVEL_LEAK_CHECKER)
   LeakCheckPause() { __lsan_disable(); }
   ~LeakCheckPause() { __lsan_enable(); }
 #else
